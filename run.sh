@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds Panelry and starts it in build/work, which holds the example collection.
+# Without a display it runs on a virtual one and saves a screenshot instead.
+set -uo pipefail
+cd "$(dirname "$0")"
+. scripts/setup.sh
+
+packages=("${PANELRY_BUILD_PACKAGES[@]}")
+[ -z "${DISPLAY:-}" ] && packages+=("${PANELRY_RUN_PACKAGES[@]}")
+panelry_ensure_packages "${packages[@]}" || exit 1
+panelry_build build -DPANELRY_TESTS=OFF -DPANELRY_BENCH=OFF || exit 1
+
+work=$PWD/build/work
+mkdir -p "$work"
+[ -f build/Example.pnl ] && [ ! -f "$work/Example.pnl" ] && cp build/Example.pnl "$work/"
+program=$PWD/build/app/panelry
+
+if [ -n "${DISPLAY:-}" ]; then
+    cd "$work" && exec "$program"
+fi
+
+shot=$PWD/build/screenshot.png
+rm -f "$shot"
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    cd "$1" && "$2" & pid=$!
+    sleep 9
+    import -window root "$3" 2>/dev/null || xwd -root -silent | convert xwd:- "$3"
+    kill $pid 2>/dev/null; wait $pid 2>/dev/null; true
+' _ "$work" "$program" "$shot"
+if [ -f "$shot" ]; then
+    echo "No display: Panelry ran on a virtual display. Screenshot: $shot"
+else
+    echo "No display, and the screenshot could not be taken." >&2
+    exit 1
+fi

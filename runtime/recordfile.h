@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A keyed record file: one SQLite database per file, one table laid out by a Schema,
+// one index per key. The file owns one record buffer that the operations act on.
+// Every operation returns a Status; nothing is remembered as a "last error".
+#pragma once
+
+#include "runtime/record.h"
+#include "runtime/status.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace panelry {
+
+enum class Access {
+    ReadWriteDenyWrite,  // the normal mode: others may read, nobody else may write
+    ReadOnly,            // e.g. an export: takes no lock, never writes
+};
+
+class RecordFile {
+public:
+    // The schema must outlive the file. `applicationId` marks files as ours.
+    RecordFile(const Schema& schema, qint32 applicationId, int formatVersion);
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    void setName(const QString& path);
+    QString name() const;  // the path, for messages
+
+    Status create();   // an empty file with its keys; replaces an existing file; leaves it closed
+    Status open(Access access = Access::ReadWriteDenyWrite);  // 52 when already open
+    void close();
+    bool isOpen() const;
+    Status copyTo(const QString& target) const;  // the file must be closed
+
+    Record& buffer();
+    const Record& buffer() const;
+
+    // Physical order: setToStart() then next() until 33.
+    Status setToStart();
+    Status next();
+    qint64 position() const;             // of the record last read or written; 0 = none
+    Status get(qint64 position);         // read by position; 33 when there is no such record
+    Status add();                        // the buffer as a new record; position() is its position
+    Status put();                        // rewrite the record last read, in place
+    Status erase();                      // delete the record last read
+    Status append();                     // add without key upkeep (see buildKeys)
+    Status buildKeys();                  // rebuild every key; also mends keys that fail their check
+    Status stream();                     // bracket a long run of sequential writes ...
+    Status flush();                      // ... and end it
+    Status send(const QString& driverCommand);  // "QUICKSCAN=on", "Recover=10", ...
+    qint64 records() const;              // number of records
+
+    Status begin();     // waits at most one second for the file
+    Status commit();
+    Status rollback();
+
+    // For record views and benchmarks in this layer.
+    struct Impl;
+    Impl& impl() { return *m_impl; }
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// One condition of a view's filter. Values are always bound parameters.
+struct Condition {
+    enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, NotBlank };
+    int field = 0;
+    Op op = Op::Equal;
+    QVariant value;          // text or number; unused for NotBlank
+    // Compare the field upper-cased as text (trailing blanks ignored); a Decimal
+    // field then compares in its text form ("5.00"), the value is upper-cased too.
+    bool upperText = false;
+};
+
+// A read-only sequence over one file in the order of one key (or physical order
+// when key < 0), restricted by all of its conditions. An optional key's records
+// whose components are all blank or zero never reach the view.
+class RecordView {
+public:
+    RecordView(RecordFile& file, int key, std::vector<Condition> filter = {});
+    ~RecordView();
+    Status open();
+    Status next();  // reads into the file's buffer; 33 after the last
+    void close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace panelry

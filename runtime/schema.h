@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A record layout as data: fields with their types and widths, keys with their
+// components. The record layer, the record image and the exchange formats all
+// work from one of these; nothing here knows what the fields mean.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace panelry {
+
+enum class FieldType {
+    Text,     // fixed width in characters, blank padded
+    Decimal,  // exact hundredths, 7 digits with 2 places: -9999999..9999999
+    Byte,     // unsigned 8-bit
+    Long,     // signed 32-bit (day numbers, times)
+};
+
+struct FieldDef {
+    QString name;   // e.g. "Title"
+    FieldType type = FieldType::Text;
+    int width = 0;  // characters for Text; ignored otherwise
+};
+
+struct KeyDef {
+    QString name;              // e.g. "TitleKeyKey"
+    std::vector<int> fields;   // component field indexes, in order
+    bool noCase = false;
+    bool optional = false;     // records whose components are all blank or zero stay out
+};
+
+struct Schema {
+    QString table;             // SQL table name
+    std::vector<FieldDef> fields;
+    std::vector<KeyDef> keys;
+
+    int fieldIndex(const QString& name) const;  // -1 when unknown
+    int keyIndex(const QString& name) const;    // -1 when unknown
+    // Bytes of the fixed-width record image (text in UTF-8 counts 1 byte per
+    // character of width there; see Record::image).
+    int imageSize() const;
+};
+
+} // namespace panelry

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Windows as data: a window is a table of control definitions built by one
+// builder. Positions and sizes are dialog units of the window's font.
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QWidget;
+class QDialog;
+
+namespace panelry {
+
+struct FontDef {
+    QString family = QStringLiteral("MS Sans Serif");  // substituted with Liberation Sans
+    int points = 8;
+    bool bold = false;
+    QColor color;  // invalid = default text colour
+};
+
+enum class ControlKind {
+    Text,        // static text
+    Display,     // display-only string bound to a value
+    Entry,       // one-line entry
+    TextBox,     // multi-line entry
+    Combo,       // drop-down combo (editable)
+    List,        // list box
+    Button,
+    CheckBox,
+    Radio,
+    Group,       // group box / option group frame
+    Panel,
+    Picture,
+    Progress,
+    Spin,
+    Sheet,       // tab widget
+};
+
+struct ControlDef {
+    ControlKind kind = ControlKind::Text;
+    QString name;       // without "?": the widget's objectName
+    QString text;       // caption, button text, initial text
+    int x = 0, y = 0;
+    int width = -1, height = -1;  // -1: natural size
+    std::optional<FontDef> font;  // none: the window's font
+    QString picture;    // display picture, e.g. "s9", "N$9.2B"
+    QString tip;
+    QString icon;       // resource path for icon buttons and pictures
+    QString prompt;     // entry: the text a screen reader speaks (its label)
+    bool isDefault = false;   // the default button
+    bool readOnly = false;
+};
+
+struct WindowDef {
+    QString name;       // objectName of the window
+    QString title;
+    int width = 0, height = 0;  // dialog units
+    FontDef font;
+    bool modal = true;
+    bool maximised = false;
+    QString icon;
+    std::vector<ControlDef> controls;
+};
+
+// Dialog units of a font, as the classic desktop defines them:
+// x = units * average character width / 4, y = units * character height / 8.
+struct DialogUnits {
+    double baseX = 0, baseY = 0;   // average character width and height in pixels
+    int toPixelsX(double units) const;
+    int toPixelsY(double units) const;
+    double fromPixelsX(int pixels) const;
+    double fromPixelsY(int pixels) const;
+    static DialogUnits of(const QFont& font);
+};
+
+QFont makeFont(const FontDef& def);
+// Maps "MS Sans Serif", "Arial" and "Ariel" to Liberation Sans; call once at start.
+void installFontSubstitutions();
+
+// The widgets built for one window, by control name.
+class BuiltWindow {
+public:
+    QWidget* widget(const QString& name) const { return m_widgets.value(name); }
+    template <class W> W* get(const QString& name) const { return qobject_cast<W*>(widget(name)); }
+    DialogUnits units;
+    QHash<QString, QWidget*> m_widgets;
+};
+
+// Builds every control of `def` as a child of `window` (sizing the window too),
+// with objectName, font, tip and accessible name set.
+BuiltWindow buildWindow(QWidget& window, const WindowDef& def);
+
+} // namespace panelry
