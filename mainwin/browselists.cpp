@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwin/browselists.h"
+
+namespace panelry {
+
+BrowseLists::BrowseLists()
+{
+    m_model.bind(&m_all.rows(), ShownLine::Title);
+}
+
+void BrowseLists::bindShown(const RowList& rows, ShownLine shown)
+{
+    m_model.bind(&rows, shown);
+}
+
+void BrowseLists::rebuild(RowList rows, ShownLine order, std::vector<QString> categories,
+                          std::vector<QString> artists)
+{
+    m_model.beginReplace();
+    m_tab.clear();
+    m_all.rebuild(std::move(rows), order);
+    m_categories.rebuild(std::move(categories));
+    m_artists.rebuild(std::move(artists));
+    m_model.endReplace();
+    bindShown(m_all.rows(), order);
+}
+
+void BrowseLists::rebuildAll(RowList rows, ShownLine order)
+{
+    const bool shown = allIsActive();
+    if (shown)
+        m_model.beginReplace();
+    m_all.rebuild(std::move(rows), order);
+    if (shown)
+        m_model.endReplace();
+}
+
+void BrowseLists::clear()
+{
+    rebuild({}, ShownLine::Title, {}, {});
+}
+
+void BrowseLists::showAll()
+{
+    bindShown(m_all.rows(), m_all.order());
+}
+
+void BrowseLists::showTab()
+{
+    bindShown(m_tab, m_all.order());
+}
+
+void BrowseLists::showFind(RowList results)
+{
+    m_model.beginReplace();
+    m_tab = std::move(results);
+    m_model.endReplace();
+    bindShown(m_tab, ShownLine::Find);
+}
+
+int BrowseLists::insertQueue(ListRow row)
+{
+    const bool shown = allIsActive();
+    const int at = m_all.insertionIndex(row);
+    if (shown)
+        m_model.beginInsert(at);
+    m_all.insert(std::move(row));
+    if (shown)
+        m_model.endInsert();
+    return at;
+}
+
+void BrowseLists::deleteQueue(qint64 pointer)
+{
+    const bool shown = allIsActive();
+    for (int index : m_all.rowsOf(pointer)) {  // descending, so later indexes stay right
+        if (shown)
+            m_model.beginRemove(index, index);
+        m_all.removeAt(index);
+        if (shown)
+            m_model.endRemove();
+    }
+}
+
+bool BrowseLists::buildTabQueue(QStringView category)
+{
+    const bool shown = m_model.isBoundTo(m_tab);
+    if (shown)
+        m_model.beginReplace();
+    m_tab = rowsOfCategory(m_all, category);
+    if (shown)
+        m_model.endReplace();
+    return !m_tab.empty();
+}
+
+int BrowseLists::appendToActive(ListRow row)
+{
+    const int at = int(active().size());
+    m_model.beginInsert(at);
+    if (allIsActive())
+        m_all.append(std::move(row));
+    else
+        m_tab.push_back(std::move(row));
+    m_model.endInsert();
+    return at;
+}
+
+void BrowseLists::sortAll()
+{
+    const bool shown = allIsActive();
+    if (shown)
+        m_model.beginReplace();
+    m_all.sort();
+    if (shown)
+        m_model.endReplace();
+}
+
+} // namespace panelry

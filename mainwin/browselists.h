@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's lists in one place: AllQueue, TabQueue, CategoryQueue,
+// ArtistQueue and which of the two row lists the entry list shows. Every change
+// of the shown list goes through here, so the model always matches its rows.
+#pragma once
+
+#include "mainwin/browsemodel.h"
+#include "mainwin/browsequeues.h"
+
+namespace panelry {
+
+class BrowseLists {
+public:
+    BrowseLists();
+
+    BrowseModel& model() { return m_model; }
+    const AllQueue& all() const { return m_all; }
+    const RowList& tab() const { return m_tab; }
+    const TextSet& categories() const { return m_categories; }
+    const TextSet& artists() const { return m_artists; }
+
+    // The active list and its shown line.
+    const RowList& active() const { return *m_model.rows(); }
+    bool allIsActive() const { return m_model.isBoundTo(m_all.rows()); }
+    ShownLine shownLine() const { return m_model.shown(); }
+
+    // Everything at once, as opening a file does; shows AllQueue.
+    void rebuild(RowList rows, ShownLine order, std::vector<QString> categories, std::vector<QString> artists);
+    // AllQueue alone, in a new order; the shown list is left to showAll/showTab.
+    void rebuildAll(RowList rows, ShownLine order);
+    void clear();
+
+    void showAll();                  // AllQueue by its order's line
+    void showTab();                  // TabQueue by the same line
+    void showFind(RowList results);  // find results by their find line
+
+    int insertQueue(ListRow row);    // returns the row's index in AllQueue
+    void deleteQueue(qint64 pointer);
+    // Refills TabQueue from AllQueue; returns false when the category has no rows.
+    bool buildTabQueue(QStringView category);
+    // Appends a row at the end of the shown list (a new entry's blank line).
+    int appendToActive(ListRow row);
+    // Re-sorts AllQueue in its order (after a save appended out of place).
+    void sortAll();
+
+    int insertCategory(const QString& category) { return m_categories.insert(category); }
+    int insertArtist(const QString& artist) { return m_artists.insert(artist); }
+    void removeCategory(int index) { m_categories.remove(index); }
+
+private:
+    void bindShown(const RowList& rows, ShownLine shown);
+
+    AllQueue m_all;
+    RowList m_tab;
+    TextSet m_categories;
+    TextSet m_artists;
+    BrowseModel m_model;
+};
+
+} // namespace panelry

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwin/browsemodel.h"
+
+namespace panelry {
+
+BrowseModel::BrowseModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void BrowseModel::bind(const RowList* rows, ShownLine shown)
+{
+    beginResetModel();
+    m_rows = rows;
+    m_shown = shown;
+    endResetModel();
+}
+
+int BrowseModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !m_rows)
+        return 0;
+    return int(m_rows->size());
+}
+
+QVariant BrowseModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_rows)
+        return {};
+    const ListRow& row = (*m_rows)[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return row.line(m_shown);
+    case PointerRole:
+        return row.pointer;
+    case KeyTypeRole:
+        return int(row.keyType);
+    default:
+        return {};
+    }
+}
+
+} // namespace panelry

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The entry list's model: a view over whichever row list is active (AllQueue or
+// TabQueue) showing one of its line columns. It owns no rows; whoever changes
+// the active list tells the model through the notify* calls around the change.
+#pragma once
+
+#include "mainwin/browsequeues.h"
+
+#include <QAbstractListModel>
+
+namespace panelry {
+
+class BrowseModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { PointerRole = Qt::UserRole + 1, KeyTypeRole };
+
+    explicit BrowseModel(QObject* parent = nullptr);
+
+    // Shows `rows` (which must outlive the binding) by the line `shown`.
+    void bind(const RowList* rows, ShownLine shown);
+    const RowList* rows() const { return m_rows; }
+    ShownLine shown() const { return m_shown; }
+    bool isBoundTo(const RowList& rows) const { return m_rows == &rows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // Bracket changes of the bound list.
+    void beginInsert(int row) { beginInsertRows({}, row, row); }
+    void endInsert() { endInsertRows(); }
+    void beginRemove(int first, int last) { beginRemoveRows({}, first, last); }
+    void endRemove() { endRemoveRows(); }
+    void beginReplace() { beginResetModel(); }
+    void endReplace() { endResetModel(); }
+
+private:
+    const RowList* m_rows = nullptr;
+    ShownLine m_shown = ShownLine::Title;
+};
+
+} // namespace panelry

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwin/browsequeues.h"
+
+#include <algorithm>
+
+namespace panelry {
+
+namespace {
+
+// UTF-16 units in code point order: surrogates (0xD800-0xDFFF) stand for code
+// points above 0xFFFF, so they must sort after 0xE000-0xFFFF.
+int codePointRank(char16_t unit)
+{
+    if (unit >= 0xD800)
+        return unit >= 0xE000 ? unit - 0x800 : unit + 0x2000;
+    return unit;
+}
+
+} // namespace
+
+int comparePadded(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t ca = a[i].unicode(), cb = b[i].unicode();
+        if (ca != cb)
+            return codePointRank(ca) - codePointRank(cb);
+    }
+    // The shorter value is padded with blanks.
+    const QStringView longer = a.size() > b.size() ? a : b;
+    const int sign = a.size() > b.size() ? 1 : -1;
+    for (qsizetype i = common; i < longer.size(); ++i) {
+        const char16_t c = longer[i].unicode();
+        if (c != u' ')
+            return sign * (codePointRank(c) - ' ');
+    }
+    return 0;
+}
+
+namespace {
+
+struct LineLess {
+    ShownLine shown;
+    bool operator()(const ListRow& a, const ListRow& b) const
+    {
+        return comparePadded(a.line(shown), b.line(shown)) < 0;
+    }
+};
+
+} // namespace
+
+void AllQueue::rebuild(RowList rows, ShownLine order)
+{
+    m_rows = std::move(rows);
+    m_order = order;
+    sort();
+}
+
+void AllQueue::sort()
+{
+    std::stable_sort(m_rows.begin(), m_rows.end(), LineLess{m_order});
+}
+
+int AllQueue::insertionIndex(const ListRow& row) const
+{
+    return int(std::upper_bound(m_rows.begin(), m_rows.end(), row, LineLess{m_order}) - m_rows.begin());
+}
+
+int AllQueue::insert(ListRow row)
+{
+    const int at = insertionIndex(row);
+    m_rows.insert(m_rows.begin() + at, std::move(row));
+    return at;
+}
+
+std::vector<int> AllQueue::rowsOf(qint64 pointer) const
+{
+    std::vector<int> found;
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i)
+        if (m_rows[size_t(i)].pointer == pointer)
+            found.push_back(i);
+    return found;
+}
+
+RowList rowsOfCategory(const AllQueue& all, QStringView category)
+{
+    RowList rows;
+    for (const ListRow& row : all.rows()) {
+        if (equalPadded(row.category, category)) {
+            rows.push_back(row);
+            rows.back().category.clear();
+        }
+    }
+    return rows;
+}
+
+int insertBySortKey(RowList& rows, ListRow row)
+{
+    const auto at = std::upper_bound(rows.begin(), rows.end(), row, LineLess{ShownLine::Find});
+    return int(rows.insert(at, std::move(row)) - rows.begin());
+}
+
+namespace {
+
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
+}
+
+struct TextLess {
+    bool operator()(const QString& a, const QString& b) const { return comparePadded(a, b) < 0; }
+};
+
+} // namespace
+
+bool TextSet::contains(QStringView text) const
+{
+    const auto at = std::lower_bound(m_items.begin(), m_items.end(), text,
+                                     [](const QString& item, QStringView t) { return comparePadded(item, t) < 0; });
+    return at != m_items.end() && equalPadded(*at, text);
+}
+
+int TextSet::insert(const QString& text)
+{
+    if (isBlank(text))
+        return -1;
+    const auto at = std::lower_bound(m_items.begin(), m_items.end(), text, TextLess{});
+    if (at != m_items.end() && equalPadded(*at, text))
+        return -1;
+    return int(m_items.insert(at, text) - m_items.begin());
+}
+
+void TextSet::rebuild(std::vector<QString> texts)
+{
+    std::erase_if(texts, [](const QString& t) { return isBlank(t); });
+    std::stable_sort(texts.begin(), texts.end(), TextLess{});
+    texts.erase(std::unique(texts.begin(), texts.end(),
+                            [](const QString& a, const QString& b) { return equalPadded(a, b); }),
+                texts.end());
+    m_items = std::move(texts);
+}
+
+int letterOf(QStringView line)
+{
+    const QChar first = line.isEmpty() ? QChar(u' ') : line.front();
+    return int(first.toUpper().unicode()) - 64;
+}
+
+int rowForLetter(const RowList& rows, ShownLine shown, int letter)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (letterOf(rows[i].line(shown)) >= letter)
+            return int(i);
+    return int(rows.size()) - 1;
+}
+
+int findLine(const RowList& rows, ShownLine shown, QStringView line)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (equalPadded(rows[i].line(shown), line))
+            return int(i);
+    return -1;
+}
+
+} // namespace panelry

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The browse list's in-memory lists: every live entry (AllQueue), the entries of
+// one category or one find (TabQueue), and the distinct categories and publishers.
+// Text compares as blank-padded character strings, so trailing blanks never
+// decide an order or an equality.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+namespace panelry {
+
+// <0, 0, >0 as the classic runtime compares text: code by code, the shorter
+// value padded with blanks.
+int comparePadded(QStringView a, QStringView b);
+inline bool equalPadded(QStringView a, QStringView b) { return comparePadded(a, b) == 0; }
+
+// Which list line a row shows.
+enum class ShownLine { Title, Publisher, Find };
+
+struct ListRow {
+    qint64 pointer = 0;  // record position in the catalogue file (64-bit: positions only grow)
+    QString sortKey;     // the shown line of a find result
+    QString starKey;     // publisher line
+    QString titleKey;    // title line
+    quint8 keyType = 0;  // 1 title line, 2 publisher line; carried only
+    QString category;    // AllQueue rows only
+
+    const QString& line(ShownLine shown) const
+    {
+        return shown == ShownLine::Title ? titleKey : shown == ShownLine::Publisher ? starKey : sortKey;
+    }
+};
+
+using RowList = std::vector<ListRow>;
+
+// Every live entry, kept in ascending order of its title or publisher line.
+class AllQueue {
+public:
+    const RowList& rows() const { return m_rows; }
+    int size() const { return int(m_rows.size()); }
+    bool empty() const { return m_rows.empty(); }
+    ShownLine order() const { return m_order; }
+
+    // Replaces every row; rows are taken in physical order and keep it among
+    // equal lines, exactly as one sorted insertion after the other would.
+    void rebuild(RowList rows, ShownLine order);
+    // Where insert() puts a row: after any rows with an equal line.
+    int insertionIndex(const ListRow& row) const;
+    // Inserts at the row's sorted place; returns its index.
+    int insert(ListRow row);
+    // A row out of order, such as a new entry's blank line at the end.
+    void append(ListRow row) { m_rows.push_back(std::move(row)); }
+    void removeAt(int index) { m_rows.erase(m_rows.begin() + index); }
+    // Indexes of the rows of that record position, descending.
+    std::vector<int> rowsOf(qint64 pointer) const;
+    void clear() { m_rows.clear(); }
+    // Re-sorts in the current order (after rows were appended out of place).
+    void sort();
+
+private:
+    RowList m_rows;
+    ShownLine m_order = ShownLine::Title;
+};
+
+// The rows of AllQueue whose category equals `category`, in AllQueue order,
+// without their category.
+RowList rowsOfCategory(const AllQueue& all, QStringView category);
+
+// Inserts a find result at its sorted place by its find line.
+int insertBySortKey(RowList& rows, ListRow row);
+
+// Distinct non-blank texts in ascending order (categories, publishers).
+class TextSet {
+public:
+    const std::vector<QString>& items() const { return m_items; }
+    int size() const { return int(m_items.size()); }
+    bool contains(QStringView text) const;
+    // Returns the index it was inserted at, or -1 when blank or already present.
+    int insert(const QString& text);
+    void remove(int index) { m_items.erase(m_items.begin() + index); }
+    void clear() { m_items.clear(); }
+    // Replaces the content by the distinct non-blank texts of `texts`.
+    void rebuild(std::vector<QString> texts);
+
+private:
+    std::vector<QString> m_items;
+};
+
+// Letter index of a line: its first character upper-cased, minus 64 (A = 1 .. Z = 26).
+// An empty line counts as a blank, whose value selects no letter.
+int letterOf(QStringView line);
+// The row a letter jumps to: the first whose letter value is at least `letter`,
+// else the last row; -1 for an empty list.
+int rowForLetter(const RowList& rows, ShownLine shown, int letter);
+// The first row whose shown line equals `line` (trailing blanks ignored), or -1.
+int findLine(const RowList& rows, ShownLine shown, QStringView line);
+
+} // namespace panelry
