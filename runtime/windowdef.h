@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +40,7 @@ enum class ControlKind {
     Progress,
     Spin,
     Sheet,       // tab widget
+    Tab,         // one page of a Sheet (its `parent`, else the last Sheet built)
 };
 
 struct ControlDef {
@@ -52,6 +56,10 @@ struct ControlDef {
     QString prompt;     // entry: the text a screen reader speaks (its label)
     bool isDefault = false;   // the default button
     bool readOnly = false;
+    bool hidden = false;
+    QString parent;     // name of the Group, Panel or Tab holding it; position stays window-relative
+    QString label;      // entry: name of the text control that prompts it (made its buddy)
+    int minimum = 0, maximum = 100;  // Spin and Progress ranges
 };
 
 struct WindowDef {
@@ -81,16 +89,32 @@ QFont makeFont(const FontDef& def);
 void installFontSubstitutions();
 
 // The widgets built for one window, by control name.
+// Kind to widget: Text/Display QLabel, Entry BoundEntry, TextBox QPlainTextEdit,
+// Combo QComboBox, List QListView, Button QPushButton (QToolButton when it has an
+// icon and no text), CheckBox QCheckBox, Radio QRadioButton (a checkable
+// QToolButton when it has an icon), Group QGroupBox, Panel QFrame, Picture
+// QLabel, Progress QProgressBar, Spin QSpinBox, Sheet QTabWidget, Tab QWidget.
+// A control's picture is kept in its "picture" property.
 class BuiltWindow {
 public:
     QWidget* widget(const QString& name) const { return m_widgets.value(name); }
     template <class W> W* get(const QString& name) const { return qobject_cast<W*>(widget(name)); }
+    // Sets a prompt's text and, when it prompts an entry, that entry's accessible name.
+    void setPromptText(const QString& labelName, const QString& text) const;
+    // Widgets in table order.
+    std::vector<QWidget*> inOrder() const;
+
     DialogUnits units;
     QHash<QString, QWidget*> m_widgets;
+    QStringList m_order;
 };
 
 // Builds every control of `def` as a child of `window` (sizing the window too),
-// with objectName, font, tip and accessible name set.
-BuiltWindow buildWindow(QWidget& window, const WindowDef& def);
+// with objectName, font, tip and accessible name set; the focus follows the
+// table's order. `beep` is what entries call when they reject input.
+BuiltWindow buildWindow(QWidget& window, const WindowDef& def, std::function<void()> beep = {});
+
+// The text a screen reader would speak for a prompt: "&Page:" -> "Page".
+QString spokenText(const QString& text);
 
 } // namespace panelry
