@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Loading a picture file for a picture control. Qt's readers come first (GIF,
+// JPEG, BMP, ICO, PNG and whatever its plug-ins read); PCX and WMF, which Qt
+// cannot read, go through ImageMagick when the program is built with it. A
+// picture whose declared size is over the cap, a corrupt one and a missing one
+// all give a null image, which the caller replaces by "noimage.gif".
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace panelry {
+
+struct PictureLimits {
+    int maxSide = 16384;                // pixels, either direction
+    qint64 maxPixels = 40'000'000;      // width x height: about 160 MB at 32 bits a pixel
+    bool allows(QSize size) const;
+};
+
+// The picture in `path`, or a null image when it cannot be read within `limits`.
+QImage loadPicture(const QString& path, const PictureLimits& limits = {});
+
+// The stand-in for a blank or unreadable picture, from the program's resources.
+QImage noImagePicture();
+inline constexpr const char* NoImageResource = ":/pictures/noimage.gif";
+
+// True when this build reads PCX and WMF (through ImageMagick).
+bool canReadLegacyPictures();
+
+} // namespace panelry
