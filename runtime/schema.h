@@ -29,6 +29,11 @@ struct KeyDef {
     bool optional = false;     // records whose components are all blank or zero stay out
 };
 
+// Characters a field takes in the fixed-width record image: its width for text,
+// otherwise the digits of its range with a sign place where it can be negative
+// (Decimal 8, Byte 3, Long 11).
+int imageWidth(const FieldDef& field);
+
 struct Schema {
     QString table;             // SQL table name
     std::vector<FieldDef> fields;
@@ -36,8 +41,8 @@ struct Schema {
 
     int fieldIndex(const QString& name) const;  // -1 when unknown
     int keyIndex(const QString& name) const;    // -1 when unknown
-    // Bytes of the fixed-width record image (text in UTF-8 counts 1 byte per
-    // character of width there; see Record::image).
+    // Characters of the fixed-width record image (see Record::image): the sum of
+    // imageWidth over the fields.
     int imageSize() const;
 };
 

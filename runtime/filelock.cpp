@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "runtime/filelock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace panelry {
+
+namespace {
+
+struct OpenFile {
+    int lockFd = -1;      // stays open while readers remain, even after the writer left
+    bool writer = false;
+    int readers = 0;
+};
+
+// The process-wide table of record files open in this process.
+struct Registry {
+    std::mutex mutex;
+    std::map<std::pair<dev_t, ino_t>, OpenFile> files;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+// Closes the lock descriptor only when nothing of this process uses the file.
+void forgetIfUnused(Registry& r, std::map<std::pair<dev_t, ino_t>, OpenFile>::iterator it)
+{
+    OpenFile& f = it->second;
+    if (f.writer || f.readers > 0)
+        return;
+    if (f.lockFd >= 0)
+        ::close(f.lockFd);
+    r.files.erase(it);
+}
+
+} // namespace
+
+Status FileLock::acquire(const QString& path, Mode mode)
+{
+    release();
+    const QByteArray native = path.toLocal8Bit();
+    struct stat st {};
+    // stat opens no descriptor, so it is safe while the file is open here.
+    if (::stat(native.constData(), &st) != 0)
+        return Status::fromErrno(errno);
+
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    const auto id = std::make_pair(st.st_dev, st.st_ino);
+    auto it = r.files.find(id);
+    if (mode == Mode::Write && it != r.files.end() && it->second.writer)
+        return Status::error(err::FileLocked);
+    if (it == r.files.end())
+        it = r.files.emplace(id, OpenFile {}).first;
+    OpenFile& f = it->second;
+
+    if (mode == Mode::Write) {
+        if (f.lockFd < 0) {
+            f.lockFd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+            if (f.lockFd < 0) {
+                const int e = errno;
+                forgetIfUnused(r, it);
+                return Status::fromErrno(e);
+            }
+        }
+        if (::flock(f.lockFd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            forgetIfUnused(r, it);
+            return e == EWOULDBLOCK ? Status::error(err::FileLocked) : Status::fromErrno(e);
+        }
+        f.writer = true;
+    } else {
+        ++f.readers;
+    }
+    m_held = true;
+    m_mode = mode;
+    m_dev = st.st_dev;
+    m_ino = st.st_ino;
+    return Status::success();
+}
+
+void FileLock::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    auto it = r.files.find({m_dev, m_ino});
+    if (it == r.files.end())
+        return;
+    OpenFile& f = it->second;
+    if (m_mode == Mode::Write) {
+        // Unlocking a flock leaves POSIX locks alone; closing the descriptor would not.
+        ::flock(f.lockFd, LOCK_UN);
+        f.writer = false;
+    } else if (f.readers > 0) {
+        --f.readers;
+    }
+    forgetIfUnused(r, it);
+}
+
+} // namespace panelry

@@ -1,0 +1,632 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The record file on SQLite: open and validation, the lock, physical order, writes
+// and transactions. Record views live in sqliteview.cpp.
+#include "runtime/recordfile.h"
+
+#include "runtime/sqliterecordfile.h"
+#include "runtime/sqliteschema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace panelry {
+
+namespace sql = recordsql;
+
+namespace {
+
+// The SQL function views use to compare upper-cased text; SQLite's own upper()
+// knows only ASCII letters.
+void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!text) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray upper = upperSameLength(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
+    sqlite3_result_text(ctx, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
+}
+
+QString normalizedSql(QString s)
+{
+    return s.simplified();
+}
+
+// A file is made beside its final name and renamed into place, so a failure
+// never leaves half a file under that name. The stale journal of the replaced file
+// must go too, or SQLite would roll it into the new one.
+Status moveIntoPlace(const QString& temp, const QString& target)
+{
+    const QByteArray to = target.toLocal8Bit();
+    ::unlink((to + "-journal").constData());
+    if (::rename(temp.toLocal8Bit().constData(), to.constData()) != 0) {
+        const int e = errno;
+        ::unlink(temp.toLocal8Bit().constData());
+        return Status::fromErrno(e);
+    }
+    return Status::success();
+}
+
+// Where a new file can be written: 3 when its folder is missing, 5 when the folder
+// cannot be written.
+Status folderAccepts(const QString& path)
+{
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(dir))
+        return Status::error(err::PathNotFound);
+    if (::access(dir.toLocal8Bit().constData(), W_OK) != 0)
+        return Status::fromErrno(errno);
+    return Status::success();
+}
+
+Status notOpen()
+{
+    return Status::fileSystem(EBADF, QStringLiteral("The file is not open"));
+}
+
+QString tempNameFor(const QString& target)
+{
+    return target + QStringLiteral(".tmp%1").arg(::getpid());
+}
+
+} // namespace
+
+void readRecordRow(const sqlite::Statement& row, Record& record)
+{
+    const Schema& schema = record.schema();
+    for (int i = 0; i < int(schema.fields.size()); ++i) {
+        if (schema.fields[size_t(i)].type == FieldType::Text)
+            record.setText(i, row.columnText(i + 1));
+        else
+            record.setNumber(i, row.columnInt(i + 1));
+    }
+}
+
+// ---- Impl -------------------------------------------------------------------
+
+Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
+{
+    const QByteArray native = path.toLocal8Bit();
+    if (path.isEmpty())
+        return Status::error(err::FileNotFound);
+    if (::access(native.constData(), F_OK) != 0)
+        return Status::fromErrno(errno);
+    if (QFileInfo(path).isDir())
+        return Status::error(err::InvalidRecordDeclaration);
+    const int wanted = mode == Access::ReadOnly ? R_OK : R_OK | W_OK;
+    if (::access(native.constData(), wanted) != 0)
+        return Status::fromErrno(errno);
+    // Writing needs the folder too, for the rollback journal.
+    if (mode != Access::ReadOnly) {
+        if (Status s = folderAccepts(path); !s)
+            return s;
+    }
+
+    // The lock before the first connection; see filelock.h.
+    if (Status s = lock.acquire(path, mode == Access::ReadOnly ? FileLock::Mode::Read : FileLock::Mode::Write); !s)
+        return s;
+    const int flags = mode == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    Status s = db.open(path, flags);
+    if (s) {
+        sqlite3_busy_timeout(db.get(), 1000);
+        sqlite3_create_function_v2(db.get(), "panelry_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   upperFunction, nullptr, nullptr, nullptr);
+        s = checkLayout();
+    }
+    if (s && withKeyCheck)
+        s = checkKeys();
+    if (s)
+        s = prepareStatements();
+    if (!s) {
+        closeConnection();
+        return s;
+    }
+    access = mode;
+    keysDropped = false;
+    position = 0;
+    scanAfter = 0;
+    buffer.clear();
+    return Status::success();
+}
+
+void RecordFile::Impl::closeConnection()
+{
+    st = Statements {};
+    db.close();
+    lock.release();
+    scanActive = false;
+    streaming = false;
+}
+
+Status RecordFile::Impl::checkLayout()
+{
+    qint64 id = 0, version = 0;
+    if (Status s = db.queryInt(QStringLiteral("PRAGMA application_id"), id); !s)
+        return s.code == err::FileSystemError ? Status::error(err::InvalidRecordDeclaration) : s;
+    if (Status s = db.queryInt(QStringLiteral("PRAGMA user_version"), version); !s)
+        return s;
+    if (qint32(id) != applicationId || version != formatVersion)
+        return Status::error(err::InvalidRecordDeclaration);
+
+    // The table must have position and the schema's fields, in order.
+    sqlite::Statement info;
+    if (Status s = info.prepare(db.get(), QStringLiteral("SELECT name FROM pragma_table_info(?1)")); !s)
+        return s;
+    info.bindText(1, schema.table);
+    std::vector<QString> columns;
+    while (sqlite3_step(info.get()) == SQLITE_ROW)
+        columns.push_back(info.columnText(0));
+    if (columns.size() != schema.fields.size() + 1
+        || columns[0].compare(QLatin1String(sql::PositionColumn), Qt::CaseInsensitive) != 0)
+        return Status::error(err::InvalidRecordDeclaration);
+    for (size_t i = 0; i < schema.fields.size(); ++i)
+        if (columns[i + 1].compare(schema.fields[i].name, Qt::CaseInsensitive) != 0)
+            return Status::error(err::InvalidRecordDeclaration);
+    return Status::success();
+}
+
+// Every key must be there and be the index we would build: a missing index (an
+// append that never reached buildKeys) or an altered one fails the check.
+Status RecordFile::Impl::checkKeys()
+{
+    sqlite::Statement q;
+    if (Status s = q.prepare(db.get(), QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?1 "
+                                                      "COLLATE NOCASE AND tbl_name = ?2 COLLATE NOCASE"));
+        !s)
+        return s;
+    for (int k = 0; k < int(schema.keys.size()); ++k) {
+        q.reset();
+        q.bindText(1, schema.keys[size_t(k)].name);
+        q.bindText(2, schema.table);
+        const int rc = sqlite3_step(q.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return sqlite::statusOf(db.get(), rc);
+        if (rc == SQLITE_DONE || normalizedSql(q.columnText(0)) != normalizedSql(sql::createIndex(schema, k)))
+            return Status::error(err::KeysInvalid);
+    }
+    return Status::success();
+}
+
+Status RecordFile::Impl::prepareStatements()
+{
+    const QString table = sql::quoted(schema.table);
+    const QString pos = QLatin1String(sql::PositionColumn);
+    Status s = st.insert.prepare(db.get(), sql::insert(schema));
+    if (s)
+        s = st.update.prepare(db.get(), sql::update(schema));
+    if (s)
+        s = st.erase.prepare(db.get(), QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(table, pos));
+    if (s)
+        s = st.byPosition.prepare(db.get(), sql::selectFrom(schema) + QStringLiteral(" WHERE %1 = ?1").arg(pos));
+    if (s)
+        s = st.scan.prepare(db.get(),
+                            sql::selectFrom(schema) + QStringLiteral(" WHERE %1 > ?1 ORDER BY %1").arg(pos));
+    if (s)
+        s = st.count.prepare(db.get(), QStringLiteral("SELECT count(*) FROM %1").arg(table));
+    return s;
+}
+
+Status RecordFile::Impl::writable() const
+{
+    if (!db.isOpen())
+        return notOpen();
+    if (access == Access::ReadOnly)
+        return Status::error(err::AccessDenied);
+    return Status::success();
+}
+
+void RecordFile::Impl::stopScan()
+{
+    if (scanActive) {
+        st.scan.reset();
+        scanActive = false;
+    }
+}
+
+void RecordFile::Impl::readRow(const sqlite::Statement& row)
+{
+    position = row.columnInt(0);
+    readRecordRow(row, buffer);
+}
+
+void RecordFile::Impl::bindFields(sqlite::Statement& stmt)
+{
+    for (int i = 0; i < int(schema.fields.size()); ++i) {
+        if (schema.fields[size_t(i)].type == FieldType::Text)
+            stmt.bindText(i + 1, buffer.text(i));
+        else
+            stmt.bindInt(i + 1, buffer.number(i));
+    }
+}
+
+Status RecordFile::Impl::stepWrite(sqlite::Statement& stmt)
+{
+    const int rc = sqlite3_step(stmt.get());
+    Status s = sqlite::statusOf(db.get(), rc);
+    stmt.reset();
+    return s;
+}
+
+// ---- RecordFile --------------------------------------------------------------
+
+RecordFile::RecordFile(const Schema& schema, qint32 applicationId, int formatVersion)
+    : m_impl(std::make_unique<Impl>(schema, applicationId, formatVersion))
+{
+}
+
+RecordFile::~RecordFile()
+{
+    close();
+}
+
+void RecordFile::setName(const QString& path)
+{
+    m_impl->path = path;
+}
+
+QString RecordFile::name() const
+{
+    return m_impl->path;
+}
+
+Status RecordFile::create()
+{
+    Impl& d = *m_impl;
+    if (d.db.isOpen())
+        return Status::error(err::FileAlreadyOpen);
+    if (d.path.isEmpty())
+        return Status::error(err::FileNotFound);
+    if (Status s = folderAccepts(d.path); !s)
+        return s;
+    // Replacing a file that someone holds open would pull it from under them.
+    FileLock existing;
+    if (QFileInfo::exists(d.path)) {
+        if (Status s = existing.acquire(d.path, FileLock::Mode::Write); !s)
+            return s;
+    }
+
+    const QString temp = tempNameFor(d.path);
+    ::unlink(temp.toLocal8Bit().constData());
+    Status s;
+    {
+        sqlite::Connection db;
+        s = db.open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        QStringList script {QStringLiteral("PRAGMA journal_mode = DELETE"),
+                            QStringLiteral("PRAGMA application_id = %1").arg(d.applicationId),
+                            QStringLiteral("PRAGMA user_version = %1").arg(d.formatVersion), QStringLiteral("BEGIN"),
+                            sql::createTable(d.schema)};
+        for (int k = 0; k < int(d.schema.keys.size()); ++k)
+            script << sql::createIndex(d.schema, k);
+        script << QStringLiteral("COMMIT");
+        for (const QString& statement : script) {
+            if (!s)
+                break;
+            s = db.exec(statement);
+        }
+    }
+    if (!s) {
+        ::unlink(temp.toLocal8Bit().constData());
+        ::unlink((temp + QStringLiteral("-journal")).toLocal8Bit().constData());
+        return s;
+    }
+    return moveIntoPlace(temp, d.path);
+}
+
+Status RecordFile::open(Access access)
+{
+    if (m_impl->db.isOpen())
+        return Status::error(err::FileAlreadyOpen);
+    return m_impl->openConnection(access, true);
+}
+
+void RecordFile::close()
+{
+    Impl& d = *m_impl;
+    if (!d.db.isOpen())
+        return;
+    d.stopScan();
+    // A stream is finished; a transaction the caller left open is undone.
+    if (!sqlite3_get_autocommit(d.db.get()))
+        (void)d.db.exec(d.streaming ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    d.closeConnection();
+}
+
+bool RecordFile::isOpen() const
+{
+    return m_impl->db.isOpen();
+}
+
+Status RecordFile::copyTo(const QString& target) const
+{
+    const Impl& d = *m_impl;
+    if (d.db.isOpen())
+        return Status::error(err::FileAlreadyOpen);
+    if (!QFileInfo::exists(d.path))
+        return Status::error(err::FileNotFound);
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(d.path).absoluteFilePath())
+        return Status::success();
+    if (Status s = folderAccepts(target); !s)
+        return s;
+    FileLock existing;
+    if (QFileInfo::exists(target)) {
+        if (Status s = existing.acquire(target, FileLock::Mode::Write); !s)
+            return s;
+    }
+
+    // SQLite's backup copies a consistent image even if a journal is pending.
+    const QString temp = tempNameFor(target);
+    ::unlink(temp.toLocal8Bit().constData());
+    Status s;
+    {
+        FileLock reading;
+        s = reading.acquire(d.path, FileLock::Mode::Read);
+        sqlite::Connection from, to;
+        if (s)
+            s = from.open(d.path, SQLITE_OPEN_READONLY);
+        if (s)
+            s = to.open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (s) {
+            sqlite3_busy_timeout(from.get(), 1000);
+            sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
+            if (!backup) {
+                s = sqlite::statusOf(to.get(), sqlite3_errcode(to.get()));
+            } else {
+                const int rc = sqlite3_backup_step(backup, -1);
+                sqlite3_backup_finish(backup);
+                s = rc == SQLITE_DONE ? Status::success() : sqlite::statusOf(to.get(), rc);
+            }
+        }
+        to.close();
+        from.close();
+    }
+    if (!s) {
+        ::unlink(temp.toLocal8Bit().constData());
+        return s;
+    }
+    return moveIntoPlace(temp, target);
+}
+
+Record& RecordFile::buffer()
+{
+    return m_impl->buffer;
+}
+
+const Record& RecordFile::buffer() const
+{
+    return m_impl->buffer;
+}
+
+Status RecordFile::setToStart()
+{
+    Impl& d = *m_impl;
+    if (!d.db.isOpen())
+        return notOpen();
+    d.stopScan();
+    d.scanAfter = 0;
+    return Status::success();
+}
+
+Status RecordFile::next()
+{
+    Impl& d = *m_impl;
+    if (!d.db.isOpen())
+        return notOpen();
+    if (!d.scanActive) {
+        d.st.scan.reset();
+        d.st.scan.bindInt(1, d.scanAfter);
+        d.scanActive = true;
+    }
+    const int rc = sqlite3_step(d.st.scan.get());
+    if (rc == SQLITE_ROW) {
+        d.readRow(d.st.scan);
+        d.scanAfter = d.position;
+        return Status::success();
+    }
+    d.stopScan();
+    return rc == SQLITE_DONE ? Status::error(err::RecordNotAvailable) : sqlite::statusOf(d.db.get(), rc);
+}
+
+qint64 RecordFile::position() const
+{
+    return m_impl->position;
+}
+
+Status RecordFile::get(qint64 position)
+{
+    Impl& d = *m_impl;
+    if (!d.db.isOpen())
+        return notOpen();
+    sqlite::Statement& q = d.st.byPosition;
+    q.bindInt(1, position);
+    const int rc = sqlite3_step(q.get());
+    Status s = rc == SQLITE_ROW    ? Status::success()
+               : rc == SQLITE_DONE ? Status::error(err::RecordNotAvailable)
+                                   : sqlite::statusOf(d.db.get(), rc);
+    if (rc == SQLITE_ROW)
+        d.readRow(q);
+    q.reset();
+    return s;
+}
+
+Status RecordFile::add()
+{
+    Impl& d = *m_impl;
+    if (Status s = d.writable(); !s)
+        return s;
+    d.stopScan();
+    d.bindFields(d.st.insert);
+    Status s = d.stepWrite(d.st.insert);
+    if (s)
+        d.position = sqlite3_last_insert_rowid(d.db.get());
+    return s;
+}
+
+Status RecordFile::put()
+{
+    Impl& d = *m_impl;
+    if (Status s = d.writable(); !s)
+        return s;
+    if (d.position <= 0)
+        return Status::error(err::RecordNotAvailable);
+    d.stopScan();
+    d.bindFields(d.st.update);
+    d.st.update.bindInt(int(d.schema.fields.size()) + 1, d.position);
+    Status s = d.stepWrite(d.st.update);
+    if (s && sqlite3_changes(d.db.get()) == 0)
+        return Status::error(err::RecordNotAvailable);
+    return s;
+}
+
+Status RecordFile::erase()
+{
+    Impl& d = *m_impl;
+    if (Status s = d.writable(); !s)
+        return s;
+    if (d.position <= 0)
+        return Status::error(err::RecordNotAvailable);
+    d.stopScan();
+    d.st.erase.bindInt(1, d.position);
+    Status s = d.stepWrite(d.st.erase);
+    if (s && sqlite3_changes(d.db.get()) == 0)
+        return Status::error(err::RecordNotAvailable);
+    return s;
+}
+
+Status RecordFile::append()
+{
+    Impl& d = *m_impl;
+    if (Status s = d.writable(); !s)
+        return s;
+    // The keys go until buildKeys; a file closed before then reports 46 when opened.
+    if (!d.keysDropped) {
+        d.stopScan();
+        for (int k = 0; k < int(d.schema.keys.size()); ++k)
+            if (Status s = d.db.exec(sql::dropIndex(d.schema, k)); !s)
+                return s;
+        d.keysDropped = true;
+    }
+    return add();
+}
+
+Status RecordFile::buildKeys()
+{
+    Impl& d = *m_impl;
+    const bool wasOpen = d.db.isOpen();
+    if (!wasOpen) {
+        if (Status s = d.openConnection(Access::ReadWriteDenyWrite, false); !s)
+            return s;
+    } else if (Status s = d.writable(); !s) {
+        return s;
+    }
+    d.stopScan();
+    const bool ownTransaction = sqlite3_get_autocommit(d.db.get()) != 0;
+    Status s = ownTransaction ? d.db.exec(QStringLiteral("BEGIN IMMEDIATE")) : Status::success();
+    for (int k = 0; s && k < int(d.schema.keys.size()); ++k) {
+        s = d.db.exec(sql::dropIndex(d.schema, k));
+        if (s)
+            s = d.db.exec(sql::createIndex(d.schema, k));
+    }
+    if (ownTransaction) {
+        if (s)
+            s = d.db.exec(QStringLiteral("COMMIT"));
+        else
+            (void)d.db.exec(QStringLiteral("ROLLBACK"));  // the first failure is the one to report
+    }
+    if (s)
+        d.keysDropped = false;
+    if (!wasOpen)
+        d.closeConnection();
+    return s;
+}
+
+Status RecordFile::stream()
+{
+    Impl& d = *m_impl;
+    if (Status s = d.writable(); !s)
+        return s;
+    if (!sqlite3_get_autocommit(d.db.get()))
+        return Status::success();  // already inside a transaction
+    d.stopScan();
+    Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    d.streaming = s.ok();
+    return s;
+}
+
+Status RecordFile::flush()
+{
+    Impl& d = *m_impl;
+    if (!d.db.isOpen())
+        return notOpen();
+    if (!d.streaming)
+        return Status::success();
+    d.stopScan();
+    Status s = d.db.exec(QStringLiteral("COMMIT"));
+    if (s)
+        d.streaming = false;
+    return s;
+}
+
+Status RecordFile::send(const QString& driverCommand)
+{
+    // Both commands are answered; SQLite needs neither: reads are never slowed by
+    // bookkeeping, and a lock dies with the process that held it.
+    const QString command = driverCommand.trimmed().toUpper();
+    if (command == QLatin1String("QUICKSCAN=ON") || command == QLatin1String("QUICKSCAN=OFF")
+        || command.startsWith(QLatin1String("RECOVER=")))
+        return Status::success();
+    return Status::fileSystem(0, QStringLiteral("Unknown driver command \"%1\"").arg(driverCommand));
+}
+
+qint64 RecordFile::records() const
+{
+    Impl& d = *m_impl;
+    if (!d.db.isOpen())
+        return 0;
+    sqlite::Statement& q = d.st.count;
+    const qint64 n = sqlite3_step(q.get()) == SQLITE_ROW ? q.columnInt(0) : 0;
+    q.reset();
+    return n;
+}
+
+Status RecordFile::begin()
+{
+    Impl& d = *m_impl;
+    if (Status s = d.writable(); !s)
+        return s;
+    d.stopScan();
+    if (d.streaming) {
+        // The stream's transaction becomes the caller's, to end with commit().
+        d.streaming = false;
+        return Status::success();
+    }
+    sqlite3_busy_timeout(d.db.get(), 1000);
+    return d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Status RecordFile::commit()
+{
+    Impl& d = *m_impl;
+    if (!d.db.isOpen())
+        return notOpen();
+    d.stopScan();
+    return d.db.exec(QStringLiteral("COMMIT"));
+}
+
+Status RecordFile::rollback()
+{
+    Impl& d = *m_impl;
+    if (!d.db.isOpen())
+        return notOpen();
+    d.stopScan();
+    Status s = d.db.exec(QStringLiteral("ROLLBACK"));
+    // Indexes dropped inside the transaction are back; dropped before it, they are not.
+    if (s)
+        d.keysDropped = !d.checkKeys().ok();
+    return s;
+}
+
+} // namespace panelry

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The inside of a RecordFile: its SQLite connection, lock, cached statements and
+// cursor. Shared by the record file and its views; nothing else includes this.
+#pragma once
+
+#include "runtime/filelock.h"
+#include "runtime/recordfile.h"
+#include "runtime/sqlitedb.h"
+
+namespace panelry {
+
+struct RecordFile::Impl {
+    Impl(const Schema& s, qint32 id, int version) : schema(s), applicationId(id), formatVersion(version), buffer(s) {}
+
+    const Schema& schema;
+    const qint32 applicationId;
+    const int formatVersion;
+    QString path;
+    Access access = Access::ReadWriteDenyWrite;
+
+    // Declared in the order they are built, so they are destroyed in reverse:
+    // statements before the connection, the connection before the lock.
+    FileLock lock;
+    sqlite::Connection db;
+    struct Statements {
+        sqlite::Statement insert, update, erase, byPosition, scan, count;
+    } st;
+
+    Record buffer;
+    qint64 position = 0;       // of the record last read or written
+    qint64 scanAfter = 0;      // physical order resumes after this position
+    bool scanActive = false;   // st.scan is stepping
+    bool streaming = false;    // stream() opened the transaction
+    bool keysDropped = false;  // append() took the indexes away; buildKeys() restores them
+
+    Status openConnection(Access mode, bool checkKeys);
+    void closeConnection();
+    Status checkLayout();
+    Status checkKeys();
+    Status prepareStatements();
+    Status writable() const;
+    void stopScan();  // before writes and transaction changes; next() picks up again
+
+    void readRow(const sqlite::Statement& row);   // columns: position, fields...
+    void bindFields(sqlite::Statement& stmt);     // buffer -> ?1..?n
+    Status stepWrite(sqlite::Statement& stmt);
+};
+
+// Fills `record` from a row of selectColumns(): text re-fitted to its width, so a
+// row written by another program cannot overflow a field.
+void readRecordRow(const sqlite::Statement& row, Record& record);
+
+} // namespace panelry

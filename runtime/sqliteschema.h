@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The SQL text of a record file, derived from its Schema: the table, one index per
+// key, and the statements the record layer prepares. Only identifiers from the
+// schema are written into the text; every value is a bound parameter.
+#pragma once
+
+#include "runtime/schema.h"
+
+#include <QString>
+
+namespace panelry::recordsql {
+
+// The record position: INTEGER PRIMARY KEY AUTOINCREMENT, first column of every
+// select, so positions only grow and are never reused.
+inline constexpr auto PositionColumn = "position";
+
+QString quoted(const QString& identifier);
+QString createTable(const Schema& schema);
+QString createIndex(const Schema& schema, int key);
+QString dropIndex(const Schema& schema, int key);
+// For an optional key: "(a <> '' OR b <> 0 ...)", the rows the key holds; the
+// index's WHERE and the view's condition are this same text, so SQLite can use the
+// partial index. Empty for a key that is not optional.
+QString keyPresence(const Schema& schema, int key);
+// The key's components (COLLATE NOCASE on text where the key says so), then position.
+QString orderBy(const Schema& schema, int key);
+// position, then every field in declaration order.
+QString selectColumns(const Schema& schema);
+QString selectFrom(const Schema& schema);  // "SELECT <columns> FROM <table>"
+QString insert(const Schema& schema);      // fields bound as ?1..?n
+QString update(const Schema& schema);      // fields ?1..?n, position ?n+1
+
+} // namespace panelry::recordsql

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A small record layout for the record-layer tests: every field type, a no-case
+// optional text key, an optional number key and a plain key.
+#pragma once
+
+#include "runtime/recordfile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace testing_records {
+
+using namespace panelry;
+
+enum Field { Name, Group, Amount, Flag, Day };
+enum Key { NameKey, AmountKey, FlagKey, DayKey };
+inline constexpr qint32 TestAppId = 0x54535431;
+
+inline const Schema& itemSchema()
+{
+    static const Schema s {QStringLiteral("Items"),
+                           {{QStringLiteral("Name"), FieldType::Text, 20},
+                            {QStringLiteral("Group"), FieldType::Text, 10},
+                            {QStringLiteral("Amount"), FieldType::Decimal, 0},
+                            {QStringLiteral("Flag"), FieldType::Byte, 0},
+                            {QStringLiteral("Day"), FieldType::Long, 0}},
+                           {{QStringLiteral("NameKey"), {Name, Group}, true, true},
+                            {QStringLiteral("AmountKey"), {Amount, Name}, true, true},
+                            {QStringLiteral("FlagKey"), {Flag}, false, true},
+                            {QStringLiteral("DayKey"), {Day, Flag}, false, false}}};
+    return s;
+}
+
+class ItemFile : public RecordFile {
+public:
+    explicit ItemFile(const QString& path) : RecordFile(itemSchema(), TestAppId, 1) { setName(path); }
+
+    Status addItem(const QString& name, const QString& group = {}, qint64 amount = 0, int flag = 0, int day = 0)
+    {
+        buffer().clear();
+        buffer().setText(Name, name);
+        buffer().setText(Group, group);
+        buffer().setNumber(Amount, amount);
+        buffer().setNumber(Flag, flag);
+        buffer().setNumber(Day, day);
+        return add();
+    }
+};
+
+inline QString testPath(const QString& name)
+{
+    return QDir::current().absoluteFilePath(name);
+}
+
+// Runs the sqlite3 shell on `path`; returns its standard output, trimmed.
+inline QString sqliteShell(const QString& path, const QString& sql, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {path, sql});
+    p.waitForFinished(30000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace testing_records
