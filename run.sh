@@ -22,12 +22,17 @@ fi
 
 shot=$PWD/build/screenshot.png
 rm -f "$shot"
+# A program that has already ended by the time of the screenshot has failed to
+# start: say so instead of saving a picture of an empty screen.
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     cd "$1" && "$2" & pid=$!
     sleep 9
+    if ! kill -0 $pid 2>/dev/null; then
+        wait $pid; echo "Panelry ended before the screenshot (exit code $?)." >&2; exit 1
+    fi
     import -window root "$3" 2>/dev/null || xwd -root -silent | convert xwd:- "$3"
     kill $pid 2>/dev/null; wait $pid 2>/dev/null; true
-' _ "$work" "$program" "$shot"
+' _ "$work" "$program" "$shot" || exit 1
 if [ -f "$shot" ]; then
     echo "No display: Panelry ran on a virtual display. Screenshot: $shot"
 else
