@@ -25,7 +25,7 @@
 namespace panelry {
 
 struct ReportOptions {
-    PictureFormatter format = plainPictureFormat;
+    PictureFormatter format = displayPictureFormat;
     // Where the page files go; empty = a new temporary folder, removed with the
     // Report. A given folder is left in place, and so are its files.
     QString folder;
@@ -69,12 +69,15 @@ public:
     void setPrintOnClose(bool print) { m_printOnClose = print; }
 
     // Prints the pages if asked to, then removes the page files (unless the
-    // folder was given). Without printing, the outcome is empty and ok.
+    // folder was given) and empties pageFiles(). Without printing, the outcome
+    // is empty and ok.
     PrintOutcome close(DesktopServices& desktop);
 
     const ReportDef& definition() const { return m_def; }
 
 private:
+    Status writeFinishedPages();
+
     ReportDef m_def;
     ReportOptions m_options;
     std::unique_ptr<ReportLayout> m_layout;

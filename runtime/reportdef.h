@@ -86,7 +86,8 @@ struct ReportDef {
     int paperWidth = 8500, paperHeight = 11000;
     PageOrientation orientation = PageOrientation::Portrait;
     // The area the detail bands fill, on the page as printed. A body that reaches
-    // past the paper's edge is cut at that edge, so no band is placed off the sheet.
+    // below the paper's bottom edge is cut there, so no row is placed off the
+    // sheet; its width is kept (label stocks declare the full paper width).
     MilRect body{1000, 2000, 6000, 8000};
     bool hasHeader = false, hasFooter = false;
     ReportBand header, footer;
@@ -112,10 +113,11 @@ using ReportValueSource = std::function<ReportValue(const QString& name)>;
 // Turns a value into the text a control shows through its picture.
 using PictureFormatter = std::function<QString(const QString& picture, const ReportValue& value)>;
 
-// The formatter used when the caller gives none: "s"N keeps the first N
-// characters of a text; numbers are written in decimal; other pictures show the
-// value's text as given. Callers that print amounts or dates pass the program's
-// picture formatter.
-QString plainPictureFormat(const QString& picture, const ReportValue& value);
+// The formatter used when the caller gives none: the program's display pictures
+// ("s45", "N$9.2B", "n4", "D2"). A numeric picture given a text value reads the
+// text as a whole number (a date field holds the digits of its day number) and
+// shows a text that is not one as it stands. An empty or unknown picture shows
+// the value as given.
+QString displayPictureFormat(const QString& picture, const ReportValue& value);
 
 } // namespace panelry
