@@ -22,10 +22,11 @@ fi
 
 shot=$PWD/build/screenshot.png
 rm -f "$shot"
-# A program that has already ended by the time of the screenshot has failed to
-# start: say so instead of saving a picture of an empty screen.
+# The program runs as its own process (exec), so that the kill below reaches it
+# before the virtual display goes away. One that has already ended by the time of
+# the screenshot failed to start: say so instead of saving an empty screen.
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-    cd "$1" && "$2" & pid=$!
+    (cd "$1" && exec "$2") & pid=$!
     sleep 9
     if ! kill -0 $pid 2>/dev/null; then
         wait $pid; echo "Panelry ended before the screenshot (exit code $?)." >&2; exit 1
