@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The File menu's two conversions: a catalogue file to a comma-delimited file
+// beside it, and back. Each asks for the file to convert, shows its progress
+// window while it runs and reports a failure in one message box. Neither touches
+// the catalogue open in the main window.
+#pragma once
+
+#include "catalog/app.h"
+
+namespace panelry {
+
+void ToCSV(App& app);
+void FromCSV(App& app);
+
+// The conversions' own error check: nothing when `status` is a success, otherwise
+// a message box "Error: " + the runtime's text with one OK button. Returns the code.
+int CheckConversionError(DesktopServices& desktop, const Status& status);
+
+} // namespace panelry
