@@ -50,9 +50,13 @@ QString freshPdfPath()
     return path;
 }
 
+// Without any printer Qt starts a QPrinter as PDF output with no file name;
+// a native printer without a name is the same situation.
 bool noPrinterBehind(const QPrinter& printer)
 {
-    return printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return printer.outputFileName().isEmpty();
+    return printer.printerName().isEmpty();
 }
 
 } // namespace
@@ -100,7 +104,7 @@ PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopS
         outcome.pdfPath = freshPdfPath();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(outcome.pdfPath);
-    } else if (printer.outputFormat() == QPrinter::PdfFormat) {
+    } else if (printer.outputFormat() == QPrinter::PdfFormat) {  // the user chose a PDF file
         outcome.pdfPath = printer.outputFileName();
     }
     // Choosing PDF output may have reset the paper; the pages are what they are.
