@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The record layer against bare SQLite on the same data and the same statements:
+// adding generated entries in one transaction, reading them back in physical
+// order and in TitleKeyKey order. Each baseline is registered beside its
+// benchmark ("RecordAdd/baseline/N" for "RecordAdd/N"); bench/run prints the ratios.
+#include "bench/generator/catalogsynth.h"
+#include "runtime/sqliterecordfile.h"
+#include "runtime/sqliteschema.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <map>
+#include <sqlite3.h>
+
+using namespace panelry;
+
+namespace {
+
+const int Sizes[] = {1000, 10000, 100000};
+
+// Generated once per size and program; generation is never timed.
+const std::vector<CatalogRecord>& recordsOf(int count)
+{
+    static std::map<int, std::vector<CatalogRecord>> cache;
+    auto it = cache.find(count);
+    if (it == cache.end())
+        it = cache.emplace(count, bench::generateRecords(count, bench::StandardSeed)).first;
+    return it->second;
+}
+
+QString scratchFile(const char* name)
+{
+    QString dir = qEnvironmentVariable("PANELRY_BENCH_DATA");
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    return QDir(dir).absoluteFilePath(QString::fromLatin1(name));
+}
+
+void freshFile(benchmark::State& state, const QString& path)
+{
+    CatalogFile f;
+    f.setName(path);
+    if (!f.create().ok())
+        state.SkipWithError("cannot create the scratch catalogue");
+}
+
+void bindRecord(sqlite3_stmt* st, const CatalogRecord& r)
+{
+    const Schema& s = catalogSchema();
+    for (int i = 0; i < int(s.fields.size()); ++i) {
+        if (s.fields[size_t(i)].type == FieldType::Text)
+            sqlite3_bind_text16(st, i + 1, r.text(i).utf16(), int(r.text(i).size() * 2), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_int64(st, i + 1, r.number(i));
+    }
+}
+
+// Reads every column of every row, as any caller of the bare API must.
+qint64 drain(sqlite3_stmt* st)
+{
+    qint64 bytes = 0;
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                bytes += QString::fromUtf8(text, sqlite3_column_bytes(st, c)).size();
+            } else {
+                bytes += sqlite3_column_int64(st, c) & 1;
+            }
+        }
+    }
+    return bytes;
+}
+
+// ---- adding -------------------------------------------------------------------
+
+void BM_Add(benchmark::State& state)
+{
+    const auto& records = recordsOf(int(state.range(0)));
+    const QString path = scratchFile("add-ours.pnl");
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshFile(state, path);
+        CatalogFile f;
+        f.setName(path);
+        if (!f.open().ok())
+            state.SkipWithError("open failed");
+        state.ResumeTiming();
+        (void)f.begin();
+        for (const CatalogRecord& r : records) {
+            f.buffer().copyFrom(r);
+            if (!f.add().ok()) {
+                state.SkipWithError("add failed");
+                break;
+            }
+        }
+        (void)f.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(records.size()));
+}
+
+void BM_AddBaseline(benchmark::State& state)
+{
+    const auto& records = recordsOf(int(state.range(0)));
+    const QString path = scratchFile("add-bare.pnl");
+    const QByteArray insert = recordsql::insert(catalogSchema()).toUtf8();
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshFile(state, path);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        state.ResumeTiming();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, insert.constData(), -1, &st, nullptr);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const CatalogRecord& r : records) {
+            bindRecord(st, r);
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                state.SkipWithError("insert failed");
+                break;
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(st);
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(records.size()));
+}
+
+// ---- reading ------------------------------------------------------------------
+
+void BM_ReadPhysical(benchmark::State& state)
+{
+    const QString path = bench::standardCatalog(int(state.range(0)));
+    CatalogFile f;
+    f.setName(path);
+    if (path.isEmpty() || !f.open(Access::ReadOnly).ok()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    for (auto _ : state) {
+        qint64 n = 0;
+        (void)f.setToStart();
+        while (f.next().ok())
+            n += f.buffer().text(cf::Title).size();
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void readBare(benchmark::State& state, const QString& sql)
+{
+    const QString path = bench::standardCatalog(int(state.range(0)));
+    sqlite3* db = nullptr;
+    if (path.isEmpty() || sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+    for (auto _ : state) {
+        sqlite3_bind_int64(st, 1, 0);
+        benchmark::DoNotOptimize(drain(st));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ReadPhysicalBaseline(benchmark::State& state)
+{
+    const Schema& s = catalogSchema();
+    readBare(state, recordsql::selectFrom(s) + QStringLiteral(" WHERE position > ?1 ORDER BY position"));
+}
+
+void BM_ReadTitleKey(benchmark::State& state)
+{
+    const QString path = bench::standardCatalog(int(state.range(0)));
+    CatalogFile f;
+    f.setName(path);
+    if (path.isEmpty() || !f.open(Access::ReadOnly).ok()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    for (auto _ : state) {
+        RecordView view(f, ck::TitleKeyKey);
+        (void)view.open();
+        qint64 n = 0;
+        while (view.next().ok())
+            n += f.buffer().text(cf::Title).size();
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ReadTitleKeyBaseline(benchmark::State& state)
+{
+    const Schema& s = catalogSchema();
+    readBare(state, recordsql::selectFrom(s) + QStringLiteral(" WHERE ") + recordsql::keyPresence(s, ck::TitleKeyKey)
+                        + QStringLiteral(" ORDER BY ") + recordsql::orderBy(s, ck::TitleKeyKey));
+}
+
+void sized(benchmark::internal::Benchmark* b)
+{
+    for (int n : Sizes)
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(BM_Add)->Name("RecordAdd")->Apply(sized)->Iterations(1);
+BENCHMARK(BM_AddBaseline)->Name("RecordAdd/baseline")->Apply(sized)->Iterations(1);
+BENCHMARK(BM_ReadPhysical)->Name("RecordReadPhysical")->Apply(sized);
+BENCHMARK(BM_ReadPhysicalBaseline)->Name("RecordReadPhysical/baseline")->Apply(sized);
+BENCHMARK(BM_ReadTitleKey)->Name("RecordReadTitleKey")->Apply(sized);
+BENCHMARK(BM_ReadTitleKeyBaseline)->Name("RecordReadTitleKey/baseline")->Apply(sized);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
