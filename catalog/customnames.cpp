@@ -102,6 +102,8 @@ CustomNamesDialog::CustomNamesDialog(App& app, QWidget* parent) : QDialog(parent
         auto* entry = m_built.get<BoundEntry>(fieldName(n));
         // The entry is bound to the caption itself: completing it changes the caption in force.
         connect(entry, &BoundEntry::completed, this, [this, entry, n] {
+            if (m_closing)
+                return;
             QString text = entry->storedText();
             while (text.endsWith(QLatin1Char(' ')))
                 text.chop(1);
@@ -127,11 +129,18 @@ void CustomNamesDialog::accept()
 {
     // OK by keyboard leaves the focus where it was: take what is typed there too.
     completePendingEdits();
+    m_closing = true;
     if (Status s = StoreFieldCaptions(m_app); !s.ok())
         reportSettingsNotSaved(m_app, s,
             QStringLiteral("The field names stay in force until you close Panelry, "
                            "but the next start shows the names stored before."));
     QDialog::accept();
+}
+
+void CustomNamesDialog::reject()
+{
+    m_closing = true;
+    QDialog::reject();
 }
 
 void CustomNamesDialog::resetToDefaults()

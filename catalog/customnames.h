@@ -24,12 +24,14 @@ public:
 
 private:
     void accept() override;
+    void reject() override;
     void resetToDefaults();
     void redisplay();
     void completePendingEdits();
 
     App& m_app;
     BuiltWindow m_built;
+    bool m_closing = false;  // the focus leaving a closing dialog completes nothing
 };
 
 // Runs the dialog modally; the caller rebuilds prompts and menus afterwards,
