@@ -26,7 +26,7 @@ QString rtrimmed(const QString& value)
     qsizetype end = value.size();
     while (end > 0 && value.at(end - 1) == QLatin1Char(' '))
         --end;
-    return value.left(end);
+    return end == value.size() ? value : value.left(end);
 }
 
 QString fitText(const QString& value, int width)
@@ -44,6 +44,15 @@ QString fitText(const QString& value, int width)
 
 QString storableText(const QString& value, int width)
 {
+    // Most text has neither NULs nor surrogates: then only the width and the
+    // trailing blanks matter, and the value is kept without a copy.
+    const ushort* units = value.utf16();
+    bool plain = true;
+    for (qsizetype i = 0, n = value.size(); i < n && plain; ++i)
+        plain = units[i] != 0 && (units[i] & 0xF800) != 0xD800;
+    if (plain)
+        return rtrimmed(value.size() > width ? value.left(width) : value);
+
     QString clean;
     clean.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {

@@ -13,6 +13,10 @@
 
 namespace panelry {
 
+namespace sqlite {
+class Statement;
+}
+
 class Record {
 public:
     explicit Record(const Schema& schema);
@@ -50,6 +54,9 @@ public:
     friend bool operator!=(const Record& a, const Record& b) { return !(a == b); }
 
 private:
+    // The record layer fills rows it has just decoded without a second pass.
+    friend void readRecordRow(const sqlite::Statement& row, Record& record);
+
     struct Value {
         QString text;
         qint64 number = 0;

@@ -79,10 +79,18 @@ void readRecordRow(const sqlite::Statement& row, Record& record)
 {
     const Schema& schema = record.schema();
     for (int i = 0; i < int(schema.fields.size()); ++i) {
-        if (schema.fields[size_t(i)].type == FieldType::Text)
-            record.setText(i, row.columnText(i + 1));
-        else
+        const FieldDef& def = schema.fields[size_t(i)];
+        if (def.type != FieldType::Text) {
             record.setNumber(i, row.columnInt(i + 1));
+            continue;
+        }
+        // Decoded UTF-8 has no unpaired surrogates; what we wrote ourselves is
+        // already fitted. Anything else (a row from another program) goes the long way.
+        QString text = row.columnText(i + 1);
+        if (text.size() <= def.width && !text.endsWith(QLatin1Char(' ')) && !text.contains(QChar(0)))
+            record.m_values[size_t(i)].text = std::move(text);
+        else
+            record.setText(i, text);
     }
 }
 
