@@ -12,8 +12,25 @@ namespace panelry {
 namespace {
 
 const std::array<const char*, CaptionSlots + 1> Defaults = {
-    "",       "Comic",  "Category", "Publisher", "Series",   "Group",     "Edition",  "Issue #", "Value", "Artist",
-    "Issue Date", "Writer", "Editor", "Condition", "Buy Price", "Location", "Buy Date", "Custom1", "Custom2",
+    "",
+    "Comic",
+    "Category",
+    "Publisher",
+    "Series",
+    "Group",
+    "Edition",
+    "Issue #",
+    "Value",
+    "Artist",
+    "Issue Date",
+    "Writer",
+    "Editor",
+    "Condition",
+    "Buy Price",
+    "Location",
+    "Buy Date",
+    "Custom1",
+    "Custom2",
 };
 
 // Reports menu items and the caption slot each text is made from.
@@ -25,21 +42,21 @@ struct MenuText {
 };
 
 const MenuText MenuTexts[] = {
-    {"PrintTitleList", 1, "Print ", " List"},
-    {"JustTitleReport", 1, "Print Sorted by ", " - Short Report"},
-    {"JustArtistReport", 3, "Print Sorted by ", " - Short Report"},
-    {"JustCategoryReport", 2, "Print Sorted by ", " - Short Report"},
-    {"JustRatingReport", 6, "Print Sorted by ", " - Short Report"},
-    {"JustDateReport", 10, "Print Sorted by ", " - Short Report"},
-    {"JustMediaReport", 5, "Print Sorted by ", " - Short Report"},
-    {"JustLabelReport", 9, "Print Sorted by ", " - Short Report"},
-    {"JustLocationReport", 4, "Print Sorted by ", " - Short Report"},
-    {"JustLentDateReport", 16, "Print Sorted by ", " - Short Report"},
-    {"JustCustom1Report", 17, "Print Sorted by ", " - Short Report"},
-    {"JustCustom2Report", 18, "Print Sorted by ", " - Short Report"},
-    {"JustValueReport", 8, "Print Sorted by ", " - Short Report"},
-    {"TitleReport", 1, "Print Sorted by ", " - All Fields Included"},
-    {"TitleReviewReport", 1, "Print Sorted by ", " - Story Included"},
+    { "PrintTitleList", 1, "Print ", " List" },
+    { "JustTitleReport", 1, "Print Sorted by ", " - Short Report" },
+    { "JustArtistReport", 3, "Print Sorted by ", " - Short Report" },
+    { "JustCategoryReport", 2, "Print Sorted by ", " - Short Report" },
+    { "JustRatingReport", 6, "Print Sorted by ", " - Short Report" },
+    { "JustDateReport", 10, "Print Sorted by ", " - Short Report" },
+    { "JustMediaReport", 5, "Print Sorted by ", " - Short Report" },
+    { "JustLabelReport", 9, "Print Sorted by ", " - Short Report" },
+    { "JustLocationReport", 4, "Print Sorted by ", " - Short Report" },
+    { "JustLentDateReport", 16, "Print Sorted by ", " - Short Report" },
+    { "JustCustom1Report", 17, "Print Sorted by ", " - Short Report" },
+    { "JustCustom2Report", 18, "Print Sorted by ", " - Short Report" },
+    { "JustValueReport", 8, "Print Sorted by ", " - Short Report" },
+    { "TitleReport", 1, "Print Sorted by ", " - All Fields Included" },
+    { "TitleReviewReport", 1, "Print Sorted by ", " - Story Included" },
 };
 
 QString withoutTrailingBlanks(QString text)
@@ -98,8 +115,9 @@ QMap<QString, QString> FieldPrintMenu(const App& app)
 {
     QMap<QString, QString> texts;
     for (const MenuText& m : MenuTexts)
-        texts.insert(QString::fromLatin1(m.item), QString::fromLatin1(m.before)
-                         + withoutTrailingBlanks(app.captions.field[size_t(m.slot)]) + QString::fromLatin1(m.after));
+        texts.insert(QString::fromLatin1(m.item),
+            QString::fromLatin1(m.before) + withoutTrailingBlanks(app.captions.field[size_t(m.slot)])
+                + QString::fromLatin1(m.after));
     return texts;
 }
 
@@ -114,7 +132,7 @@ Status StoreFieldCaptions(App& app)
 {
     std::vector<ProfileEntry> entries;
     for (int n = 1; n <= CaptionSlots; ++n)
-        entries.push_back({captionSection(n), captionKey(n), withoutTrailingBlanks(app.captions.field[size_t(n)])});
+        entries.push_back({ captionSection(n), captionKey(n), withoutTrailingBlanks(app.captions.field[size_t(n)]) });
     return writeSettings(app.settingsPath, entries);
 }
 

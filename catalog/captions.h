@@ -15,10 +15,10 @@ struct App;
 
 inline constexpr int CaptionSlots = 18;
 
-int captionWidth(int slot);          // characters: 9, or 15 for slot 10
-QString defaultCaption(int slot);    // "Comic", "Category", ...
-QString captionSection(int slot);    // "field7"
-QString captionKey(int slot);        // "f7"
+int captionWidth(int slot); // characters: 9, or 15 for slot 10
+QString defaultCaption(int slot); // "Comic", "Category", ...
+QString captionSection(int slot); // "field7"
+QString captionKey(int slot); // "f7"
 
 // Defaults into def, the stored captions (cut to their width; blank = default) into field.
 void LoadFieldCaptions(App& app);

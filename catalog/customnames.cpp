@@ -63,7 +63,7 @@ WindowDef customNamesWindow(const Captions& captions)
     def.modal = true;
 
     auto heading = item(ControlKind::Text, QStringLiteral("String1"), QStringLiteral("Set Field Names"), 123, 4);
-    heading.font = FontDef{QStringLiteral("MS Sans Serif"), 14, false, QColor(0, 0, 128)};
+    heading.font = FontDef { QStringLiteral("MS Sans Serif"), 14, false, QColor(0, 0, 128) };
     def.controls = {
         heading,
         item(ControlKind::Text, QStringLiteral("String2"), QStringLiteral("Default Name"), 10, 29),
@@ -94,7 +94,9 @@ WindowDef customNamesWindow(const Captions& captions)
     return def;
 }
 
-CustomNamesDialog::CustomNamesDialog(App& app, QWidget* parent) : QDialog(parent), m_app(app)
+CustomNamesDialog::CustomNamesDialog(App& app, QWidget* parent)
+    : QDialog(parent)
+    , m_app(app)
 {
     m_built = buildWindow(*this, customNamesWindow(app.captions), [&app] { app.desktop.beep(); });
     setFixedSize(size());
@@ -112,7 +114,7 @@ CustomNamesDialog::CustomNamesDialog(App& app, QWidget* parent) : QDialog(parent
     }
     connect(m_built.get<QPushButton>(QStringLiteral("OkButton")), &QPushButton::clicked, this, &QDialog::accept);
     connect(m_built.get<QPushButton>(QStringLiteral("Button3")), &QPushButton::clicked, this,
-            &CustomNamesDialog::resetToDefaults);
+        &CustomNamesDialog::resetToDefaults);
     connect(m_built.get<QPushButton>(QStringLiteral("CancelButton")), &QPushButton::clicked, this, &QDialog::reject);
     if (QWidget* first = m_built.widget(fieldName(1)))
         first->setFocus();

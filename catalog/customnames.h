@@ -31,7 +31,7 @@ private:
 
     App& m_app;
     BuiltWindow m_built;
-    bool m_closing = false;  // the focus leaving a closing dialog completes nothing
+    bool m_closing = false; // the focus leaving a closing dialog completes nothing
 };
 
 // Runs the dialog modally; the caller rebuilds prompts and menus afterwards,

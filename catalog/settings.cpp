@@ -50,7 +50,7 @@ QString readSetting(const QString& path, const QString& section, const QString& 
 
 Status writeSetting(const QString& path, const QString& section, const QString& key, const QString& value)
 {
-    return writeSettings(path, {{section, key, value}});
+    return writeSettings(path, { { section, key, value } });
 }
 
 Status writeSettings(const QString& path, const std::vector<ProfileEntry>& entries)

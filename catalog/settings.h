@@ -26,10 +26,10 @@ QString readSetting(const QString& path, const QString& section, const QString& 
 Status writeSetting(const QString& path, const QString& section, const QString& key, const QString& value);
 Status writeSettings(const QString& path, const std::vector<ProfileEntry>& entries);
 
-// The catalogue file last opened (section "CurrentFile", key "ReelkeepFile"). It is stored absolute and whole, however long,
-// so that the next start finds it from any working folder.
+// The catalogue file last opened (section "CurrentFile", key "ReelkeepFile"). It is stored absolute and whole, however
+// long, so that the next start finds it from any working folder.
 QString storedCatalogPath(const App& app);
-Status storeCatalogPath(App& app, const QString& path);  // tells the user when it fails
+Status storeCatalogPath(App& app, const QString& path); // tells the user when it fails
 
 // Tells the user that the settings file could not be written, why, and what
 // that means for them (`consequence`, one sentence).

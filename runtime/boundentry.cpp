@@ -13,7 +13,9 @@ namespace {
 class WidthValidator : public QValidator {
 public:
     WidthValidator(const BoundEntry* entry, std::function<void()> beep)
-        : QValidator(const_cast<BoundEntry*>(entry)), m_entry(entry), m_beep(std::move(beep))
+        : QValidator(const_cast<BoundEntry*>(entry))
+        , m_entry(entry)
+        , m_beep(std::move(beep))
     {
     }
     State validate(QString& input, int&) const override
@@ -31,7 +33,8 @@ private:
 
 } // namespace
 
-BoundEntry::BoundEntry(QWidget* parent) : QLineEdit(parent)
+BoundEntry::BoundEntry(QWidget* parent)
+    : QLineEdit(parent)
 {
     setValidator(new WidthValidator(this, [this] { beep(); }));
     connect(this, &QLineEdit::editingFinished, this, [this] { complete(); });

@@ -9,7 +9,7 @@ namespace panelry {
 
 namespace {
 
-constexpr int MaxDigits = 18;  // what fits a qint64 with room to spare
+constexpr int MaxDigits = 18; // what fits a qint64 with room to spare
 
 qint64 powerOfTen(int exponent)
 {
@@ -215,7 +215,7 @@ std::optional<qint64> Picture::parseNumber(const QString& typed) const
         if (whole.isEmpty() && fraction.isEmpty())
             return std::nullopt;
         if (fraction.size() > m_decimals)
-            return std::nullopt;  // we do not round what the user typed
+            return std::nullopt; // we do not round what the user typed
         whole.remove(QRegularExpression(QStringLiteral("^0+(?=\\d)")));
         if (whole.size() > MaxDigits - m_decimals)
             return std::nullopt;

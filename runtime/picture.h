@@ -36,8 +36,8 @@ public:
     // The longest text format() can produce: the limit of an entry.
     int inputWidth() const;
 
-    QString format(const QString& text) const;   // Text pictures
-    QString format(qint64 number) const;         // numeric pictures; amounts in 10^-D units
+    QString format(const QString& text) const; // Text pictures
+    QString format(qint64 number) const; // numeric pictures; amounts in 10^-D units
 
     // Typed text to a stored value. Text pictures always succeed (cut to width).
     std::optional<QString> parseText(const QString& typed) const;

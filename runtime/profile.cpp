@@ -39,7 +39,7 @@ std::optional<Entry> entryOf(const QByteArray& raw)
     const qsizetype eq = line.indexOf('=');
     if (eq <= 0)
         return std::nullopt;
-    return Entry{QString::fromUtf8(line.left(eq)).trimmed(), QString::fromUtf8(line.mid(eq + 1)).trimmed()};
+    return Entry { QString::fromUtf8(line.left(eq)).trimmed(), QString::fromUtf8(line.mid(eq + 1)).trimmed() };
 }
 
 Status invalidText(const QString& what)
@@ -112,7 +112,7 @@ void Profile::append(int at, const QByteArray& raw)
 {
     if (at > 0 && m_lines[size_t(at - 1)].end.isEmpty())
         m_lines[size_t(at - 1)].end = m_lineEnd;
-    m_lines.insert(m_lines.begin() + at, Line{raw, m_lineEnd});
+    m_lines.insert(m_lines.begin() + at, Line { raw, m_lineEnd });
 }
 
 int Profile::findSection(const QString& section) const
@@ -130,7 +130,7 @@ int Profile::sectionEnd(int sectionLine) const
         if (sectionName(m_lines[size_t(i)].raw))
             break;
         if (!m_lines[size_t(i)].raw.trimmed().isEmpty())
-            end = i + 1;  // blank lines before the next section stay there
+            end = i + 1; // blank lines before the next section stay there
     }
     return end;
 }
@@ -228,7 +228,7 @@ Status writeProfileStrings(const QString& path, const std::vector<ProfileEntry>&
     Status status;
     Profile profile = Profile::load(path, &status);
     if (!status.ok())
-        return status;  // never overwrite a file we could not read
+        return status; // never overwrite a file we could not read
     for (const ProfileEntry& e : entries)
         if (Status s = profile.setValue(e.section, e.key, e.value); !s.ok())
             return s;

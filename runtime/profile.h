@@ -33,21 +33,21 @@ public:
 
 private:
     struct Line {
-        QByteArray raw;  // without its line end
-        QByteArray end;  // "\n", "\r\n", or empty for a last line without one
+        QByteArray raw; // without its line end
+        QByteArray end; // "\n", "\r\n", or empty for a last line without one
     };
     void append(int at, const QByteArray& raw);
-    int findSection(const QString& section) const;             // index of its header line, -1 if none
-    int findKey(int sectionLine, const QString& key) const;    // -1 if none
-    int sectionEnd(int sectionLine) const;                     // one past its last entry line
+    int findSection(const QString& section) const; // index of its header line, -1 if none
+    int findKey(int sectionLine, const QString& key) const; // -1 if none
+    int sectionEnd(int sectionLine) const; // one past its last entry line
 
     std::vector<Line> m_lines;
-    QByteArray m_lineEnd = "\n";  // for new lines: the file's first line end
+    QByteArray m_lineEnd = "\n"; // for new lines: the file's first line end
 };
 
 // One-shot forms: read one value, or set several and write once.
-QString readProfileString(const QString& path, const QString& section, const QString& key,
-                          const QString& fallback = {});
+QString readProfileString(
+    const QString& path, const QString& section, const QString& key, const QString& fallback = {});
 struct ProfileEntry {
     QString section, key, value;
 };

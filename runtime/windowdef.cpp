@@ -131,7 +131,8 @@ QWidget* createWidget(const ControlDef& c, QWidget* parent, const std::function<
 // window-relative; a control on a Tab is shown only while its tab is current.
 void followTab(QWidget* control, QWidget* tabPage)
 {
-    auto* sheet = qobject_cast<QTabWidget*>(tabPage->parentWidget() ? tabPage->parentWidget()->parentWidget() : nullptr);
+    auto* sheet
+        = qobject_cast<QTabWidget*>(tabPage->parentWidget() ? tabPage->parentWidget()->parentWidget() : nullptr);
     if (!sheet)
         return;
     auto update = [control, tabPage, sheet] { control->setVisible(sheet->currentWidget() == tabPage); };
@@ -144,7 +145,7 @@ void applyFont(QWidget* w, const FontDef& def)
     w->setFont(makeFont(def));
     if (def.color.isValid()) {
         QPalette palette = w->palette();
-        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        for (auto role : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text })
             palette.setColor(role, def.color);
         w->setPalette(palette);
     }
@@ -202,7 +203,7 @@ DialogUnits DialogUnits::of(const QFont& font)
 
 void installFontSubstitutions()
 {
-    for (const char* family : {"MS Sans Serif", "Arial", "Ariel"})
+    for (const char* family : { "MS Sans Serif", "Arial", "Ariel" })
         QFont::insertSubstitution(QString::fromLatin1(family), SubstituteFamily);
 }
 
@@ -218,7 +219,7 @@ QString spokenText(const QString& text)
     QString spoken;
     for (int i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-            ++i;  // "&&" speaks one ampersand, "&P" speaks P
+            ++i; // "&&" speaks one ampersand, "&P" speaks P
         spoken += text[i];
     }
     spoken = spoken.trimmed();
@@ -288,7 +289,7 @@ BuiltWindow buildWindow(QWidget& window, const WindowDef& def, std::function<voi
         if (c.kind == ControlKind::Sheet)
             lastSheet = static_cast<QTabWidget*>(w);
         if (c.kind == ControlKind::Group || c.kind == ControlKind::Panel)
-            w->lower();  // frames sit under the controls drawn over them
+            w->lower(); // frames sit under the controls drawn over them
 
         if (!c.label.isEmpty()) {
             if (auto* label = built.get<QLabel>(c.label)) {

@@ -18,54 +18,54 @@ class QDialog;
 namespace panelry {
 
 struct FontDef {
-    QString family = QStringLiteral("MS Sans Serif");  // substituted with Liberation Sans
+    QString family = QStringLiteral("MS Sans Serif"); // substituted with Liberation Sans
     int points = 8;
     bool bold = false;
-    QColor color;  // invalid = default text colour
+    QColor color; // invalid = default text colour
 };
 
 enum class ControlKind {
-    Text,        // static text
-    Display,     // display-only string bound to a value
-    Entry,       // one-line entry
-    TextBox,     // multi-line entry
-    Combo,       // drop-down combo (editable)
-    List,        // list box
+    Text, // static text
+    Display, // display-only string bound to a value
+    Entry, // one-line entry
+    TextBox, // multi-line entry
+    Combo, // drop-down combo (editable)
+    List, // list box
     Button,
     CheckBox,
     Radio,
-    Group,       // group box / option group frame
+    Group, // group box / option group frame
     Panel,
     Picture,
     Progress,
     Spin,
-    Sheet,       // tab widget
-    Tab,         // one page of a Sheet (its `parent`, else the last Sheet built)
+    Sheet, // tab widget
+    Tab, // one page of a Sheet (its `parent`, else the last Sheet built)
 };
 
 struct ControlDef {
     ControlKind kind = ControlKind::Text;
-    QString name;       // without "?": the widget's objectName
-    QString text;       // caption, button text, initial text
+    QString name; // without "?": the widget's objectName
+    QString text; // caption, button text, initial text
     int x = 0, y = 0;
-    int width = -1, height = -1;  // -1: natural size
-    std::optional<FontDef> font;  // none: the window's font
-    QString picture;    // display picture, e.g. "s9", "N$9.2B"
+    int width = -1, height = -1; // -1: natural size
+    std::optional<FontDef> font; // none: the window's font
+    QString picture; // display picture, e.g. "s9", "N$9.2B"
     QString tip;
-    QString icon;       // resource path for icon buttons and pictures
-    QString prompt;     // entry: the text a screen reader speaks (its label)
-    bool isDefault = false;   // the default button
+    QString icon; // resource path for icon buttons and pictures
+    QString prompt; // entry: the text a screen reader speaks (its label)
+    bool isDefault = false; // the default button
     bool readOnly = false;
     bool hidden = false;
-    QString parent;     // name of the Group, Panel or Tab holding it; position stays window-relative
-    QString label;      // entry: name of the text control that prompts it (made its buddy)
-    int minimum = 0, maximum = 100;  // Spin and Progress ranges
+    QString parent; // name of the Group, Panel or Tab holding it; position stays window-relative
+    QString label; // entry: name of the text control that prompts it (made its buddy)
+    int minimum = 0, maximum = 100; // Spin and Progress ranges
 };
 
 struct WindowDef {
-    QString name;       // objectName of the window
+    QString name; // objectName of the window
     QString title;
-    int width = 0, height = 0;  // dialog units
+    int width = 0, height = 0; // dialog units
     FontDef font;
     bool modal = true;
     bool maximised = false;
@@ -76,7 +76,7 @@ struct WindowDef {
 // Dialog units of a font, as the classic desktop defines them:
 // x = units * average character width / 4, y = units * character height / 8.
 struct DialogUnits {
-    double baseX = 0, baseY = 0;   // average character width and height in pixels
+    double baseX = 0, baseY = 0; // average character width and height in pixels
     int toPixelsX(double units) const;
     int toPixelsY(double units) const;
     double fromPixelsX(int pixels) const;

@@ -29,7 +29,7 @@ QByteArray readAll(const QString& path)
 struct CustomNamesTest : ::testing::Test {
     QTemporaryDir dir;
     test::ScriptedDesktop desktop;
-    App app{desktop};
+    App app { desktop };
     std::unique_ptr<CustomNamesDialog> dialog;
 
     void SetUp() override
@@ -50,7 +50,10 @@ struct CustomNamesTest : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     }
     BoundEntry* entry(int n) const { return dialog->controls().get<BoundEntry>(QStringLiteral("Field%1").arg(n)); }
-    QPushButton* button(const char* name) const { return dialog->controls().get<QPushButton>(QString::fromLatin1(name)); }
+    QPushButton* button(const char* name) const
+    {
+        return dialog->controls().get<QPushButton>(QString::fromLatin1(name));
+    }
     // Types over an entry's text and leaves it with Tab, as a user completes it.
     void typeInto(int n, const QString& text)
     {
@@ -69,20 +72,25 @@ TEST_F(CustomNamesTest, EveryControlStandsAtItsPlace)
     EXPECT_EQ(dialog->size(), QSize(du.toPixelsX(350), du.toPixelsY(224)));
     struct Place {
         QString name;
-        int x, y, w, h;  // -1: natural size
+        int x, y, w, h; // -1: natural size
     };
     std::vector<Place> places = {
-        {"String1", 123, 4, -1, -1}, {"String2", 10, 29, -1, -1}, {"String22", 85, 29, -1, -1},
-        {"String10", 195, 29, -1, -1}, {"String23", 272, 29, -1, -1}, {"OkButton", 236, 201, 35, 14},
-        {"Button3", 152, 201, 67, 14}, {"CancelButton", 103, 202, 36, 14},
+        { "String1", 123, 4, -1, -1 },
+        { "String2", 10, 29, -1, -1 },
+        { "String22", 85, 29, -1, -1 },
+        { "String10", 195, 29, -1, -1 },
+        { "String23", 272, 29, -1, -1 },
+        { "OkButton", 236, 201, 35, 14 },
+        { "Button3", 152, 201, 67, 14 },
+        { "CancelButton", 103, 202, 36, 14 },
     };
     for (int n = 1; n <= 9; ++n) {
-        places.push_back({QStringLiteral("Def%1").arg(n), 16, 43 + 16 * (n - 1), -1, -1});
-        places.push_back({QStringLiteral("Field%1").arg(n), 81, 43 + 16 * (n - 1), 60, 10});
+        places.push_back({ QStringLiteral("Def%1").arg(n), 16, 43 + 16 * (n - 1), -1, -1 });
+        places.push_back({ QStringLiteral("Field%1").arg(n), 81, 43 + 16 * (n - 1), 60, 10 });
     }
     for (int n = 10; n <= 18; ++n) {
-        places.push_back({QStringLiteral("Def%1").arg(n), 195, 43 + 16 * (n - 10), -1, -1});
-        places.push_back({QStringLiteral("Field%1").arg(n), 269, 43 + 16 * (n - 10), 60, 10});
+        places.push_back({ QStringLiteral("Def%1").arg(n), 195, 43 + 16 * (n - 10), -1, -1 });
+        places.push_back({ QStringLiteral("Field%1").arg(n), 269, 43 + 16 * (n - 10), 60, 10 });
     }
     for (const Place& p : places) {
         QWidget* w = dialog->findChild<QWidget*>(p.name);
@@ -107,9 +115,11 @@ TEST_F(CustomNamesTest, FocusRunsThroughTheSlotsThenTheButtons)
     QStringList expected;
     for (int n = 1; n <= 18; ++n)
         expected << QStringLiteral("Field%1").arg(n);
-    expected << "OkButton" << "Button3" << "CancelButton";
+    expected << "OkButton"
+             << "Button3"
+             << "CancelButton";
     entry(1)->setFocus();
-    QStringList seen{QApplication::focusWidget()->objectName()};
+    QStringList seen { QApplication::focusWidget()->objectName() };
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         seen << QApplication::focusWidget()->objectName();
@@ -157,7 +167,7 @@ TEST_F(CustomNamesTest, ResetThenCancelKeepsDefaultsForThisRunOnly)
         EXPECT_EQ(app.captions.field[size_t(n)], app.captions.def[size_t(n)]) << n;
     EXPECT_EQ(readAll(app.settingsPath), before);
 
-    App next{desktop};
+    App next { desktop };
     next.settingsPath = app.settingsPath;
     LoadFieldCaptions(next);
     EXPECT_EQ(next.captions.field[2], QStringLiteral("Genre"));
@@ -189,7 +199,7 @@ TEST_F(CustomNamesTest, AClearedCaptionIsStoredEmpty)
 
 TEST_F(CustomNamesTest, AFailedWriteIsReported)
 {
-    app.settingsPath = app.settingsPath + "/not-a-folder/Panelry.ini";  // under a file
+    app.settingsPath = app.settingsPath + "/not-a-folder/Panelry.ini"; // under a file
     typeInto(4, QStringLiteral("Arc"));
     QTest::mouseClick(button("OkButton"), Qt::LeftButton);
     ASSERT_EQ(desktop.messages.size(), 1u);
@@ -203,7 +213,7 @@ TEST(CustomNamesProcedure, RunsModallyUntilClosed)
 {
     QTemporaryDir dir;
     test::ScriptedDesktop desktop;
-    App app{desktop};
+    App app { desktop };
     app.settingsPath = dir.filePath("Panelry.ini");
     LoadFieldCaptions(app);
     bool sawDialog = false;

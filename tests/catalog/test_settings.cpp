@@ -23,7 +23,7 @@ QByteArray readAll(const QString& path)
 struct SettingsTest : ::testing::Test {
     QTemporaryDir dir;
     test::ScriptedDesktop desktop;
-    App app{desktop};
+    App app { desktop };
     void SetUp() override { app.settingsPath = dir.filePath("Panelry/Panelry.ini"); }
 };
 
@@ -32,7 +32,7 @@ TEST_F(SettingsTest, TheFileLivesInTheConfigurationFolder)
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
     EXPECT_EQ(defaultSettingsPath(), dir.filePath("Panelry/Panelry.ini"));
-    App plain{desktop};
+    App plain { desktop };
     EXPECT_EQ(settingsPathOf(plain), dir.filePath("Panelry/Panelry.ini"));
     qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(defaultSettingsPath(), QDir::home().filePath(".config/Panelry/Panelry.ini"));
@@ -54,7 +54,7 @@ TEST_F(SettingsTest, CatalogPathIsStoredAbsoluteAndWhole)
     ASSERT_GT(expected.size(), 100);
     EXPECT_EQ(storedCatalogPath(app), expected);
     EXPECT_EQ(readAll(app.settingsPath),
-              "; mine\n[field1]\nf1=Comic\n[currentfile]\nreelkeepfile=" + expected.toUtf8() + "\n");
+        "; mine\n[field1]\nf1=Comic\n[currentfile]\nreelkeepfile=" + expected.toUtf8() + "\n");
     EXPECT_TRUE(desktop.messages.empty());
 }
 
@@ -63,12 +63,12 @@ TEST_F(SettingsTest, MissingFolderIsCreated)
     app.settingsPath = dir.filePath("new/deeper/Panelry.ini");
     ASSERT_TRUE(storeCatalogPath(app, "/data/Example.pnl").ok());
     EXPECT_EQ(readSetting(app.settingsPath, "CurrentFile", "ReelkeepFile"), QStringLiteral("/data/Example.pnl"));
-    EXPECT_EQ(storedCatalogPath(App{desktop}), QString()) << "the default file is untouched";
+    EXPECT_EQ(storedCatalogPath(App { desktop }), QString()) << "the default file is untouched";
 }
 
 TEST_F(SettingsTest, AFailedWriteIsReportedToTheUser)
 {
-    QFile blocker(dir.filePath("Panelry"));  // a file where the folder should be
+    QFile blocker(dir.filePath("Panelry")); // a file where the folder should be
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const Status s = storeCatalogPath(app, "/data/Example.pnl");

@@ -42,7 +42,7 @@ TEST_F(EntryFixture, ShowsTheStoredValueThroughItsPicture)
     entry->setStoredNumber(0);
     EXPECT_EQ(entry->text(), QString());
     setPicture("d2");
-    entry->setStoredText(QStringLiteral("4"));  // a text field holding a day number
+    entry->setStoredText(QStringLiteral("4")); // a text field holding a day number
     EXPECT_EQ(entry->text(), QStringLiteral("01/01/1801"));
 }
 

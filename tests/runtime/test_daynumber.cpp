@@ -12,12 +12,12 @@ TEST(DayNumber, KnownDays)
         qint64 day;
     };
     const Case cases[] = {
-        {QDate(1800, 12, 29), 1},
-        {QDate(1801, 1, 1), 4},
-        {QDate(1801, 3, 1), 63},
-        {QDate(1900, 1, 1), 36163},
-        {QDate(2000, 2, 29), 72746},
-        {QDate(2000, 3, 1), 72747},
+        { QDate(1800, 12, 29), 1 },
+        { QDate(1801, 1, 1), 4 },
+        { QDate(1801, 3, 1), 63 },
+        { QDate(1900, 1, 1), 36163 },
+        { QDate(2000, 2, 29), 72746 },
+        { QDate(2000, 3, 1), 72747 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dayNumber(c.date), c.day) << c.date.toString(Qt::ISODate).toStdString();
@@ -27,7 +27,7 @@ TEST(DayNumber, KnownDays)
 
 TEST(DayNumber, NoDateAndInvalidDates)
 {
-    EXPECT_EQ(dayNumber(QDate(1800, 12, 28)), std::nullopt);  // day 0 means "no date"
+    EXPECT_EQ(dayNumber(QDate(1800, 12, 28)), std::nullopt); // day 0 means "no date"
     EXPECT_EQ(dayNumber(QDate(1700, 1, 1)), std::nullopt);
     EXPECT_EQ(dayNumber(QDate()), std::nullopt);
     EXPECT_FALSE(dateOfDay(0).isValid());

@@ -20,7 +20,7 @@ struct NumberFormatCase {
     const char* shown;
 };
 
-class PictureFormatNumber : public ::testing::TestWithParam<NumberFormatCase> {};
+class PictureFormatNumber : public ::testing::TestWithParam<NumberFormatCase> { };
 
 TEST_P(PictureFormatNumber, Shows)
 {
@@ -29,14 +29,15 @@ TEST_P(PictureFormatNumber, Shows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PictureFormatNumber,
-    ::testing::Values(NumberFormatCase{"N$9.2B", 0, ""}, NumberFormatCase{"N$9.2B", 123450, "$1,234.50"},
-        NumberFormatCase{"N$9.2B", 5, "$0.05"}, NumberFormatCase{"N$9.2B", -1200, "-$12.00"},
+    ::testing::Values(NumberFormatCase { "N$9.2B", 0, "" }, NumberFormatCase { "N$9.2B", 123450, "$1,234.50" },
+        NumberFormatCase { "N$9.2B", 5, "$0.05" }, NumberFormatCase { "N$9.2B", -1200, "-$12.00" },
         // The largest stored amount is shown whole, never cut or replaced.
-        NumberFormatCase{"N$9.2B", 9999999, "$99,999.99"}, NumberFormatCase{"N$9.2B", -9999999, "-$99,999.99"},
-        NumberFormatCase{"N$9.2", 0, "$0.00"}, NumberFormatCase{"N9.2", 100000000, "1,000,000.00"},
-        NumberFormatCase{"N3", 7, "  7"}, NumberFormatCase{"n3", 100, "100"}, NumberFormatCase{"n8", 0, "       0"},
-        NumberFormatCase{"n2", 1234, "1234"}, NumberFormatCase{"d2", 4, "01/01/1801"},
-        NumberFormatCase{"D2", 0, ""}, NumberFormatCase{"d2", -3, ""}));
+        NumberFormatCase { "N$9.2B", 9999999, "$99,999.99" }, NumberFormatCase { "N$9.2B", -9999999, "-$99,999.99" },
+        NumberFormatCase { "N$9.2", 0, "$0.00" }, NumberFormatCase { "N9.2", 100000000, "1,000,000.00" },
+        NumberFormatCase { "N3", 7, "  7" }, NumberFormatCase { "n3", 100, "100" },
+        NumberFormatCase { "n8", 0, "       0" }, NumberFormatCase { "n2", 1234, "1234" },
+        NumberFormatCase { "d2", 4, "01/01/1801" }, NumberFormatCase { "D2", 0, "" },
+        NumberFormatCase { "d2", -3, "" }));
 
 struct ParseCase {
     const char* picture;
@@ -44,7 +45,7 @@ struct ParseCase {
     std::optional<qint64> value;
 };
 
-class PictureParseNumber : public ::testing::TestWithParam<ParseCase> {};
+class PictureParseNumber : public ::testing::TestWithParam<ParseCase> { };
 
 TEST_P(PictureParseNumber, Reads)
 {
@@ -53,36 +54,38 @@ TEST_P(PictureParseNumber, Reads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, PictureParseNumber,
-    ::testing::Values(ParseCase{"N$9.2B", "", 0}, ParseCase{"N$9.2B", "   ", 0}, ParseCase{"N$9.2B", "12", 1200},
-        ParseCase{"N$9.2B", "12.5", 1250}, ParseCase{"N$9.2B", ".05", 5}, ParseCase{"N$9.2B", "$1,234.50", 123450},
-        ParseCase{"N$9.2B", "1234.50", 123450}, ParseCase{"N$9.2B", " $7.00 ", 700},
-        ParseCase{"N$9.2B", "-$12.00", -1200}, ParseCase{"N$9.2B", "$-12", -1200},
-        ParseCase{"N$9.2B", "99999.99", 9999999}, ParseCase{"N$9.2B", "$99,999.99", 9999999},
-        ParseCase{"N$9.2B", "100000", std::nullopt},      // beyond what the field holds
-        ParseCase{"N$9.2B", "1.234", std::nullopt},       // more places than the picture
-        ParseCase{"N$9.2B", "12,34.00", std::nullopt},    // misplaced group comma
-        ParseCase{"N$9.2B", "abc", std::nullopt}, ParseCase{"N$9.2B", "$", std::nullopt},
-        ParseCase{"N$9.2B", "1.2.3", std::nullopt}, ParseCase{"N$9.2B", "--5", std::nullopt},
-        ParseCase{"N$9.2B", "99999999999999999999999", std::nullopt}));
+    ::testing::Values(ParseCase { "N$9.2B", "", 0 }, ParseCase { "N$9.2B", "   ", 0 },
+        ParseCase { "N$9.2B", "12", 1200 }, ParseCase { "N$9.2B", "12.5", 1250 }, ParseCase { "N$9.2B", ".05", 5 },
+        ParseCase { "N$9.2B", "$1,234.50", 123450 }, ParseCase { "N$9.2B", "1234.50", 123450 },
+        ParseCase { "N$9.2B", " $7.00 ", 700 }, ParseCase { "N$9.2B", "-$12.00", -1200 },
+        ParseCase { "N$9.2B", "$-12", -1200 }, ParseCase { "N$9.2B", "99999.99", 9999999 },
+        ParseCase { "N$9.2B", "$99,999.99", 9999999 },
+        ParseCase { "N$9.2B", "100000", std::nullopt }, // beyond what the field holds
+        ParseCase { "N$9.2B", "1.234", std::nullopt }, // more places than the picture
+        ParseCase { "N$9.2B", "12,34.00", std::nullopt }, // misplaced group comma
+        ParseCase { "N$9.2B", "abc", std::nullopt }, ParseCase { "N$9.2B", "$", std::nullopt },
+        ParseCase { "N$9.2B", "1.2.3", std::nullopt }, ParseCase { "N$9.2B", "--5", std::nullopt },
+        ParseCase { "N$9.2B", "99999999999999999999999", std::nullopt }));
 
 INSTANTIATE_TEST_SUITE_P(Numbers, PictureParseNumber,
-    ::testing::Values(ParseCase{"n6", "42", 42}, ParseCase{"n6", " 000042 ", 42}, ParseCase{"n6", "", 0},
-        ParseCase{"n6", "1234567", std::nullopt}, ParseCase{"n6", "4.2", std::nullopt},
-        ParseCase{"n6", "1,000", std::nullopt}, ParseCase{"n3", "-12", -12}, ParseCase{"n3", "-123", std::nullopt}));
+    ::testing::Values(ParseCase { "n6", "42", 42 }, ParseCase { "n6", " 000042 ", 42 }, ParseCase { "n6", "", 0 },
+        ParseCase { "n6", "1234567", std::nullopt }, ParseCase { "n6", "4.2", std::nullopt },
+        ParseCase { "n6", "1,000", std::nullopt }, ParseCase { "n3", "-12", -12 },
+        ParseCase { "n3", "-123", std::nullopt }));
 
 INSTANTIATE_TEST_SUITE_P(Dates, PictureParseNumber,
-    ::testing::Values(ParseCase{"d2", "01/01/1801", 4}, ParseCase{"d2", "1/1/1801", 4},
-        ParseCase{"d2", "12/29/1800", 1}, ParseCase{"d2", "12/28/1800", std::nullopt},
-        ParseCase{"d2", "", 0}, ParseCase{"d2", "02/29/2000", 72746}, ParseCase{"d2", "02/29/1900", std::nullopt},
-        ParseCase{"d2", "02/30/2001", std::nullopt}, ParseCase{"d2", "13/01/2001", std::nullopt},
-        ParseCase{"d2", "00/10/2001", std::nullopt}, ParseCase{"d2", "10/00/2001", std::nullopt},
-        ParseCase{"d2", "10/5/01", std::nullopt}, ParseCase{"d2", "10/5-2001", std::nullopt},
-        ParseCase{"d2", "10-05-2001", 73330}, ParseCase{"d2", "tomorrow", std::nullopt}));
+    ::testing::Values(ParseCase { "d2", "01/01/1801", 4 }, ParseCase { "d2", "1/1/1801", 4 },
+        ParseCase { "d2", "12/29/1800", 1 }, ParseCase { "d2", "12/28/1800", std::nullopt }, ParseCase { "d2", "", 0 },
+        ParseCase { "d2", "02/29/2000", 72746 }, ParseCase { "d2", "02/29/1900", std::nullopt },
+        ParseCase { "d2", "02/30/2001", std::nullopt }, ParseCase { "d2", "13/01/2001", std::nullopt },
+        ParseCase { "d2", "00/10/2001", std::nullopt }, ParseCase { "d2", "10/00/2001", std::nullopt },
+        ParseCase { "d2", "10/5/01", std::nullopt }, ParseCase { "d2", "10/5-2001", std::nullopt },
+        ParseCase { "d2", "10-05-2001", 73330 }, ParseCase { "d2", "tomorrow", std::nullopt }));
 
 TEST(Picture, DatesRoundTripThroughTheirText)
 {
     const Picture date = pic("d2");
-    for (qint64 day : {1LL, 4LL, 36529LL, 72746LL, 73000LL, 2958464LL}) {
+    for (qint64 day : { 1LL, 4LL, 36529LL, 72746LL, 73000LL, 2958464LL }) {
         const QString shown = date.format(day);
         EXPECT_EQ(shown.size(), 10) << shown.toStdString();
         EXPECT_EQ(date.parseNumber(shown), day) << shown.toStdString();
@@ -92,7 +95,7 @@ TEST(Picture, DatesRoundTripThroughTheirText)
 TEST(Picture, AmountsRoundTripThroughTheirText)
 {
     const Picture amount = pic("N$9.2B");
-    for (qint64 value : {1LL, 99LL, 100LL, 123456LL, 9999999LL, -1LL, -9999999LL}) {
+    for (qint64 value : { 1LL, 99LL, 100LL, 123456LL, 9999999LL, -1LL, -9999999LL }) {
         const QString shown = amount.format(value);
         EXPECT_EQ(amount.parseNumber(shown), value) << shown.toStdString();
         EXPECT_LE(shown.size(), amount.inputWidth());
@@ -128,7 +131,7 @@ TEST(Picture, NumericPicturesOverTextFieldsKeepDigits)
 
 TEST(Picture, UnknownPicturesAreRefused)
 {
-    for (const char* text : {"", "x9", "s", "N$", "N$2.2", "d3", "s-1", "N$9.2Q", "n0"})
+    for (const char* text : { "", "x9", "s", "N$", "N$2.2", "d3", "s-1", "N$9.2Q", "n0" })
         EXPECT_FALSE(Picture::fromString(QString::fromUtf8(text)).has_value()) << text;
 }
 

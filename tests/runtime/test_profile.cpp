@@ -38,7 +38,7 @@ const QByteArray Odd = "; written by hand\n"
 TEST(Profile, NamesMatchWithoutRegardToCase)
 {
     const Profile p = Profile::fromBytes(Odd);
-    EXPECT_EQ(p.value("field1", "f1"), QStringLiteral("Title"));  // blanks round the value trimmed
+    EXPECT_EQ(p.value("field1", "f1"), QStringLiteral("Title")); // blanks round the value trimmed
     EXPECT_EQ(p.value("FIELD1", "OTHER"), QStringLiteral("kept"));
     EXPECT_EQ(p.value("other program", "X"), QStringLiteral("1"));
     EXPECT_EQ(p.value("field2", "f2"), std::nullopt);
@@ -70,8 +70,8 @@ TEST(Profile, RoundTripKeepsEveryOtherLine)
                                 "[CurrentFile]\n"
                                 "ReelkeepFile=/home/me/comics.pnl\n";
     EXPECT_EQ(p.toBytes(), expected);
-    EXPECT_EQ(Profile::fromBytes(p.toBytes()).value("currentfile", "reelkeepfile"),
-              QStringLiteral("/home/me/comics.pnl"));
+    EXPECT_EQ(
+        Profile::fromBytes(p.toBytes()).value("currentfile", "reelkeepfile"), QStringLiteral("/home/me/comics.pnl"));
 }
 
 TEST(Profile, LineEndsAndDuplicates)
@@ -120,14 +120,14 @@ TEST(Profile, FilesOnDisk)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Panelry.ini");
-    EXPECT_EQ(readProfileString(path, "field1", "f1", "none"), QStringLiteral("none"));  // no file yet
+    EXPECT_EQ(readProfileString(path, "field1", "f1", "none"), QStringLiteral("none")); // no file yet
     Status status = Status::error(err::FileSystemError);
     EXPECT_EQ(Profile::load(path, &status).toBytes(), QByteArray());
     EXPECT_TRUE(status.ok());
 
-    ASSERT_TRUE(writeProfileStrings(path, {{"field1", "f1", "Comic"}, {"field2", "f2", "Kind"}}).ok());
+    ASSERT_TRUE(writeProfileStrings(path, { { "field1", "f1", "Comic" }, { "field2", "f2", "Kind" } }).ok());
     EXPECT_EQ(readAll(path), QByteArray("[field1]\nf1=Comic\n\n[field2]\nf2=Kind\n"));
-    ASSERT_TRUE(writeProfileStrings(path, {{"FIELD2", "F2", "Category"}}).ok());
+    ASSERT_TRUE(writeProfileStrings(path, { { "FIELD2", "F2", "Category" } }).ok());
     EXPECT_EQ(readProfileString(path, "field2", "f2"), QStringLiteral("Category"));
     EXPECT_EQ(readProfileString(path, "field1", "f1"), QStringLiteral("Comic"));
 }
@@ -138,11 +138,11 @@ TEST(Profile, WriteFailuresAreReturned)
     // A "folder" that is a file fails for every user, the superuser too.
     const QString file = dir.filePath("plain-file");
     writeAll(file, "not a folder");
-    const Status s = writeProfileStrings(file + "/Panelry.ini", {{"field1", "f1", "Comic"}});
+    const Status s = writeProfileStrings(file + "/Panelry.ini", { { "field1", "f1", "Comic" } });
     EXPECT_FALSE(s.ok());
     EXPECT_FALSE(s.describe().isEmpty());
     EXPECT_EQ(readAll(file), QByteArray("not a folder"));
-    EXPECT_FALSE(writeProfileStrings(dir.filePath("no/such/folder/Panelry.ini"), {{"a", "b", "c"}}).ok());
+    EXPECT_FALSE(writeProfileStrings(dir.filePath("no/such/folder/Panelry.ini"), { { "a", "b", "c" } }).ok());
 }
 
 TEST(Profile, PermissionFailuresAreReturned)
@@ -153,7 +153,7 @@ TEST(Profile, PermissionFailuresAreReturned)
     const QString locked = dir.filePath("locked");
     ASSERT_TRUE(QDir().mkpath(locked));
     ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-    const Status s = writeProfileStrings(locked + "/Panelry.ini", {{"field1", "f1", "Comic"}});
+    const Status s = writeProfileStrings(locked + "/Panelry.ini", { { "field1", "f1", "Comic" } });
     EXPECT_EQ(s.code, err::AccessDenied);
     EXPECT_FALSE(QFile::exists(locked + "/Panelry.ini"));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -162,7 +162,7 @@ TEST(Profile, PermissionFailuresAreReturned)
     const QString unreadable = dir.filePath("unreadable.ini");
     writeAll(unreadable, "[keep]\nme=1\n");
     ASSERT_TRUE(QFile::setPermissions(unreadable, QFile::WriteOwner));
-    EXPECT_FALSE(writeProfileStrings(unreadable, {{"field1", "f1", "Comic"}}).ok());
+    EXPECT_FALSE(writeProfileStrings(unreadable, { { "field1", "f1", "Comic" } }).ok());
     QFile::setPermissions(unreadable, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(readAll(unreadable), QByteArray("[keep]\nme=1\n"));
 }

@@ -56,46 +56,47 @@ WindowDef sampleWindow()
     auto cancel = control(ControlKind::Button, "CancelButton", "&Cancel", 90, 80, 36, 14);
     cancel.tip = QStringLiteral("Close without saving");
     auto heading = control(ControlKind::Text, "Heading", "Set Field Names", 60, 40);
-    heading.font = FontDef{QStringLiteral("Arial"), 14, true, QColor(Qt::darkBlue)};
+    heading.font = FontDef { QStringLiteral("Arial"), 14, true, QColor(Qt::darkBlue) };
     auto hidden = control(ControlKind::CheckBox, "Hidden", "Hidden", 5, 60);
     hidden.hidden = true;
     auto spin = control(ControlKind::Spin, "Across", "", 5, 70, 30, 12);
     spin.minimum = 1;
     spin.maximum = 10;
-    def.controls = {prompt, page, named, tool, ok, cancel, heading, hidden, spin};
+    def.controls = { prompt, page, named, tool, ok, cancel, heading, hidden, spin };
     return def;
 }
 
 TEST(DialogUnits, ConvertByTheFontsAverageCharacter)
 {
-    const DialogUnits du{6, 13};
+    const DialogUnits du { 6, 13 };
     EXPECT_EQ(du.toPixelsX(4), 6);
     EXPECT_EQ(du.toPixelsX(350), 525);
     EXPECT_EQ(du.toPixelsY(8), 13);
     EXPECT_EQ(du.toPixelsY(224), 364);
-    EXPECT_EQ(du.toPixelsX(1), 2);  // 1.5 rounds up
+    EXPECT_EQ(du.toPixelsX(1), 2); // 1.5 rounds up
     EXPECT_DOUBLE_EQ(du.fromPixelsX(525), 350.0);
     EXPECT_DOUBLE_EQ(du.fromPixelsY(364), 224.0);
-    EXPECT_EQ(DialogUnits{}.fromPixelsX(10), 0.0);
+    EXPECT_EQ(DialogUnits {}.fromPixelsX(10), 0.0);
 }
 
 TEST(DialogUnits, MeasuredFromTheFont)
 {
-    const QFont font = makeFont(FontDef{});
+    const QFont font = makeFont(FontDef {});
     const QFontMetrics metrics(font);
     const DialogUnits du = DialogUnits::of(font);
-    const int advance = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int advance
+        = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     EXPECT_EQ(du.baseX, std::lround(advance / 52.0));
     EXPECT_EQ(du.baseY, metrics.height());
     EXPECT_GT(du.baseX, 0);
     // A bigger font gives bigger units.
-    EXPECT_GT(DialogUnits::of(makeFont(FontDef{QStringLiteral("MS Sans Serif"), 14})).baseY, du.baseY);
+    EXPECT_GT(DialogUnits::of(makeFont(FontDef { QStringLiteral("MS Sans Serif"), 14 })).baseY, du.baseY);
 }
 
 TEST(WindowBuilder, OldDialogFontsBecomeLiberationSans)
 {
-    for (const char* family : {"MS Sans Serif", "Arial", "Ariel"}) {
-        const QFont font = makeFont(FontDef{QString::fromLatin1(family), 9, true});
+    for (const char* family : { "MS Sans Serif", "Arial", "Ariel" }) {
+        const QFont font = makeFont(FontDef { QString::fromLatin1(family), 9, true });
         EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans")) << family;
         EXPECT_TRUE(font.bold());
         EXPECT_EQ(font.pointSize(), 9);
@@ -125,13 +126,21 @@ TEST(WindowBuilder, PlacesControlsInDialogUnits)
 TEST(WindowBuilder, EachKindGetsItsWidget)
 {
     const std::pair<ControlKind, const char*> kinds[] = {
-        {ControlKind::Text, "QLabel"}, {ControlKind::Display, "QLabel"},
-        {ControlKind::Entry, "panelry::BoundEntry"}, {ControlKind::TextBox, "QPlainTextEdit"},
-        {ControlKind::Combo, "QComboBox"}, {ControlKind::List, "QListView"},
-        {ControlKind::Button, "QPushButton"}, {ControlKind::CheckBox, "QCheckBox"},
-        {ControlKind::Radio, "QRadioButton"}, {ControlKind::Group, "QGroupBox"}, {ControlKind::Panel, "QFrame"},
-        {ControlKind::Picture, "QLabel"}, {ControlKind::Progress, "QProgressBar"}, {ControlKind::Spin, "QSpinBox"},
-        {ControlKind::Sheet, "QTabWidget"},
+        { ControlKind::Text, "QLabel" },
+        { ControlKind::Display, "QLabel" },
+        { ControlKind::Entry, "panelry::BoundEntry" },
+        { ControlKind::TextBox, "QPlainTextEdit" },
+        { ControlKind::Combo, "QComboBox" },
+        { ControlKind::List, "QListView" },
+        { ControlKind::Button, "QPushButton" },
+        { ControlKind::CheckBox, "QCheckBox" },
+        { ControlKind::Radio, "QRadioButton" },
+        { ControlKind::Group, "QGroupBox" },
+        { ControlKind::Panel, "QFrame" },
+        { ControlKind::Picture, "QLabel" },
+        { ControlKind::Progress, "QProgressBar" },
+        { ControlKind::Spin, "QSpinBox" },
+        { ControlKind::Sheet, "QTabWidget" },
     };
     WindowDef def;
     for (const auto& [kind, cls] : kinds)
@@ -153,7 +162,7 @@ TEST(WindowBuilder, FontsTipsDefaultAndRanges)
     EXPECT_EQ(heading->font().pointSize(), 14);
     EXPECT_TRUE(heading->font().bold());
     EXPECT_EQ(heading->palette().color(QPalette::WindowText), QColor(Qt::darkBlue));
-    EXPECT_EQ(built.widget(QStringLiteral("FromPage"))->font().pointSize(), 8);  // the window's font
+    EXPECT_EQ(built.widget(QStringLiteral("FromPage"))->font().pointSize(), 8); // the window's font
 
     EXPECT_TRUE(built.get<QPushButton>(QStringLiteral("OkButton"))->isDefault());
     EXPECT_FALSE(built.get<QPushButton>(QStringLiteral("CancelButton"))->isDefault());
@@ -177,11 +186,11 @@ TEST(WindowBuilder, EveryControlHasASpokenName)
         const char* spoken;
     };
     const Case cases[] = {
-        {"FromPage", "Page"},             // from its prompt label, shortcut mark and colon dropped
-        {"Title", "Title of the comic"},  // its own prompt
-        {"New", "Add New Comic Book"},    // icon only: its tip
-        {"CancelButton", "Cancel"},       // its text
-        {"Heading", "Set Field Names"},
+        { "FromPage", "Page" }, // from its prompt label, shortcut mark and colon dropped
+        { "Title", "Title of the comic" }, // its own prompt
+        { "New", "Add New Comic Book" }, // icon only: its tip
+        { "CancelButton", "Cancel" }, // its text
+        { "Heading", "Set Field Names" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(built.widget(QString::fromLatin1(c.control))->accessibleName(), QString::fromUtf8(c.spoken))
@@ -204,8 +213,7 @@ TEST(WindowBuilder, FocusFollowsTheTable)
         if (w->focusPolicy() & Qt::TabFocus)
             order << w->objectName();
     // Labels take no focus; the tool button takes it like any button.
-    EXPECT_EQ(order.mid(0, 5),
-        (QStringList{"FromPage", "Title", "New", "OkButton", "CancelButton"}));
+    EXPECT_EQ(order.mid(0, 5), (QStringList { "FromPage", "Title", "New", "OkButton", "CancelButton" }));
 }
 
 TEST(WindowBuilder, ControlsOnATabShowWithTheirTab)
@@ -233,7 +241,8 @@ TEST(WindowBuilder, ControlsOnATabShowWithTheirTab)
     EXPECT_FALSE(built.widget(QStringLiteral("OnOther"))->isHidden());
     // Window-relative position, not relative to the tab page.
     EXPECT_EQ(built.widget(QStringLiteral("OnOther"))->parentWidget(), &window);
-    EXPECT_EQ(built.widget(QStringLiteral("OnOther"))->pos(), QPoint(built.units.toPixelsX(10), built.units.toPixelsY(20)));
+    EXPECT_EQ(
+        built.widget(QStringLiteral("OnOther"))->pos(), QPoint(built.units.toPixelsX(10), built.units.toPixelsY(20)));
 }
 
 } // namespace
