@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The print range dialog asked before a report makes its first page: all pages
+// or a first-to-last range. The answer goes to App::print (printOK,
+// printPropFrom, printPropTo); closing the dialog other than by its buttons
+// leaves them as they were.
+#pragma once
+
+#include "catalog/app.h"
+#include "runtime/windowdef.h"
+
+namespace panelry {
+
+const WindowDef& printPagesWindow();
+
+// Modal. The range follows the radio button that last received the focus.
+void PrintPages(App& app);
+
+} // namespace panelry
