@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "test_reportrun_support.h"
+
+#include "catalog/captions.h"
+#include "catalog/lifecycle.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace panelry::test {
+
+namespace {
+
+bool isProgressWindow(QWidget* w)
+{
+    return w && w->objectName() == QLatin1String("ProgressWindow");
+}
+
+bool isRangeDialog(QWidget* w)
+{
+    return w && w->findChild<QWidget*>(QStringLiteral("AllPages")) && w->findChild<QWidget*>(QStringLiteral("Range"));
+}
+
+bool isPreview(QWidget* w)
+{
+    return w && !isRangeDialog(w) && !isProgressWindow(w)
+        && (w->findChild<QAbstractButton*>(QStringLiteral("ExitButton"))
+            || w->findChild<QAction*>(QStringLiteral("Exit")));
+}
+
+void press(QWidget* window, const QString& buttonName, const QString& actionName)
+{
+    if (auto* button = window->findChild<QAbstractButton*>(buttonName)) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    if (auto* action = window->findChild<QAction*>(actionName)) {
+        action->trigger();
+        return;
+    }
+    ADD_FAILURE() << "no control " << buttonName.toStdString() << " in " << window->objectName().toStdString();
+}
+
+void typeInto(QWidget* window, const QString& name, int number)
+{
+    auto* edit = window->findChild<QLineEdit*>(name);
+    if (!edit) {
+        ADD_FAILURE() << "no entry " << name.toStdString();
+        return;
+    }
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::number(number));
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+} // namespace
+
+RunScript::RunScript(App& app) : m_app(app)
+{
+    m_timer.setInterval(1);
+    connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+    m_timer.start();
+}
+
+void RunScript::poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (isProgressWindow(modal))
+        watchProgress(modal);
+    if (!modal || !modal->isVisible() || m_steps.empty())
+        return;
+    // Focus only moves inside the active window, as it would under the user's hand.
+    modal->activateWindow();
+    QApplication::setActiveWindow(modal);
+    if (m_steps.front()(modal))
+        m_steps.pop_front();
+}
+
+void RunScript::watchProgress(QWidget* modal)
+{
+    progressTitle = modal->windowTitle();
+    if (auto* text = modal->findChild<QLabel*>(QStringLiteral("Progress:PctText"))) {
+        if (percentTexts.isEmpty() || percentTexts.back() != text->text())
+            percentTexts << text->text();
+    }
+}
+
+void RunScript::capturePages()
+{
+    pages.clear();
+    for (const QString& file : m_app.print.printPreviewQueue) {
+        PageImage page;
+        EXPECT_TRUE(PageImage::load(file, page).ok()) << file.toStdString();
+        pages.push_back(std::move(page));
+    }
+}
+
+RunScript& RunScript::printAllPages()
+{
+    m_steps.push_back([this](QWidget* w) {
+        if (!isRangeDialog(w))
+            return false;
+        ++rangeDialogsShown;
+        press(w, QStringLiteral("OK"), QStringLiteral("OK"));
+        return true;
+    });
+    return *this;
+}
+
+RunScript& RunScript::printRange(int from, int to)
+{
+    m_steps.push_back([this, from, to](QWidget* w) {
+        if (!isRangeDialog(w))
+            return false;
+        ++rangeDialogsShown;
+        if (auto* range = w->findChild<QAbstractButton*>(QStringLiteral("Range")))
+            QTest::mouseClick(range, Qt::LeftButton);
+        typeInto(w, QStringLiteral("FromPage"), from);
+        typeInto(w, QStringLiteral("ToPage"), to);
+        press(w, QStringLiteral("OK"), QStringLiteral("OK"));
+        return true;
+    });
+    return *this;
+}
+
+RunScript& RunScript::cancelRange()
+{
+    m_steps.push_back([this](QWidget* w) {
+        if (!isRangeDialog(w))
+            return false;
+        ++rangeDialogsShown;
+        press(w, QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+        return true;
+    });
+    return *this;
+}
+
+RunScript& RunScript::cancelAfter(int records)
+{
+    m_steps.push_back([records](QWidget* w) {
+        if (!isProgressWindow(w))
+            return false;
+        auto* bar = w->findChild<QProgressBar*>(QStringLiteral("Progress:Thermometer"));
+        if (!bar || bar->value() * 5 < records)
+            return false;
+        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Progress:Cancel")), Qt::LeftButton);
+        return true;
+    });
+    return *this;
+}
+
+RunScript& RunScript::exitPreview()
+{
+    m_steps.push_back([this](QWidget* w) {
+        if (!isPreview(w))
+            return false;
+        ++previewsShown;
+        capturePages();
+        press(w, QStringLiteral("ExitButton"), QStringLiteral("Exit"));
+        return true;
+    });
+    return *this;
+}
+
+RunScript& RunScript::printFromPreview()
+{
+    m_steps.push_back([this](QWidget* w) {
+        if (!isPreview(w))
+            return false;
+        ++previewsShown;
+        capturePages();
+        press(w, QStringLiteral("PrintButton"), QStringLiteral("Print"));
+        return true;
+    });
+    return *this;
+}
+
+void ReportTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    app.settingsPath = dir.filePath(QStringLiteral("Panelry.ini"));
+    for (int slot = 1; slot <= CaptionSlots; ++slot) {
+        app.captions.def[size_t(slot)] = defaultCaption(slot);
+        app.captions.field[size_t(slot)] = defaultCaption(slot);
+    }
+    BuildFieldQueue(app);
+    app.durations.reportTickMs = 2;
+
+    catalogPath = dir.filePath(QStringLiteral("Test.pnl"));
+    createCatalogFile(app, catalogPath, [](const Status& s, const QString& caption) {
+        ADD_FAILURE() << caption.toStdString() << ": " << s.describe().toStdString();
+    });
+    app.catalog.setName(catalogPath);
+    ASSERT_TRUE(app.catalog.open().ok());
+}
+
+void ReportTest::TearDown()
+{
+    app.catalog.close();
+}
+
+qint64 ReportTest::add(const Entry& entry)
+{
+    if (!app.catalog.isOpen())
+        EXPECT_TRUE(app.catalog.open().ok());
+    CatalogRecord& r = app.catalog.buffer();
+    r.clear();
+    r.setText(cf::Title, entry.title);
+    r.setText(cf::Category, entry.category);
+    r.setText(cf::Artist, entry.artist);
+    for (const auto& [field, value] : entry.more) {
+        if (catalogSchema().fields[size_t(field)].type == FieldType::Text)
+            r.setText(field, value.toString());
+        else
+            r.setNumber(field, value.toLongLong());
+    }
+    r.setNumber(cf::Deleted, entry.deleted);
+    BuildKeys(r);
+    EXPECT_TRUE(app.catalog.add().ok());
+    return app.catalog.position();
+}
+
+void ReportTest::addMany(int count, const QString& prefix)
+{
+    ASSERT_TRUE(app.catalog.begin().ok());
+    for (int i = 0; i < count; ++i)
+        add({QStringLiteral("%1 %2").arg(prefix).arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Horror"),
+             QStringLiteral("Acme")});
+    ASSERT_TRUE(app.catalog.commit().ok());
+}
+
+std::vector<const DrawOp*> textsAtY(const PageImage& page, int y)
+{
+    std::vector<const DrawOp*> row;
+    for (const DrawOp* op : page.texts()) {
+        if (op->rect.y() == y)
+            row.push_back(op);
+    }
+    std::sort(row.begin(), row.end(), [](const DrawOp* a, const DrawOp* b) { return a->rect.x() < b->rect.x(); });
+    return row;
+}
+
+QStringList allTexts(const std::vector<PageImage>& pages)
+{
+    QStringList texts;
+    for (const PageImage& page : pages) {
+        for (const DrawOp* op : page.texts())
+            texts << op->text;
+    }
+    return texts;
+}
+
+int pdfPageCount(const QString& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished(20000) || info.exitCode() != 0)
+        return -1;
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAll()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+} // namespace panelry::test

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the report tests share: a catalogue in a temporary folder with entries
+// made from a few fields, and a script that answers the windows of a run (the
+// page-range dialog, the progress window, the preview) as a user would,
+// keeping the page images the preview was shown.
+#pragma once
+
+#include "catalog/app.h"
+#include "runtime/reportpage.h"
+#include "support/scripteddesktop.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVariant>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace panelry::test {
+
+// One catalogue entry: the fields that matter to a test; the rest stay blank.
+struct Entry {
+    QString title, category, artist;
+    std::vector<std::pair<int, QVariant>> more;  // cf:: field and value (amounts in hundredths)
+    int deleted = 0;
+};
+
+// Answers modal windows in order: each step waits until its window is the
+// active modal one, then acts on it.
+class RunScript : public QObject {
+public:
+    explicit RunScript(App& app);
+
+    RunScript& printAllPages();
+    RunScript& printRange(int from, int to);
+    RunScript& cancelRange();
+    // Clicks Cancel in the progress window once `records` have been read.
+    RunScript& cancelAfter(int records);
+    RunScript& exitPreview();
+    RunScript& printFromPreview();
+
+    // Page images as the preview had them, in page order.
+    std::vector<PageImage> pages;
+    // What the progress window showed each time its text changed.
+    QStringList percentTexts;
+    QString progressTitle;
+    int previewsShown = 0;
+    int rangeDialogsShown = 0;
+    bool done() const { return m_steps.empty(); }
+
+private:
+    using Step = std::function<bool(QWidget* modal)>;  // true once it has acted
+    void poll();
+    void watchProgress(QWidget* modal);
+    void capturePages();
+
+    App& m_app;
+    std::deque<Step> m_steps;
+    QTimer m_timer;
+    QWidget* m_watched = nullptr;
+};
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    qint64 add(const Entry& entry);
+    void addMany(int count, const QString& prefix = QStringLiteral("Comic"));
+
+    ScriptedDesktop desktop;
+    App app{desktop};
+    QTemporaryDir dir;
+    QString catalogPath;
+};
+
+// The texts standing in the rectangle's top-left corner row (same y), left to right.
+std::vector<const DrawOp*> textsAtY(const PageImage& page, int y);
+// Every text of every page, page after page.
+QStringList allTexts(const std::vector<PageImage>& pages);
+// The number of pages pdfinfo reads from `pdf`; -1 when it cannot.
+int pdfPageCount(const QString& pdf);
+
+} // namespace panelry::test
