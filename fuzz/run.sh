@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the comma-delimited reader's fuzz target with clang (libFuzzer, ASan,
+# UBSan) and runs it. Usage: fuzz/run.sh [seconds]   (default 600)
+# Findings go to build-fuzz/artifacts/, the growing corpus to build-fuzz/corpus/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+seconds=${1:-600}
+out=${PANELRY_FUZZ_DIR:-$root/build-fuzz}
+
+if ! command -v clang++ >/dev/null; then
+    echo "The fuzz target needs clang. Install it with: sudo apt-get install --no-install-recommends clang" >&2
+    exit 1
+fi
+mkdir -p "$out/corpus" "$out/artifacts"
+
+sources=(
+    "$here/csvreader_fuzz.cpp"
+    "$root/exchange/csvreader.cpp" "$root/exchange/csvwriter.cpp" "$root/exchange/codepage1252.cpp"
+    "$root/exchange/fileopen.cpp"
+    "$root/runtime/record.cpp" "$root/runtime/schema.cpp" "$root/runtime/status.cpp"
+    "$root/catalog/catalogrecord.cpp"
+)
+# shellcheck disable=SC2046
+clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I"$root" $(pkg-config --cflags Qt6Core) "${sources[@]}" $(pkg-config --libs Qt6Core) \
+    -o "$out/csvreader_fuzz"
+
+cd "$out"
+./csvreader_fuzz -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+    -dict="$here/csv.dict" -artifact_prefix="$out/artifacts/" -print_final_stats=1 \
+    corpus "$here/seeds" 2>&1 | tee "$out/fuzz.log"
+status=${PIPESTATUS[0]}
+echo "Log: $out/fuzz.log"
+exit "$status"
