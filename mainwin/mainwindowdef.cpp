@@ -2,6 +2,7 @@
 #include "mainwin/mainwindowdef.h"
 
 #include "catalog/catalogrecord.h"
+#include "mainwin/mainstate.h"
 
 namespace panelry {
 
@@ -79,45 +80,68 @@ WindowDef mainWindowDef()
     def.maximised = true;
     def.icon = QStringLiteral(":/icons/panelrylite.png");
 
-    auto add = [&def](ControlDef control) { def.controls.push_back(std::move(control)); };
+    auto add = [&def](ControlKind kind, const QString& name, int x, int y, int width = -1,
+                      int height = -1) -> ControlDef& {
+        ControlDef c;
+        c.kind = kind;
+        c.name = name;
+        c.x = x;
+        c.y = y;
+        c.width = width;
+        c.height = height;
+        def.controls.push_back(std::move(c));
+        return def.controls.back();
+    };
 
-    add({.kind = ControlKind::Sheet, .name = "Sheet", .x = 3, .y = 3, .width = 417, .height = 249});
-    add({.kind = ControlKind::Tab, .name = "All", .text = "ALL", .parent = "Sheet"});
+    add(ControlKind::Sheet, "Sheet", 3, 3, 417, 249);
+    ControlDef& all = add(ControlKind::Tab, "All", 0, 0);
+    all.text = AllTabText;
+    all.parent = "Sheet";
     for (int letter = 1; letter <= 26; ++letter) {
-        const QString name = letterName(letter);
-        add({.kind = ControlKind::Radio, .name = name, .x = 9 + 13 * (letter - 1), .y = 235, .width = 13,
-             .height = 13, .tip = QString(QChar(u'A' + letter - 1)), .icon = letterIcon(letter)});
+        ControlDef& radio = add(ControlKind::Radio, letterName(letter), 9 + 13 * (letter - 1), 235, 13, 13);
+        radio.tip = QString(QChar(u'A' + letter - 1));
+        radio.icon = letterIcon(letter);
     }
     int x = 205;
     for (const ToolButtonDef& button : toolButtons()) {
-        add({.kind = ControlKind::Button, .name = button.name, .x = x, .y = 20, .width = 25, .height = 25,
-             .tip = button.tip, .icon = button.icon});
+        ControlDef& tool = add(ControlKind::Button, button.name, x, 20, 25, 25);
+        tool.tip = button.tip;
+        tool.icon = button.icon;
         x += 25;
     }
-    for (const ToolButtonDef& button : toolButtons())
-        add({.kind = ControlKind::Text, .name = button.capName, .text = button.capText, .x = button.capX, .y = 45,
-             .font = font("Ariel", 9, true, Navy)});
-    add({.kind = ControlKind::Picture, .name = "Image", .x = 0, .y = 0, .icon = ":/pictures/noimage.gif"});
-    add({.kind = ControlKind::Button, .name = "ImageButton", .text = "View Graphic", .x = 0, .y = 0,
-         .font = font("Ariel", 9, false, Navy), .tip = "View Full Size Image"});
-    add({.kind = ControlKind::Button, .name = "AddButton", .text = "Add Graphic", .x = 0, .y = 0,
-         .font = font("Ariel", 9, false, Navy), .tip = "Add Graphic"});
-    add({.kind = ControlKind::List, .name = "EntryList", .x = 9, .y = 21, .width = 185, .height = 192,
-         .font = font("MS Sans Serif", 8, true)});
-    add({.kind = ControlKind::Panel, .name = "PanelUse", .x = 199, .y = 58, .width = 213, .height = 173});
-    add({.kind = ControlKind::CheckBox, .name = "ListByStars", .text = "Sort by Publisher:", .x = 9, .y = 217,
-         .font = font("Ariel", 12, true, Navy)});
-    add({.kind = ControlKind::Text, .name = "TotalLabel", .text = "Total Comic Books:", .x = 96, .y = 217,
-         .font = font("Ariel", 12, true, Navy)});
-    add({.kind = ControlKind::Display, .name = "TotalEntries", .text = "0", .x = 165, .y = 219,
-         .font = font("Ariel", 12, true), .picture = "s10"});
+    for (const ToolButtonDef& button : toolButtons()) {
+        ControlDef& caption = add(ControlKind::Text, button.capName, button.capX, 45);
+        caption.text = button.capText;
+        caption.font = font("Ariel", 9, true, Navy);
+    }
+    add(ControlKind::Picture, "Image", 0, 0);
+    ControlDef& view = add(ControlKind::Button, "ImageButton", 0, 0);
+    view.text = "View Graphic";
+    view.tip = "View Full Size Image";
+    view.font = font("Ariel", 9, false, Navy);
+    ControlDef& addGraphic = add(ControlKind::Button, "AddButton", 0, 0);
+    addGraphic.text = "Add Graphic";
+    addGraphic.tip = "Add Graphic";
+    addGraphic.font = font("Ariel", 9, false, Navy);
+    add(ControlKind::List, "EntryList", 9, 21, 185, 192).font = font("MS Sans Serif", 8, true);
+    add(ControlKind::Panel, "PanelUse", 199, 58, 213, 173);
+    ControlDef& order = add(ControlKind::CheckBox, "ListByStars", 9, 217);
+    order.text = "Sort by Publisher:";
+    order.font = font("Ariel", 12, true, Navy);
+    ControlDef& totalLabel = add(ControlKind::Text, "TotalLabel", 96, 217);
+    totalLabel.text = "Total Comic Books:";
+    totalLabel.font = font("Ariel", 12, true, Navy);
+    ControlDef& total = add(ControlKind::Display, "TotalEntries", 165, 219);
+    total.text = "0";
+    total.picture = "s10";
+    total.font = font("Ariel", 12, true);
     for (const EditFieldDef& field : editFields()) {
         const QString prompt = QStringLiteral("FC%1").arg(field.slot);
-        add({.kind = ControlKind::Display, .name = prompt, .x = field.promptX, .y = field.promptY,
-             .picture = field.slot == 10 ? "s16" : "s10"});
-        add({.kind = field.combo ? ControlKind::Combo : ControlKind::Entry, .name = field.name, .x = field.x,
-             .y = field.y, .width = field.width, .height = field.height, .picture = field.picture,
-             .label = prompt});
+        add(ControlKind::Display, prompt, field.promptX, field.promptY).picture = field.slot == 10 ? "s16" : "s10";
+        ControlDef& entry = add(field.combo ? ControlKind::Combo : ControlKind::Entry, field.name, field.x, field.y,
+                                field.width, field.height);
+        entry.picture = field.picture;
+        entry.label = prompt;
     }
     return def;
 }
@@ -193,30 +217,6 @@ const std::vector<MenuDef>& mainMenus()
           {"HelpAbout", "&About Panelry ...", {}}}},
     };
     return menus;
-}
-
-const std::vector<ReportMenuText>& reportMenuTexts()
-{
-    const QString sorted = QStringLiteral("Print Sorted by ");
-    const QString shortReport = QStringLiteral(" - Short Report");
-    static const std::vector<ReportMenuText> table = {
-        {"PrintTitleList", 1, "Print ", " List"},
-        {"JustTitleReport", 1, sorted, shortReport},
-        {"JustArtistReport", 3, sorted, shortReport},
-        {"JustCategoryReport", 2, sorted, shortReport},
-        {"JustRatingReport", 6, sorted, shortReport},
-        {"JustDateReport", 10, sorted, shortReport},
-        {"JustMediaReport", 5, sorted, shortReport},
-        {"JustLabelReport", 9, sorted, shortReport},
-        {"JustLocationReport", 4, sorted, shortReport},
-        {"JustLentDateReport", 16, sorted, shortReport},
-        {"JustCustom1Report", 17, sorted, shortReport},
-        {"JustCustom2Report", 18, sorted, shortReport},
-        {"JustValueReport", 8, sorted, shortReport},
-        {"TitleReport", 1, sorted, " - All Fields Included"},
-        {"TitleReviewReport", 1, sorted, " - Story Included"},
-    };
-    return table;
 }
 
 } // namespace panelry

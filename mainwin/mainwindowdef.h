@@ -52,14 +52,6 @@ struct MenuDef {
 };
 const std::vector<MenuDef>& mainMenus();
 
-// A Reports menu item whose text is built from one caption.
-struct ReportMenuText {
-    QString item;
-    int slot = 0;
-    QString before, after;
-};
-const std::vector<ReportMenuText>& reportMenuTexts();
-
 inline constexpr int MainWindowWidth = 429;  // the design width, dialog units
 
 } // namespace panelry

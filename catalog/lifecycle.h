@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The catalogue file's life without the window: which file to open at start,
+// making a new file with its placeholder record, opening a file and removing its
+// dead records in one transaction, and the texts the File commands show.
+// Failed steps are handed to the caller's report (the main window's CheckError),
+// and the procedure goes on, as each step here is allowed to fail on its own.
+#pragma once
+
+#include "catalog/app.h"
+#include "runtime/status.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace panelry {
+
+// Called for each step that failed, with the caption naming the step.
+using StepReport = std::function<void(const Status& status, const QString& caption)>;
+
+inline const QString ExampleFileName = QStringLiteral("Example.pnl");
+inline const QString NewFileName = QStringLiteral("Newfile.pnl");
+inline const QString CatalogFilter = QStringLiteral("Panelry|*.pnl|ALL|*.*");
+inline const QString NewFileTitle = QStringLiteral("Create a New Panelry File");
+inline const QString OpenFileTitle = QStringLiteral("Open a Different Panelry File");
+inline const QString SaveAsTitle = QStringLiteral("Save Panelry File As ...");
+
+// The window caption for an open file: "'Panelry'" padded to 40 characters,
+// then " (", the path without trailing blanks, ")".
+QString catalogCaption(const QString& path);
+
+struct StartUpChoice {
+    QString catalogPath;
+    bool createdNewFile = false;  // the new-file notice is due
+};
+// Finds the file to open at start: the remembered one, else "Example.pnl" when it
+// opens, else a new "Newfile.pnl". Leaves the catalogue file closed.
+StartUpChoice chooseStartUpCatalog(App& app, const StepReport& report);
+
+// Creates `path` empty (replacing a file of that name), adds the placeholder
+// record stamped with the current moment, and closes it again.
+void createCatalogFile(App& app, const QString& path, const StepReport& report);
+
+// One live entry, as the in-memory lists need it.
+struct LiveEntry {
+    qint64 position = 0;
+    QString titleKey, artistKey, category, artist;
+};
+
+struct PurgeResult {
+    std::vector<LiveEntry> entries;  // physical order
+    qint64 purged = 0;               // records removed from the file
+};
+
+// In one transaction, removes every record but the placeholder that is flagged
+// deleted or has a blank title, and returns the live ones. Failures go to
+// `report`; when the transaction cannot begin or commit, nothing is removed.
+PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report);
+
+struct OpenedCatalog : PurgeResult {
+    Status open;  // the open itself; the file is not open when this failed
+};
+
+// Opens `path` for reading and writing (others may only read), remembers it, and
+// purges it (purgeDeadRecords).
+OpenedCatalog openAndPurge(App& app, const QString& path, const StepReport& report);
+
+// A message for a catalogue file that could not be opened: names the file, the
+// reason and what the user can do.
+QString cannotOpenMessage(const QString& path, const Status& status);
+
+} // namespace panelry

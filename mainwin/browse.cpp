@@ -1,0 +1,343 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwin/browse.h"
+
+#include "catalog/catalogrecord.h"
+#include "catalog/lifecycle.h"
+#include "mainwin/mainwindow.h"
+#include "runtime/imageload.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QListView>
+#include <QTabWidget>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <cmath>
+
+namespace panelry {
+
+QSize fittedPictureSize(QSize natural)
+{
+    return {std::min(natural.width(), PictureMaxWidth), std::min(natural.height(), PictureMaxHeight)};
+}
+
+BrowseController::BrowseController(MainWindow& window) : m_window(window) {}
+
+ShownLine BrowseController::orderLine() const
+{
+    return m_window.state().listByStars ? ShownLine::Publisher : ShownLine::Title;
+}
+
+ListRow BrowseController::rowFromBuffer() const
+{
+    const CatalogRecord& record = m_window.app().catalog.buffer();
+    ListRow row;
+    row.pointer = m_window.app().catalog.position();
+    row.titleKey = record.text(cf::TitleKey);
+    row.starKey = record.text(cf::ArtistKey);
+    row.category = record.text(cf::Category);
+    row.keyType = m_window.state().listByStars ? 2 : 1;
+    return row;
+}
+
+void BrowseController::insertQueue()
+{
+    m_window.lists().insertQueue(rowFromBuffer());
+}
+
+void BrowseController::deleteQueue()
+{
+    m_window.lists().deleteQueue(m_window.app().catalog.position());
+    if (m_window.state().currentText != AllTabText)
+        buildTabQueue();
+}
+
+void BrowseController::buildTabQueue()
+{
+    if (m_window.lists().buildTabQueue(m_window.state().currentText))
+        return;
+    selectAllTab();
+    postTabSelected();
+}
+
+void BrowseController::postTabSelected()
+{
+    QTimer::singleShot(0, m_window.sheet(), [this] { tabSelected(); });
+}
+
+void BrowseController::insertCategory()
+{
+    const QString category = m_window.app().catalog.buffer().text(cf::Category);
+    if (m_window.lists().insertCategory(category) < 0)
+        return;  // blank or known
+    const QScopedValueRollback quiet(m_quiet, true);
+    m_window.sheet()->insertTab(m_window.lists().categories().size(), new QWidget, QString());
+    renameCategories();
+}
+
+void BrowseController::insertArtist()
+{
+    m_window.lists().insertArtist(m_window.app().catalog.buffer().text(cf::Artist));
+}
+
+void BrowseController::renameCategories()
+{
+    const auto& categories = m_window.lists().categories().items();
+    for (size_t n = 0; n < categories.size(); ++n)
+        m_window.sheet()->setTabText(int(n) + 1, categories[n]);
+}
+
+void BrowseController::deleteCategory()
+{
+    const int row = tabIndexOfNumber(m_window.state().currentTab) - 1;
+    if (row < 0 || row >= m_window.lists().categories().size()) {
+        m_window.checkError(Status::error(err::EntryNotFound), QStringLiteral("Can't Get Sheet Choice"));
+        return;
+    }
+    m_window.lists().removeCategory(row);
+    const QScopedValueRollback quiet(m_quiet, true);
+    const int lastCategoryTab = m_window.lists().categories().size() + 1;
+    QWidget* page = m_window.sheet()->widget(lastCategoryTab);
+    m_window.sheet()->removeTab(lastCategoryTab);
+    delete page;
+    renameCategories();
+}
+
+void BrowseController::rebuildCategoryTabs()
+{
+    const QScopedValueRollback quiet(m_quiet, true);
+    QTabWidget* sheet = m_window.sheet();
+    while (sheet->count() > 1) {
+        QWidget* page = sheet->widget(1);
+        sheet->removeTab(1);
+        delete page;
+    }
+    for (const QString& category : m_window.lists().categories().items())
+        sheet->addTab(new QWidget, category);
+}
+
+void BrowseController::selectAllTab()
+{
+    const QScopedValueRollback quiet(m_quiet, true);
+    m_window.sheet()->setCurrentIndex(0);
+}
+
+void BrowseController::selectRow(int row)
+{
+    const QScopedValueRollback quiet(m_quiet, true);
+    QListView* list = m_window.entryList();
+    const QModelIndex index = m_window.lists().model().index(row);
+    if (!index.isValid())
+        return;
+    list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    list->scrollTo(index);
+}
+
+int BrowseController::selectedRow() const
+{
+    const QModelIndex current = m_window.entryList()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void BrowseController::selectCurrentEntry()
+{
+    MainState& state = m_window.state();
+    if (!rtrimmed(state.newSortKey).isEmpty())
+        state.currentSortKey = state.newSortKey;
+    const int row = findLine(m_window.lists().active(), m_window.lists().shownLine(), state.currentSortKey);
+    if (row >= 0)
+        selectRow(row);
+    fitPicture();
+}
+
+void BrowseController::displaySelection()
+{
+    MainState& state = m_window.state();
+    BrowseLists& lists = m_window.lists();
+    if (lists.all().empty())
+        return;
+    if (lists.active().empty() && state.currentText != AllTabText) {
+        // The category lost its last entry meanwhile: drop its tab, show "ALL".
+        deleteCategory();
+        selectAllTab();
+        state.currentTab = AllTabNumber;
+        state.currentText = AllTabText;
+        lists.showAll();
+    }
+    int row = selectedRow();
+    if (row < 0 || row >= int(lists.active().size())) {
+        row = 0;
+        selectRow(row);
+    }
+    const ListRow& shown = lists.active()[size_t(row)];
+    state.currentPointer = shown.pointer;
+    m_window.setDisplayedLetter(letterOf(shown.line(lists.shownLine())));
+
+    CatalogFile& file = m_window.app().catalog;
+    if (Status s = file.get(state.currentPointer); !s)
+        m_window.checkError(s, QStringLiteral("Can't Select Panelry"));
+    m_window.redisplay();
+    m_window.currentRecord() = file.buffer();
+    state.currentSortKey = state.listByStars ? shown.starKey : shown.titleKey;
+    state.currentKeyType = shown.keyType;
+    state.recordChanged = false;
+    m_window.setEnabled({"Save", "EntrySave"}, false);
+    if (state.pendingFind != 0 && highlightFind)
+        highlightFind();
+    fitPicture();
+}
+
+void BrowseController::fitPicture()
+{
+    auto* image = m_window.built().get<QLabel>(QStringLiteral("Image"));
+    if (!image)
+        return;
+    const DialogUnits& du = m_window.built().units;
+    image->resize(du.toPixelsX(PictureStartWidth), du.toPixelsY(PictureStartHeight));
+
+    const QString path = m_window.app().catalog.buffer().text(cf::GraphicFile);
+    QImage picture = path.isEmpty() ? QImage() : loadPicture(path);
+    if (picture.isNull())
+        picture = noImagePicture();
+    const QSize natural(int(du.fromPixelsX(picture.width())), int(du.fromPixelsY(picture.height())));
+    const QSize fitted = fittedPictureSize(natural);
+    m_window.state().iWidth = fitted.width();
+    m_window.state().iHeight = fitted.height();
+    const QSize pixels(du.toPixelsX(fitted.width()), du.toPixelsY(fitted.height()));
+    image->resize(pixels);
+    // A capped side would crop the cover; show all of it, scaled to the control.
+    QPixmap pixmap = QPixmap::fromImage(picture);
+    if (pixmap.width() > pixels.width() || pixmap.height() > pixels.height())
+        pixmap = pixmap.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    image->setPixmap(pixmap);
+}
+
+void BrowseController::tabSelected()
+{
+    if (m_quiet)
+        return;
+    MainState& state = m_window.state();
+    QTabWidget* sheet = m_window.sheet();
+    const int index = sheet->currentIndex();
+    const QString text = sheet->tabText(index);
+    if (state.pendingFind != 0 && dropFindTab && tabIndexOfNumber(state.pendingFind) != index)
+        dropFindTab();
+    state.currentTab = tabNumberOfIndex(index);
+    if (text == state.currentText)
+        return;
+    if (deletePendingAdd)
+        deletePendingAdd();
+    BrowseLists& lists = m_window.lists();
+    if (text == AllTabText) {
+        state.currentText = AllTabText;
+        lists.showAll();
+    } else {
+        state.currentText = text;
+        lists.showTab();
+        if (!lists.buildTabQueue(state.currentText)) {
+            deleteCategory();
+            selectAllTab();
+            postTabSelected();
+            return;
+        }
+    }
+    selectRow(0);
+    displaySelection();
+    m_window.enableNewAndDuplicate();
+}
+
+void BrowseController::letterChosen(int letter)
+{
+    m_window.state().letter = letter;
+    const int row = rowForLetter(m_window.lists().active(), m_window.lists().shownLine(), letter);
+    if (row < 0)
+        return;
+    selectRow(row);
+    displaySelection();
+}
+
+void BrowseController::rowSelected()
+{
+    if (m_quiet)
+        return;
+    MainState& state = m_window.state();
+    const int row = selectedRow();
+    if (row < 0 || row >= int(m_window.lists().active().size()))
+        return;
+    state.newSortKey = m_window.lists().active()[size_t(row)].line(m_window.lists().shownLine());
+    if (state.pendingAdd != 0) {
+        if (!m_window.app().catalog.buffer().isBlank(cf::Title))
+            state.pendingAdd = 0;
+        else if (deletePendingAdd)
+            deletePendingAdd();
+    }
+    if (state.recordChanged && saveRecord)
+        saveRecord();
+    displaySelection();
+    state.newSortKey.clear();
+}
+
+void BrowseController::orderToggled(bool byPublisher)
+{
+    MainState& state = m_window.state();
+    state.listByStars = byPublisher;
+    if (deletePendingAdd)
+        deletePendingAdd();
+    RowList rows;
+    if (state.fileOpen) {
+        const PurgeResult live = purgeDeadRecords(
+            m_window.app().catalog, [this](const Status& s, const QString& caption) { m_window.checkError(s, caption); });
+        rows = rowsOf(live.entries, orderLine());
+    } else {
+        rows = m_window.lists().all().rows();
+    }
+    BrowseLists& lists = m_window.lists();
+    lists.rebuildAll(std::move(rows), orderLine());
+
+    QTabWidget* sheet = m_window.sheet();
+    state.currentTab = tabNumberOfIndex(sheet->currentIndex());
+    const QString text = sheet->tabText(sheet->currentIndex());
+    if (text != AllTabText) {
+        state.currentText = text;
+        lists.showTab();
+        buildTabQueue();
+    } else {
+        state.currentText = AllTabText;
+        lists.showAll();
+    }
+    if (lists.active().empty()) {
+        fitPicture();
+        return;
+    }
+    selectRow(0);
+    const ListRow& shown = lists.active().front();
+    state.currentPointer = shown.pointer;
+    m_window.setDisplayedLetter(letterOf(shown.line(lists.shownLine())));
+    CatalogFile& file = m_window.app().catalog;
+    (void)file.get(state.currentPointer);
+    m_window.redisplay();
+    m_window.currentRecord() = file.buffer();
+    state.currentSortKey = state.listByStars ? shown.starKey : shown.titleKey;
+    state.currentKeyType = shown.keyType;
+    state.recordChanged = false;
+    m_window.enableNewAndDuplicate();
+    fitPicture();
+}
+
+RowList rowsOf(const std::vector<LiveEntry>& entries, ShownLine order)
+{
+    RowList rows;
+    rows.reserve(entries.size());
+    for (const LiveEntry& e : entries) {
+        ListRow row;
+        row.pointer = e.position;
+        row.titleKey = e.titleKey;
+        row.starKey = e.artistKey;
+        row.category = e.category;
+        row.keyType = order == ShownLine::Publisher ? 2 : 1;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace panelry

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The browse list's routines: keeping the lists in step with the record buffer,
+// the category tabs, showing the selected entry with its picture, and the
+// handlers of the tabs, the letter buttons, the list and the order check box.
+#pragma once
+
+#include "mainwin/browsequeues.h"
+
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace panelry {
+
+class MainWindow;
+struct LiveEntry;
+
+// List rows of live entries, in their given order.
+RowList rowsOf(const std::vector<LiveEntry>& entries, ShownLine order);
+
+// The picture control's size for a picture of `natural` dialog units: each side
+// capped on its own (80 wide, 100 high), proportions not kept.
+QSize fittedPictureSize(QSize natural);
+inline constexpr int PictureStartWidth = 60, PictureStartHeight = 80;
+inline constexpr int PictureMaxWidth = 80, PictureMaxHeight = 100;
+
+class BrowseController {
+public:
+    explicit BrowseController(MainWindow& window);
+
+    // Rows of the lists from the record buffer.
+    ListRow rowFromBuffer() const;
+    void insertQueue();                 // the buffer's entry into AllQueue
+    void deleteQueue();                 // the entry at the file's current position
+    void buildTabQueue();               // TabQueue for CurrentText; back to "ALL" when empty
+    void insertCategory();
+    void insertArtist();
+    void renameCategories();
+    void deleteCategory();
+    void selectCurrentEntry();
+    void displaySelection();
+    void fitPicture();
+
+    // Category tabs from CategoryQueue, after the lists were rebuilt.
+    void rebuildCategoryTabs();
+    void selectAllTab();                // selects "ALL" without running the handler
+    void selectRow(int row);            // selects a row without running the handler
+    int selectedRow() const;
+
+    // Handlers.
+    void tabSelected();
+    void letterChosen(int letter);
+    void rowSelected();
+    void orderToggled(bool byPublisher);
+
+    // Set by the editing routines: discards a pending new entry, saves the shown one.
+    std::function<void()> deletePendingAdd;
+    std::function<void()> saveRecord;
+    // Set by find: highlights the found text in the edit fields.
+    std::function<void()> highlightFind;
+    // Set by find: drops the find tab and its state.
+    std::function<void()> dropFindTab;
+
+private:
+    ShownLine orderLine() const;
+    void showActiveForCurrentText();
+    void postTabSelected();
+
+    MainWindow& m_window;
+    bool m_quiet = false;  // a selection made by the program, not the user
+};
+
+} // namespace panelry

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwin/catalogcommands.h"
+
+#include "catalog/lifecycle.h"
+#include "mainwin/browse.h"
+#include "mainwin/editfields.h"
+#include "mainwin/mainwindow.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace panelry {
+
+CatalogCommands::CatalogCommands(MainWindow& window) : m_window(window) {}
+
+void CatalogCommands::report(const Status& status, const QString& caption)
+{
+    m_window.checkError(status, caption);
+}
+
+bool CatalogCommands::startUp()
+{
+    const StartUpChoice choice =
+        chooseStartUpCatalog(m_window.app(), [this](const Status& s, const QString& c) { report(s, c); });
+    m_window.state().catalogPath = choice.catalogPath;
+    if (choice.createdNewFile)
+        m_window.enableNewAndDuplicate();
+    return choice.createdNewFile;
+}
+
+void CatalogCommands::openCatalog()
+{
+    MainState& state = m_window.state();
+    App& app = m_window.app();
+    BrowseLists& lists = m_window.lists();
+    BrowseController& browse = m_window.browse();
+
+    m_window.setWindowTitle(catalogCaption(state.catalogPath));
+    state.currentText = AllTabText;
+    state.currentTab = AllTabNumber;
+    m_window.enableNewAndDuplicate();
+    state.listByStars = false;
+    if (auto* order = qobject_cast<QCheckBox*>(m_window.control(QStringLiteral("ListByStars"))))
+        order->setChecked(false);
+    // Positions in the undo list and a pending entry belong to the file as it
+    // was; after the purge (or in another file) they would point at other records.
+    m_window.undo().clear();
+    m_window.setEnabled({"Undo", "EntryUndo"}, false);
+    state.pendingAdd = 0;
+    state.pendingFind = 0;
+    state.recordChanged = false;
+    lists.clear();
+    browse.rebuildCategoryTabs();
+
+    const OpenedCatalog opened =
+        openAndPurge(app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); });
+    state.fileOpen = opened.open.ok();
+    if (!opened.open) {
+        app.desktop.message({cannotOpenMessage(state.catalogPath, opened.open),
+                             QStringLiteral("Can't Open Panelry File"), MessageIcon::Warning, button::Ok,
+                             button::Ok});
+    }
+
+    std::vector<QString> categories, artists;
+    categories.reserve(opened.entries.size());
+    artists.reserve(opened.entries.size());
+    for (const LiveEntry& e : opened.entries) {
+        categories.push_back(e.category);
+        artists.push_back(e.artist);
+    }
+    lists.rebuild(rowsOf(opened.entries, ShownLine::Title), ShownLine::Title, std::move(categories),
+                  std::move(artists));
+    browse.rebuildCategoryTabs();
+    m_window.fields().setChoices();
+
+    browse.selectAllTab();
+    browse.selectRow(0);
+    state.totalEntries = lists.all().size();
+    if (lists.all().empty()) {
+        // Nothing to show: the buffer would still hold whatever the scan read last.
+        app.catalog.buffer().clear();
+        m_window.currentRecord() = app.catalog.buffer();
+        browse.fitPicture();
+    }
+    browse.displaySelection();
+    m_window.redisplay();
+}
+
+void CatalogCommands::newFile()
+{
+    MainState& state = m_window.state();
+    App& app = m_window.app();
+    const auto chosen = app.desktop.saveFile({NewFileTitle, CatalogFilter, state.catalogPath});
+    if (!chosen)
+        return;
+    state.catalogPath = *chosen;
+    app.catalog.close();
+    createCatalogFile(app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); });
+    m_window.enableNewAndDuplicate();
+    openCatalog();
+}
+
+void CatalogCommands::openFile()
+{
+    MainState& state = m_window.state();
+    App& app = m_window.app();
+    const auto chosen = app.desktop.openFile({OpenFileTitle, CatalogFilter, state.catalogPath});
+    if (!chosen)
+        return;
+    state.catalogPath = *chosen;
+    app.catalog.close();
+    openCatalog();
+}
+
+void CatalogCommands::saveAs()
+{
+    MainState& state = m_window.state();
+    App& app = m_window.app();
+    const QString start = state.changeFile.isEmpty() ? QFileInfo(state.catalogPath).absolutePath() : state.changeFile;
+    const auto chosen = app.desktop.saveFile({SaveAsTitle, CatalogFilter, start});
+    if (!chosen)
+        return;
+    state.changeFile = *chosen;
+    app.catalog.close();
+    state.fileOpen = false;
+    if (Status copied = app.catalog.copyTo(state.changeFile); !copied) {
+        report(copied, QStringLiteral("Can't Copy Panelry"));
+        // Switching to a copy that was never made would show an empty catalogue
+        // and remember it; stay with the file the user had.
+        openCatalog();
+        return;
+    }
+    state.catalogPath = state.changeFile;
+    openCatalog();
+}
+
+} // namespace panelry

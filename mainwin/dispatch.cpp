@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwin/dispatch.h"
+
+#include "catalog/captions.h"
+#include "catalog/customnames.h"
+#include "exchange/csvconvert.h"
+#include "mainwin/browse.h"
+#include "mainwin/catalogcommands.h"
+#include "mainwin/editfields.h"
+#include "mainwin/entryediting.h"
+#include "mainwin/findcommand.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/mainwindowdef.h"
+#include "mainwin/weblinks.h"
+#include "print/customreport.h"
+#include "print/labels.h"
+#include "print/sortedreports.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QListView>
+#include <QTabWidget>
+
+namespace panelry {
+
+Procedures Procedures::standard()
+{
+    Procedures p;
+    p.customNames = CustomNames;
+    p.customOptions = CustomOptions;
+    p.toCsv = ToCSV;
+    p.fromCsv = FromCSV;
+    p.reports = {
+        {"PrintTitleList", PrintTitleList},
+        {"JustTitleReport", JustTitleReport},
+        {"JustArtistReport", JustArtistReport},
+        {"JustCategoryReport", JustCategoryReport},
+        {"JustRatingReport", JustRatingReport},
+        {"JustDateReport", JustDateReport},
+        {"JustMediaReport", JustMediaReport},
+        {"JustLabelReport", JustLabelReport},
+        {"JustLocationReport", JustLocationReport},
+        {"JustLentDateReport", JustLendDateReport},
+        {"JustCustom1Report", JustCustom1Report},
+        {"JustCustom2Report", JustCustom2Report},
+        {"JustValueReport", JustValueReport},
+        {"TitleReport", TitleReport},
+        {"TitleReviewReport", TitleReviewReport},
+        {"Avery5160", Avery5160},
+        {"AudioCassette5198", AudioCassette5198},
+        {"BusinessCards5371", BusinessCards5371},
+        {"Diskette5196", Diskette5196},
+        {"NoteCard5315", NoteCard5315},
+        {"ReturnAddress5167", ReturnAddress5167},
+        {"FileFolder5066", FileFolder5066},
+    };
+    // The auxiliary windows (splash, about, history, story, picture viewer and
+    // the two notices) are not connected yet: their slots stay empty.
+    return p;
+}
+
+Dispatch::Dispatch(MainWindow& window) : QObject(&window), m_window(window), m_procedures(Procedures::standard())
+{
+    connectMenus();
+    connectControls();
+    m_window.fields().pressAdd = [this] { run(m_procedures.pressAdd); };
+}
+
+void Dispatch::run(const Procedures::Procedure& procedure)
+{
+    if (procedure)
+        procedure(m_window.app());
+}
+
+void Dispatch::runThenSave(const Procedures::Procedure& procedure)
+{
+    if (!m_window.requireOpenFile())
+        return;
+    run(procedure);
+    m_window.editing().saveRecord();
+}
+
+void Dispatch::onAction(const char* name, std::function<void()> handler)
+{
+    if (QAction* action = m_window.action(QString::fromLatin1(name)))
+        connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+}
+
+void Dispatch::onButton(const char* name, std::function<void()> handler)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(m_window.control(QString::fromLatin1(name))))
+        connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });
+}
+
+void Dispatch::connectMenus()
+{
+    CatalogCommands& files = m_window.files();
+    onAction("FileNew", [&files] { files.newFile(); });
+    onAction("FileOpen", [&files] { files.openFile(); });
+    onAction("FileSaveAs", [&files] { files.saveAs(); });
+    onAction("ConvertToCSV", [this] { run(m_procedures.toCsv); });
+    onAction("ConvertFromCSV", [this] { run(m_procedures.fromCsv); });
+    onAction("FileExit", [this] { emit m_window.exitRequested(); });
+
+    EntryEditing& editing = m_window.editing();
+    const std::pair<const char*, const char*> pairs[] = {
+        {"EntryNew", "New"},   {"EntryDuplicate", "Duplicate"}, {"EntryDelete", "Delete"},
+        {"EntrySave", "Save"}, {"EntryUndo", "Undo"},           {"EntryFind", "Find"},
+    };
+    const std::function<void()> commands[] = {
+        [this, &editing] { if (m_window.requireOpenFile()) editing.newEntry(); },
+        [this, &editing] { if (m_window.requireOpenFile()) editing.duplicateEntry(); },
+        [this, &editing] { if (m_window.requireOpenFile()) editing.deleteEntry(); },
+        [this, &editing] { if (m_window.requireOpenFile()) editing.saveEntry(); },
+        [this, &editing] { if (m_window.requireOpenFile()) editing.undo(); },
+        [this] { m_window.find().findCommand(); },
+    };
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+        onAction(pairs[i].first, commands[i]);
+        onButton(pairs[i].second, commands[i]);
+    }
+
+    onAction("GraphicView", [this] { runThenSave(m_procedures.viewGraphic); });
+    onButton("ImageButton", [this] { run(m_procedures.viewGraphic); });
+    const auto pickPicture = [this, &editing] {
+        if (m_window.requireOpenFile())
+            editing.pickPicture();
+    };
+    onAction("GraphicNew", pickPicture);
+    onButton("AddButton", pickPicture);
+    onButton("Comment", [this] { runThenSave(m_procedures.commentWindow); });
+    onButton("SongsWindow", [this] { runThenSave(m_procedures.songsWindow); });
+
+    for (auto it = m_procedures.reports.cbegin(); it != m_procedures.reports.cend(); ++it) {
+        const QString name = it.key();
+        if (QAction* action = m_window.action(name))
+            connect(action, &QAction::triggered, this, [this, name] { runReport(name); });
+    }
+    onAction("CustomReport", [this] { runCustomReport(); });
+    onAction("CustomFields", [this] { runCustomNames(); });
+
+    DesktopServices& desktop = m_window.app().desktop;
+    onAction("HelpContents", [&desktop] { desktop.showHelp(HelpTopic::Contents); });
+    onAction("HelpSearch", [&desktop] { desktop.showHelp(HelpTopic::Search); });
+    onAction("HomePage", [&desktop] { desktop.openUrl(homePageUrl()); });
+    onAction("MakerSite", [&desktop] { desktop.openUrl(makerSiteUrl()); });
+    onAction("HelpAbout", [this] { run(m_procedures.aboutWindow); });
+}
+
+void Dispatch::connectControls()
+{
+    BrowseController& browse = m_window.browse();
+    connect(m_window.sheet(), &QTabWidget::currentChanged, this, [&browse] { browse.tabSelected(); });
+    for (int letter = 1; letter <= 26; ++letter)
+        onButton(letterName(letter).toLatin1().constData(), [&browse, letter] { browse.letterChosen(letter); });
+    QListView* list = m_window.entryList();
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [&browse] { browse.rowSelected(); });
+    // The model is rebound, never replaced, so the selection model stays the same.
+    list->installEventFilter(this);
+    if (auto* order = qobject_cast<QCheckBox*>(m_window.control(QStringLiteral("ListByStars"))))
+        connect(order, &QCheckBox::clicked, this, [&browse](bool checked) { browse.orderToggled(checked); });
+}
+
+bool Dispatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window.entryList() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const char* command = key == Qt::Key_Insert ? "EntryNew" : key == Qt::Key_Delete ? "EntryDelete" : nullptr;
+        if (command) {
+            if (QAction* action = m_window.action(QString::fromLatin1(command)); action && action->isEnabled())
+                action->trigger();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Dispatch::runReport(const QString& name)
+{
+    run(m_procedures.reports.value(name));
+    // Reports share the file and the buffer; the list comes back on "ALL" by title.
+    m_window.files().openCatalog();
+}
+
+void Dispatch::runCustomReport()
+{
+    App& app = m_window.app();
+    app.custom.cancelPrint = false;
+    run(m_procedures.customOptions);
+    if (!app.custom.cancelPrint)
+        m_window.files().openCatalog();
+}
+
+void Dispatch::runCustomNames()
+{
+    run(m_procedures.customNames);
+    App& app = m_window.app();
+    FieldComma(app);
+    for (int slot = 1; slot <= CaptionSlots; ++slot)
+        m_window.built().setPromptText(QStringLiteral("FC%1").arg(slot), app.captions.fc[size_t(slot)]);
+    fieldPrintMenu();
+    BuildFieldQueue(app);
+}
+
+void Dispatch::fieldPrintMenu()
+{
+    const QMap<QString, QString> texts = FieldPrintMenu(m_window.app());
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        if (QAction* action = m_window.action(it.key()))
+            action->setText(it.value());
+}
+
+void Dispatch::loadCaptions()
+{
+    LoadFieldCaptions(m_window.app());
+}
+
+void Dispatch::refreshCaptions()
+{
+    App& app = m_window.app();
+    fieldPrintMenu();
+    BuildFieldQueue(app);
+    FieldComma(app);
+    for (int slot = 1; slot <= CaptionSlots; ++slot)
+        m_window.built().setPromptText(QStringLiteral("FC%1").arg(slot), app.captions.fc[size_t(slot)]);
+}
+
+void Dispatch::showSplash()
+{
+    run(m_procedures.splashWindow);
+}
+
+void Dispatch::showNewFileNotice()
+{
+    run(m_procedures.newFileOpened);
+}
+
+} // namespace panelry

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's dispatch table: which routine or procedure each menu item,
+// button, tab, letter, list event and key runs. Procedures owned elsewhere are
+// held as named slots, so that a test can watch them and the program can run
+// without a procedure that is not there yet.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace panelry {
+
+class MainWindow;
+struct App;
+
+// The modal procedures the main window calls. An empty slot does nothing.
+struct Procedures {
+    using Procedure = std::function<void(App&)>;
+    Procedure splashWindow, aboutWindow, commentWindow, songsWindow, viewGraphic, newFileOpened, pressAdd;
+    Procedure customNames, customOptions, toCsv, fromCsv;
+    // Reports and label stocks by menu item name ("JustTitleReport", "Avery5160", ...).
+    QHash<QString, Procedure> reports;
+
+    static Procedures standard();
+};
+
+class Dispatch : public QObject {
+    Q_OBJECT
+public:
+    explicit Dispatch(MainWindow& window);
+
+    Procedures& procedures() { return m_procedures; }
+
+    void loadCaptions();
+    // Prompts, Reports menu texts and the caption list from the captions in force.
+    void refreshCaptions();
+    void showSplash();
+    void showNewFileNotice();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectMenus();
+    void connectControls();
+    void onAction(const char* name, std::function<void()> handler);
+    void onButton(const char* name, std::function<void()> handler);
+    void run(const Procedures::Procedure& procedure);
+    void runThenSave(const Procedures::Procedure& procedure);
+    void runReport(const QString& name);
+    void runCustomReport();
+    void runCustomNames();
+    void fieldPrintMenu();
+
+    MainWindow& m_window;
+    Procedures m_procedures;
+};
+
+} // namespace panelry

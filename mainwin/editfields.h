@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The entry grid bound to the shared record buffer: a redisplay shows the buffer,
+// a completed field writes the buffer, and a field taking the focus marks the
+// shown entry as touched (or, in an empty catalogue, tells how to add one).
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QComboBox;
+class QStringListModel;
+
+namespace panelry {
+
+class MainWindow;
+struct EditFieldDef;
+
+class EditFields : public QObject {
+    Q_OBJECT
+public:
+    explicit EditFields(MainWindow& window);
+
+    void redisplay();
+    // The drop-downs' choices from CategoryQueue and ArtistQueue.
+    void setChoices();
+    QWidget* widgetOf(int field) const;
+
+    // Shown when a field takes the focus while the catalogue has no entries.
+    std::function<void()> pressAdd;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void store(const EditFieldDef& def);
+    void fieldTookFocus();
+
+    MainWindow& m_window;
+    QStringListModel* m_categoryChoices = nullptr;
+    QStringListModel* m_artistChoices = nullptr;
+};
+
+} // namespace panelry

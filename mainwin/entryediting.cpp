@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwin/entryediting.h"
+
+#include "catalog/catalogrecord.h"
+#include "mainwin/browse.h"
+#include "mainwin/editfields.h"
+#include "mainwin/mainwindow.h"
+#include "runtime/daynumber.h"
+
+#include <QListView>
+#include <QTabWidget>
+
+namespace panelry {
+
+EntryEditing::EntryEditing(MainWindow& window) : m_window(window) {}
+
+UndoRow EntryEditing::noteShown() const
+{
+    const MainState& state = m_window.state();
+    UndoRow row;
+    row.sortKey = state.currentSortKey;
+    row.keyType = state.currentKeyType;
+    row.oldPointer = state.currentPointer;
+    return row;
+}
+
+void EntryEditing::updateUndoButtons()
+{
+    m_window.setEnabled({"Undo", "EntryUndo"}, !m_window.undo().empty() && m_window.state().pendingFind == 0);
+}
+
+void EntryEditing::focusList()
+{
+    m_window.entryList()->setFocus();
+}
+
+Status EntryEditing::flagRecord(qint64 position, bool deleted)
+{
+    CatalogFile& file = m_window.app().catalog;
+    if (Status s = file.get(position); !s)
+        return s;
+    file.buffer().setNumber(cf::Deleted, deleted ? 1 : 0);
+    return file.put();
+}
+
+void EntryEditing::reinsertFromBuffer()
+{
+    BrowseController& browse = m_window.browse();
+    browse.insertQueue();
+    browse.insertCategory();
+    browse.insertArtist();
+    m_window.fields().setChoices();
+}
+
+bool EntryEditing::addRecord()
+{
+    MainState& state = m_window.state();
+    CatalogFile& file = m_window.app().catalog;
+    CatalogRecord& record = file.buffer();
+    const QDateTime moment = m_window.app().now();
+    record.setNumber(cf::Deleted, 1);
+    record.setNumber(cf::CreatedDate, today(moment));
+    record.setNumber(cf::CreatedTime, panelry::now(moment));
+    record.setNumber(cf::ChangedDate, record.number(cf::CreatedDate));
+    record.setNumber(cf::ChangedTime, record.number(cf::CreatedTime));
+    if (Status s = file.add(); !s) {
+        // Without its record the new entry could never be saved; say so now.
+        m_window.checkError(s, QStringLiteral("Can't Add Comic"));
+        return false;
+    }
+    state.pendingAdd = file.position();
+    m_window.setEnabled({"New", "Duplicate", "EntryNew", "EntryDuplicate"}, false);
+    ListRow blank;
+    blank.pointer = state.pendingAdd;
+    const int row = m_window.lists().appendToActive(std::move(blank));
+    m_window.browse().selectRow(row);
+    m_window.browse().displaySelection();
+    if (QWidget* title = m_window.fields().widgetOf(cf::Title))
+        title->setFocus();
+    return true;
+}
+
+void EntryEditing::newEntry()
+{
+    MainState& state = m_window.state();
+    UndoRow row = noteShown();
+    CatalogRecord& record = m_window.app().catalog.buffer();
+    record.clear();
+    // Under a category tab the new entry starts in that category; the find tab's
+    // text is no category.
+    if (state.currentText != AllTabText && state.pendingFind == 0)
+        record.setText(cf::Category, state.currentText);
+    if (!addRecord())
+        return;
+    state.currentPointer = state.pendingAdd;
+    row.action = UndoRow::NewEntry;
+    row.pointer = state.currentPointer;
+    m_window.undo().push_back(row);
+    updateUndoButtons();
+}
+
+void EntryEditing::duplicateEntry()
+{
+    MainState& state = m_window.state();
+    UndoRow row = noteShown();
+    if (!addRecord())
+        return;
+    state.currentPointer = state.pendingAdd;
+    row.action = UndoRow::NewEntry;
+    row.pointer = state.currentPointer;
+    m_window.undo().push_back(row);
+    updateUndoButtons();
+    m_window.setEnabled({"EntryNew", "EntryDuplicate"}, true);
+}
+
+void EntryEditing::saveEntry()
+{
+    MainState& state = m_window.state();
+    if (state.pendingAdd != 0 && m_window.app().catalog.buffer().isBlank(cf::Title)) {
+        deletePendingAdd();
+        state.totalEntries = m_window.lists().all().size();
+        m_window.showTotal();
+        return;
+    }
+    state.pendingAdd = 0;
+    saveRecord();
+    state.totalEntries = m_window.lists().all().size();
+    state.recordChanged = false;
+    m_window.lists().sortAll();
+    m_window.browse().displaySelection();
+}
+
+void EntryEditing::saveRecord()
+{
+    MainState& state = m_window.state();
+    App& app = m_window.app();
+    CatalogFile& file = app.catalog;
+    BrowseController& browse = m_window.browse();
+    if (!state.fileOpen || m_window.lists().all().empty() && state.pendingAdd == 0)
+        return;  // nothing is shown, so there is no version to replace
+
+    UndoRow row;
+    row.sortKey = state.currentSortKey;
+    row.keyType = state.currentKeyType;
+    if (Status s = file.begin(); !s) {
+        m_window.checkError(s, QStringLiteral("Can't Save Panelry"));
+        return;
+    }
+    const CatalogRecord edited = file.buffer();  // ChangeRecord
+    const qint64 replaced = state.currentPointer;
+    m_window.lists().deleteQueue(replaced);
+
+    if (Status s = flagRecord(replaced, true); !s) {
+        abandonSave(s, QStringLiteral("Can't Save Panelry"), replaced, edited);
+        return;
+    }
+    row.action = UndoRow::Save;
+    row.oldPointer = replaced;
+
+    CatalogRecord& record = file.buffer();
+    record = edited;
+    BuildKeys(record);
+    record.setNumber(cf::Deleted, 0);
+    const QDateTime moment = app.now();
+    record.setNumber(cf::ChangedDate, today(moment));
+    record.setNumber(cf::ChangedTime, panelry::now(moment));
+    Status added = file.add();
+    if (added)
+        added = file.commit();
+    if (!added) {
+        // Committing the flag without the new version would lose the entry.
+        abandonSave(added, QStringLiteral("Can't Add Saved Record"), replaced, edited);
+        return;
+    }
+    const qint64 position = file.position();
+
+    reinsertFromBuffer();
+    QTabWidget* sheet = m_window.sheet();
+    if (sheet->tabText(tabIndexOfNumber(state.currentTab)) != state.currentText) {
+        // A new category tab came before the shown one, and the texts moved on.
+        ++state.currentTab;
+        const QSignalBlocker quiet(sheet);
+        sheet->setCurrentIndex(tabIndexOfNumber(state.currentTab));
+    }
+    state.currentPointer = position;
+    state.currentSortKey = state.listByStars ? record.text(cf::ArtistKey) : record.text(cf::TitleKey);
+    row.pointer = position;
+    m_window.undo().push_back(row);
+    state.pendingAdd = 0;
+    if (state.currentText != AllTabText)
+        browse.buildTabQueue();
+    m_window.enableNewAndDuplicate();
+    updateUndoButtons();
+    browse.selectCurrentEntry();
+}
+
+void EntryEditing::abandonSave(const Status& status, const QString& caption, qint64 replaced,
+                               const CatalogRecord& edited)
+{
+    // Nothing of the save stays: the shown version is live again, its row is back
+    // and the buffer still holds what the user typed.
+    CatalogFile& file = m_window.app().catalog;
+    m_window.checkError(status, caption);
+    (void)file.rollback();
+    if (file.get(replaced) && file.buffer().number(cf::Deleted) == 0)
+        reinsertFromBuffer();
+    file.buffer() = edited;
+    if (m_window.state().currentText != AllTabText)
+        m_window.browse().buildTabQueue();
+}
+
+void EntryEditing::deletePendingAdd()
+{
+    MainState& state = m_window.state();
+    if (state.pendingAdd == 0)
+        return;
+    CatalogFile& file = m_window.app().catalog;
+    const Status begun = file.begin();
+    if (file.get(state.pendingAdd)) {
+        m_window.lists().deleteQueue(state.pendingAdd);
+        if (state.currentText != AllTabText && state.pendingFind == 0)
+            m_window.browse().buildTabQueue();
+        (void)file.erase();
+    }
+    if (begun)
+        (void)file.commit();
+    state.pendingAdd = 0;
+    m_window.enableNewAndDuplicate();
+}
+
+void EntryEditing::deleteEntry()
+{
+    MainState& state = m_window.state();
+    if (state.pendingAdd != 0) {
+        deletePendingAdd();
+        return;
+    }
+    if (m_window.lists().active().empty())
+        return;  // nothing is shown
+    UndoRow row = noteShown();
+    row.action = UndoRow::Delete;
+    row.pointer = state.currentPointer;
+    row.oldPointer = 0;
+    if (Status s = flagRecord(state.currentPointer, true); !s) {
+        // The entry would leave the list yet stay in the file: keep both as they are.
+        m_window.checkError(s, QStringLiteral("Can't Delete Comic"));
+        return;
+    }
+    m_window.undo().push_back(row);
+    m_window.lists().deleteQueue(state.currentPointer);
+    if (state.currentText != AllTabText && state.pendingFind == 0)
+        m_window.browse().buildTabQueue();
+    updateUndoButtons();
+    BrowseController& browse = m_window.browse();
+    const int rows = int(m_window.lists().active().size());
+    if (browse.selectedRow() < 0 && rows > 0)
+        browse.selectRow(rows - 1);
+    state.totalEntries = m_window.lists().all().size();
+    browse.displaySelection();
+    m_window.showTotal();
+    focusList();
+}
+
+void EntryEditing::undo()
+{
+    MainState& state = m_window.state();
+    UndoQueue& queue = m_window.undo();
+    if (queue.empty())
+        return;
+    const UndoRow row = queue.back();
+    CatalogFile& file = m_window.app().catalog;
+    BrowseController& browse = m_window.browse();
+    switch (row.action) {
+    case UndoRow::NewEntry:
+        deletePendingAdd();
+        if (!file.get(row.oldPointer))
+            return;  // the row stays for the next try
+        state.currentSortKey = row.sortKey;
+        state.currentKeyType = row.keyType;
+        browse.selectCurrentEntry();
+        browse.displaySelection();
+        break;
+    case UndoRow::Save:
+    case UndoRow::Delete:
+        if (!file.get(row.pointer))
+            return;
+        if (row.action == UndoRow::Save) {
+            file.buffer().setNumber(cf::Deleted, 1);
+            m_window.checkError(file.put(), QStringLiteral("Can't Put Undo Save Record"));
+            m_window.lists().deleteQueue(row.pointer);
+            m_window.checkError(file.get(row.oldPointer), QStringLiteral("Can't Get Undo Old Record"));
+            state.currentPointer = row.oldPointer;
+        }
+        file.buffer().setNumber(cf::Deleted, 0);
+        m_window.checkError(file.put(), QStringLiteral("Can't Put Undo Save Record"));
+        reinsertFromBuffer();
+        if (state.currentText != AllTabText && state.pendingFind == 0)
+            browse.buildTabQueue();
+        state.currentSortKey = row.sortKey;
+        state.currentKeyType = row.keyType;
+        state.totalEntries = m_window.lists().all().size();
+        browse.selectCurrentEntry();
+        browse.displaySelection();
+        m_window.showTotal();
+        break;
+    default:
+        break;
+    }
+    queue.pop_back();
+    updateUndoButtons();
+    focusList();
+}
+
+void EntryEditing::pickPicture()
+{
+    App& app = m_window.app();
+    CatalogRecord& record = app.catalog.buffer();
+    const auto chosen = app.desktop.openFile({PickGraphicTitle, GraphicFilter, record.text(cf::GraphicFile)});
+    if (!chosen)
+        return;
+    record.setText(cf::GraphicFile, *chosen);
+    saveRecord();
+}
+
+} // namespace panelry

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// New, Duplicate, Save, Delete and Undo of the shown entry. A save never rewrites
+// an entry in place: the shown version is flagged deleted and the edited one is
+// added, so every save and delete can be undone by flipping the flag back. A new
+// entry lives in the file, flagged, from the moment it is asked for.
+#pragma once
+
+#include "catalog/catalogrecord.h"
+#include "mainwin/mainstate.h"
+
+namespace panelry {
+
+class MainWindow;
+struct Status;
+
+inline const QString PickGraphicTitle = QStringLiteral("Pick a Graphic File");
+inline const QString GraphicFilter =
+    QStringLiteral("Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|Windows Metafile|*.WMF|Icon|*.ICO|ALL|*.*");
+
+class EntryEditing {
+public:
+    explicit EntryEditing(MainWindow& window);
+
+    void newEntry();
+    void duplicateEntry();
+    void saveEntry();
+    void deleteEntry();
+    void undo();
+    void pickPicture();
+
+    // Routines the browse list calls too.
+    void saveRecord();
+    void deletePendingAdd();
+
+private:
+    UndoRow noteShown() const;
+    bool addRecord();
+    // Rewrites the stored record at `position` with its Deleted flag set to `deleted`.
+    Status flagRecord(qint64 position, bool deleted);
+    void reinsertFromBuffer();
+    void abandonSave(const Status& status, const QString& caption, qint64 replaced, const CatalogRecord& edited);
+    void updateUndoButtons();
+    void focusList();
+
+    MainWindow& m_window;
+};
+
+} // namespace panelry

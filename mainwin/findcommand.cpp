@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwin/findcommand.h"
+
+#include "catalog/catalogrecord.h"
+#include "mainwin/browse.h"
+#include "mainwin/mainwindow.h"
+#include "runtime/boundentry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace panelry {
+
+namespace {
+
+// An amount in hundredths as plain text, without the display picture: "-12.50".
+QString plainAmount(qint64 hundredths)
+{
+    const qint64 magnitude = hundredths < 0 ? -hundredths : hundredths;
+    return QStringLiteral("%1%2.%3")
+        .arg(hundredths < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 100)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString findTabText(const QString& findString)
+{
+    return QStringLiteral("Has \"") + rtrimmed(findString) + QStringLiteral("\"");
+}
+
+RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase)
+{
+    RowList rows;
+    const QString sought = ignoreCase ? rtrimmed(text).toUpper() : rtrimmed(text);
+    Status s = file.setToStart();
+    if (s)
+        s = file.next();  // the placeholder
+    const CatalogRecord& record = file.buffer();
+    for (s = s ? file.next() : s; s; s = file.next()) {
+        if (record.number(cf::Deleted) != 0)
+            continue;
+        const QString image = ignoreCase ? record.image().toUpper() : record.image();
+        if (!image.contains(sought))
+            continue;
+        ListRow row;
+        row.pointer = file.position();
+        row.titleKey = record.text(cf::TitleKey);
+        row.starKey = record.text(cf::ArtistKey);
+        const bool byTitle = !record.isBlank(cf::TitleKey);
+        row.sortKey = byTitle ? row.titleKey : row.starKey;
+        row.keyType = byTitle ? 1 : 2;
+        insertBySortKey(rows, std::move(row));
+    }
+    return rows;
+}
+
+WindowDef findDialogDef()
+{
+    WindowDef def;
+    def.name = QStringLiteral("GetFindString");
+    def.title = QStringLiteral("Find Matching Entries");
+    def.width = 202;
+    def.height = 72;
+    def.icon = QStringLiteral(":/icons/panelrylite.png");
+    auto add = [&def](ControlKind kind, const char* name, const char* text, int x, int y, int width = -1,
+                      int height = -1) -> ControlDef& {
+        ControlDef c;
+        c.kind = kind;
+        c.name = QString::fromLatin1(name);
+        c.text = QString::fromLatin1(text);
+        c.x = x;
+        c.y = y;
+        c.width = width;
+        c.height = height;
+        def.controls.push_back(std::move(c));
+        return def.controls.back();
+    };
+    add(ControlKind::Text, "FindPrompt", "&Find what:", 7, 14);
+    ControlDef& entry = add(ControlKind::Entry, "FindString", "", 47, 12, 129, 12);
+    entry.picture = QStringLiteral("s20");
+    entry.label = QStringLiteral("FindPrompt");
+    add(ControlKind::CheckBox, "IgnoreCase", "&Ignore Upper/Lower Case", 47, 33);
+    add(ControlKind::Button, "OK", "&OK", 47, 51, 40, 14).isDefault = true;
+    add(ControlKind::Button, "Cancel", "&Cancel", 119, 51, 40, 14);
+    return def;
+}
+
+FindDialog::FindDialog(QString& findString, bool& ignoreCase, std::function<void()> beep, QWidget* parent)
+    : QDialog(parent), m_findString(findString), m_ignoreCase(ignoreCase)
+{
+    m_built = buildWindow(*this, findDialogDef(), std::move(beep));
+    if (auto* entry = m_built.get<BoundEntry>(QStringLiteral("FindString")))
+        entry->setStoredText(findString);
+    if (auto* box = m_built.get<QCheckBox>(QStringLiteral("IgnoreCase")))
+        box->setChecked(ignoreCase);
+    if (auto* ok = m_built.get<QPushButton>(QStringLiteral("OK")))
+        connect(ok, &QPushButton::clicked, this, &FindDialog::accept);
+    if (auto* cancel = m_built.get<QPushButton>(QStringLiteral("Cancel")))
+        connect(cancel, &QPushButton::clicked, this, &FindDialog::reject);
+}
+
+void FindDialog::accept()
+{
+    if (auto* entry = m_built.get<BoundEntry>(QStringLiteral("FindString")); entry && entry->complete())
+        m_findString = entry->storedText();
+    if (auto* box = m_built.get<QCheckBox>(QStringLiteral("IgnoreCase")))
+        m_ignoreCase = box->isChecked();
+    QDialog::accept();
+}
+
+void FindDialog::reject()
+{
+    m_findString.clear();
+    QDialog::reject();
+}
+
+FindCommand::FindCommand(MainWindow& window) : m_window(window)
+{
+    getFindString = [this] {
+        MainState& state = m_window.state();
+        FindDialog dialog(state.findString, state.ignoreCase, [this] { m_window.app().desktop.beep(); }, &m_window);
+        dialog.exec();
+    };
+}
+
+void FindCommand::findCommand()
+{
+    MainState& state = m_window.state();
+    getFindString();
+    if (rtrimmed(state.findString).isEmpty())
+        return;
+    const QString tabText = findTabText(state.findString);
+    if (state.ignoreCase)
+        state.findString = state.findString.toUpper();
+    RowList results;
+    if (state.fileOpen)
+        results = findMatches(m_window.app().catalog, state.findString, state.ignoreCase);
+
+    QTabWidget* sheet = m_window.sheet();
+    if (results.empty()) {
+        m_window.app().desktop.message({NoMatchText, NoMatchCaption, MessageIcon::Information, button::Ok,
+                                        button::Ok});
+        if (state.pendingFind != 0) {
+            dropFindTab();
+            QTimer::singleShot(0, sheet, [this] { m_window.browse().tabSelected(); });
+        }
+        return;
+    }
+    // A second find replaces the first: one find tab, with the new text.
+    if (state.pendingFind != 0)
+        dropFindTab();
+    const int index = m_window.lists().categories().size() + 1;
+    {
+        const QSignalBlocker quiet(sheet);
+        sheet->insertTab(index, new QWidget, tabText);
+        sheet->setCurrentIndex(index);
+    }
+    m_window.setEnabled({"EntrySave", "Save", "EntryUndo", "Undo"}, false);
+    state.currentTab = state.pendingFind = tabNumberOfIndex(index);
+    state.currentText = tabText;
+    m_window.lists().showFind(std::move(results));
+    m_window.browse().selectRow(0);
+    m_window.browse().displaySelection();
+}
+
+void FindCommand::dropFindTab()
+{
+    MainState& state = m_window.state();
+    if (state.pendingFind == 0)
+        return;
+    QTabWidget* sheet = m_window.sheet();
+    const int index = tabIndexOfNumber(state.pendingFind);
+    {
+        const QSignalBlocker quiet(sheet);
+        QWidget* page = sheet->widget(index);
+        sheet->removeTab(index);
+        delete page;
+    }
+    state.pendingFind = 0;
+    if (!m_window.undo().empty())
+        m_window.setEnabled({"Undo", "EntryUndo"}, true);
+}
+
+void FindCommand::highlight()
+{
+    const MainState& state = m_window.state();
+    const QString sought = rtrimmed(state.findString);
+    if (sought.isEmpty())
+        return;
+    const CatalogRecord& record = m_window.app().catalog.buffer();
+    static const int order[] = {cf::Artist, cf::Location, cf::Media,  cf::Producer, cf::Condition,
+                                cf::Value,  cf::Label,    cf::CopyDate, cf::LentTo, cf::Rating,
+                                cf::Engineer, cf::Custom1, cf::Custom2};
+    for (int field : order) {
+        QString value = field == cf::Value ? plainAmount(record.number(field)) : record.text(field);
+        if (state.ignoreCase)
+            value = value.toUpper();
+        const qsizetype at = value.indexOf(sought);
+        if (at < 0)
+            continue;
+        QWidget* widget = m_window.control(catalogSchema().fields[size_t(field)].name);
+        QLineEdit* edit = qobject_cast<QLineEdit*>(widget);
+        if (!edit)
+            if (auto* combo = qobject_cast<QComboBox*>(widget))
+                edit = combo->lineEdit();
+        if (!edit)
+            continue;
+        edit->setFocus();
+        edit->setSelection(int(at), int(sought.size()));
+    }
+}
+
+} // namespace panelry

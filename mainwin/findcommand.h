@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Find: every live entry whose stored record contains a text, listed under a tab
+// of its own at the end of the sheet, with the text selected in the edit fields
+// of each entry shown. While the find tab is there, Save and Undo are off.
+#pragma once
+
+#include "mainwin/browsequeues.h"
+#include "runtime/windowdef.h"
+
+#include <QDialog>
+#include <functional>
+
+namespace panelry {
+
+class MainWindow;
+class CatalogFile;
+
+inline const QString NoMatchText = QStringLiteral("No Matching Comics Were Found");
+inline const QString NoMatchCaption = QStringLiteral("Find Matching Comic Entries");
+
+// The find tab's text: Has "text".
+QString findTabText(const QString& findString);
+// Live entries (the placeholder left out) whose record image contains `text`
+// (trailing blanks removed; both upper-cased when `ignoreCase`), by their line.
+RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase);
+
+WindowDef findDialogDef();
+
+// "Find Matching Entries": edits the text and the case choice in place.
+class FindDialog : public QDialog {
+    Q_OBJECT
+public:
+    FindDialog(QString& findString, bool& ignoreCase, std::function<void()> beep, QWidget* parent = nullptr);
+    const BuiltWindow& controls() const { return m_built; }
+
+private:
+    void accept() override;
+    void reject() override;
+
+    QString& m_findString;
+    bool& m_ignoreCase;
+    BuiltWindow m_built;
+};
+
+class FindCommand {
+public:
+    explicit FindCommand(MainWindow& window);
+
+    void findCommand();
+    void highlight();
+    void dropFindTab();
+
+    // Asks for the text (GetFindString); replaceable so a test can answer.
+    std::function<void()> getFindString;
+
+private:
+    MainWindow& m_window;
+};
+
+} // namespace panelry

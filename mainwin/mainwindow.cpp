@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwin/mainwindow.h"
+
+#include "errors/checkerror.h"
+#include "mainwin/browse.h"
+#include "mainwin/catalogcommands.h"
+#include "mainwin/dispatch.h"
+#include "mainwin/editfields.h"
+#include "mainwin/entryediting.h"
+#include "mainwin/findcommand.h"
+#include "mainwin/mainwindowdef.h"
+#include "mainwin/resolution.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <cmath>
+
+namespace panelry {
+
+namespace {
+constexpr int FocusTimerMs = 200;
+}
+
+MainWindow::MainWindow(App& app, QWidget* parent) : QMainWindow(parent), m_app(app)
+{
+    const WindowDef def = mainWindowDef();
+    m_central = new QWidget(this);
+    setCentralWidget(m_central);
+    m_built = buildWindow(*m_central, def, [this] { m_app.desktop.beep(); });
+    setObjectName(def.name);
+    setFont(m_central->font());
+    setWindowIcon(QIcon(def.icon));
+    setWindowTitle(def.title);
+    // The builder puts frames at the bottom; the sheet is the backdrop of all.
+    sheet()->lower();
+    buildMenus();
+
+    auto* list = entryList();
+    list->setModel(&m_lists.model());
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setTextElideMode(Qt::ElideNone);
+
+    m_focusTimer.setInterval(FocusTimerMs);
+    m_browse = std::make_unique<BrowseController>(*this);
+    m_files = std::make_unique<CatalogCommands>(*this);
+    m_fields = std::make_unique<EditFields>(*this);
+    m_editing = std::make_unique<EntryEditing>(*this);
+    m_find = std::make_unique<FindCommand>(*this);
+    m_browse->deletePendingAdd = [this] { m_editing->deletePendingAdd(); };
+    m_browse->saveRecord = [this] { m_editing->saveRecord(); };
+    m_browse->highlightFind = [this] { m_find->highlight(); };
+    m_browse->dropFindTab = [this] { m_find->dropFindTab(); };
+    m_dispatch = std::make_unique<Dispatch>(*this);
+    m_app.desktop.setParentWindow(this);
+}
+
+MainWindow::~MainWindow()
+{
+    if (m_app.desktop.parentWindow() == this)
+        m_app.desktop.setParentWindow(nullptr);
+}
+
+void MainWindow::buildMenus()
+{
+    for (const MenuDef& menuDef : mainMenus()) {
+        QMenu* menu = menuBar()->addMenu(menuDef.title);
+        menu->setObjectName(menuDef.name);
+        for (const MenuItemDef& item : menuDef.items) {
+            if (item.name.isEmpty()) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(item.text);
+            action->setObjectName(item.name);
+            if (!item.key.isEmpty())
+                action->setShortcut(item.key);
+            m_actions.insert(item.name, action);
+        }
+    }
+}
+
+QTabWidget* MainWindow::sheet() const
+{
+    return m_built.get<QTabWidget>(QStringLiteral("Sheet"));
+}
+
+QListView* MainWindow::entryList() const
+{
+    return m_built.get<QListView>(QStringLiteral("EntryList"));
+}
+
+void MainWindow::setEnabled(std::initializer_list<const char*> names, bool enabled)
+{
+    for (const char* name : names) {
+        const QString n = QString::fromLatin1(name);
+        if (QAction* a = action(n))
+            a->setEnabled(enabled);
+        else if (QWidget* w = control(n))
+            w->setEnabled(enabled);
+    }
+}
+
+void MainWindow::enableNewAndDuplicate()
+{
+    setEnabled({"New", "Duplicate", "EntryNew", "EntryDuplicate"}, true);
+}
+
+int MainWindow::widthInUnits() const
+{
+    return int(std::floor(m_built.units.fromPixelsX(width()) + 1e-6));
+}
+
+void MainWindow::start(const StartOptions& options)
+{
+    m_app.desktop.beep();
+    m_dispatch->loadCaptions();
+    m_dispatch->showSplash();
+    if (options.windowSize) {
+        resize(*options.windowSize);
+        show();
+    } else {
+        showMaximized();
+    }
+    QApplication::processEvents();  // let the window take its opened size
+    if (wantsLargerLayout(widthInUnits())) {
+        applyResolution(m_built);
+        m_app.desktop.beep();
+    }
+    setEnabled({"Undo", "EntryUndo"}, false);
+    m_dispatch->refreshCaptions();
+    m_browse->selectAllTab();
+    const bool createdNewFile = m_files->startUp();
+    m_files->openCatalog();
+    if (QWidget* newButton = control(QStringLiteral("New")))
+        newButton->setFocus();
+    redisplay();
+    if (createdNewFile)
+        m_dispatch->showNewFileNotice();
+}
+
+void MainWindow::finish()
+{
+    m_app.catalog.close();
+    m_state.fileOpen = false;
+}
+
+void MainWindow::redisplay()
+{
+    m_fields->redisplay();
+    showTotal();
+}
+
+void MainWindow::showTotal()
+{
+    if (auto* total = m_built.get<QLabel>(QStringLiteral("TotalEntries")))
+        total->setText(QString::number(m_state.totalEntries).left(10));
+}
+
+bool MainWindow::requireOpenFile()
+{
+    if (m_state.fileOpen && m_app.catalog.isOpen())
+        return true;
+    m_app.desktop.message({QStringLiteral("No catalogue file is open, so nothing can be changed.\n\n"
+                                          "Use File > Open Panelry File to choose a file, or File > New "
+                                          "Panelry File to start a new one."),
+                           QStringLiteral("No Catalogue File"), MessageIcon::Warning, button::Ok, button::Ok});
+    return false;
+}
+
+void MainWindow::checkError(const Status& status, const QString& caption)
+{
+    CheckError(m_app.desktop, status, caption);
+}
+
+void MainWindow::setDisplayedLetter(int letter)
+{
+    m_state.letter = letter;
+    for (int n = 1; n <= 26; ++n) {
+        auto* radio = qobject_cast<QAbstractButton*>(control(letterName(n)));
+        if (!radio)
+            continue;
+        // Exclusive buttons refuse to be unchecked one by one.
+        const bool exclusive = radio->autoExclusive();
+        radio->setAutoExclusive(false);
+        radio->setChecked(n == letter);
+        radio->setAutoExclusive(exclusive);
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            m_focusTimer.start();
+        else
+            m_focusTimer.stop();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    emit exitRequested();
+}
+
+int runMainWindow(App& app)
+{
+    MainWindow window(app);
+    QEventLoop loop;
+    QObject::connect(&window, &MainWindow::exitRequested, &loop, &QEventLoop::quit);
+    window.start();
+    loop.exec();
+    window.finish();
+    window.close();
+    return 0;
+}
+
+} // namespace panelry

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window: built from its table, with its menu bar, and the parts that
+// act on it (browse list, file commands, edit fields, dispatch). The window owns
+// those parts and the lists; the catalogue file and record buffer are the App's.
+#pragma once
+
+#include "catalog/app.h"
+#include "mainwin/browselists.h"
+#include "mainwin/mainstate.h"
+#include "runtime/status.h"
+#include "runtime/windowdef.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QTimer>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QListView;
+class QTabWidget;
+
+namespace panelry {
+
+class BrowseController;
+class CatalogCommands;
+class EditFields;
+class EntryEditing;
+class FindCommand;
+class Dispatch;
+
+struct StartOptions {
+    // Opens the window at this size instead of maximised (the screen decides
+    // the maximised size; tests choose their own).
+    std::optional<QSize> windowSize;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(App& app, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start sequence up to the event loop: captions, splash, the window
+    // opened (and adapted to a wide screen), menus, the catalogue opened.
+    void start(const StartOptions& options = {});
+    // Closes the catalogue file; what was typed and not saved is not saved.
+    void finish();
+
+    App& app() { return m_app; }
+    MainState& state() { return m_state; }
+    UndoQueue& undo() { return m_undo; }
+    // CurrentRecord: the shown entry exactly as it was last read.
+    CatalogRecord& currentRecord() { return m_currentRecord; }
+    BrowseLists& lists() { return m_lists; }
+    const BuiltWindow& built() const { return m_built; }
+    BrowseController& browse() { return *m_browse; }
+    CatalogCommands& files() { return *m_files; }
+    EditFields& fields() { return *m_fields; }
+    EntryEditing& editing() { return *m_editing; }
+    FindCommand& find() { return *m_find; }
+    Dispatch& dispatch() { return *m_dispatch; }
+
+    QAction* action(const QString& name) const { return m_actions.value(name); }
+    QWidget* control(const QString& name) const { return m_built.widget(name); }
+    QTabWidget* sheet() const;
+    QListView* entryList() const;
+    // Enables or disables menu items and controls by name.
+    void setEnabled(std::initializer_list<const char*> names, bool enabled);
+    void enableNewAndDuplicate();
+    // The window's width in whole dialog units.
+    int widthInUnits() const;
+
+    // Shows the buffer in the edit fields and the total.
+    void redisplay();
+    void showTotal();
+    // Refuses a command that writes to the file while none is open.
+    bool requireOpenFile();
+    void checkError(const Status& status, const QString& caption);
+    void setDisplayedLetter(int letter);
+
+signals:
+    // The user chose Exit or closed the window.
+    void exitRequested();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+
+    App& m_app;
+    MainState m_state;
+    UndoQueue m_undo;
+    CatalogRecord m_currentRecord{catalogSchema()};
+    BrowseLists m_lists;
+    QWidget* m_central = nullptr;
+    BuiltWindow m_built;
+    QHash<QString, QAction*> m_actions;
+    QTimer m_focusTimer;  // runs while the window has the focus; nothing reacts to it
+    std::unique_ptr<BrowseController> m_browse;
+    std::unique_ptr<CatalogCommands> m_files;
+    std::unique_ptr<EditFields> m_fields;
+    std::unique_ptr<EntryEditing> m_editing;
+    std::unique_ptr<FindCommand> m_find;
+    std::unique_ptr<Dispatch> m_dispatch;
+};
+
+// Runs the main window until the user exits; the program ends when it returns.
+int runMainWindow(App& app);
+
+} // namespace panelry

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A main window over a catalogue made for the test, in a folder of its own, with
+// scripted desktop services. Catalogues are written through the record layer.
+#pragma once
+
+#include "catalog/app.h"
+#include "catalog/catalogrecord.h"
+#include "mainwin/catalogcommands.h"
+#include "mainwin/dispatch.h"
+#include "mainwin/mainwindow.h"
+#include "support/scripteddesktop.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QListView>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace panelry::test {
+
+struct EntrySpec {
+    QString title;
+    QString publisher;  // the Artist field
+    QString category;
+    int deleted = 0;
+    QString graphic;
+};
+
+// Writes a catalogue: the placeholder, then the entries in this physical order.
+inline void writeCatalog(const QString& path, const std::vector<EntrySpec>& entries)
+{
+    CatalogFile file;
+    file.setName(path);
+    ASSERT_TRUE(file.create().ok());
+    ASSERT_TRUE(file.open().ok());
+    file.buffer().clear();
+    ASSERT_TRUE(file.add().ok());
+    for (const EntrySpec& e : entries) {
+        CatalogRecord& r = file.buffer();
+        r.clear();
+        r.setText(cf::Title, e.title);
+        r.setText(cf::Artist, e.publisher);
+        r.setText(cf::Category, e.category);
+        r.setText(cf::GraphicFile, e.graphic);
+        r.setNumber(cf::Deleted, e.deleted);
+        BuildKeys(r);
+        ASSERT_TRUE(file.add().ok());
+    }
+    file.close();
+}
+
+struct StoredEntry {
+    qint64 position;
+    QString title;
+    int deleted;
+};
+
+// Every record of a catalogue in physical order, read without a lock.
+inline std::vector<StoredEntry> readCatalog(const QString& path)
+{
+    std::vector<StoredEntry> out;
+    CatalogFile file;
+    file.setName(path);
+    if (!file.open(Access::ReadOnly))
+        return out;
+    Status s = file.setToStart();
+    for (s = s ? file.next() : s; s; s = file.next())
+        out.push_back({file.position(), file.buffer().text(cf::Title), int(file.buffer().number(cf::Deleted))});
+    file.close();
+    return out;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        previousFolder = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        app.settingsPath = folder.filePath(QStringLiteral("config/Panelry.ini"));
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->finish();
+        window.reset();
+        QDir::setCurrent(previousFolder);
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    // Starts the main window at a fixed size (wide enough for the larger layout).
+    void start(QSize size = QSize(900, 650))
+    {
+        window = std::make_unique<MainWindow>(app);
+        Procedures& p = window->dispatch().procedures();
+        p.newFileOpened = [this](App&) { ++newFileNotices; };
+        p.pressAdd = [this](App&) { ++pressAddShown; };
+        window->start(StartOptions{size});
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    QAction* action(const char* name) const { return window->action(QString::fromLatin1(name)); }
+    template <class W = QWidget> W* control(const char* name) const
+    {
+        return qobject_cast<W*>(window->control(QString::fromLatin1(name)));
+    }
+    QListView* list() const { return window->entryList(); }
+    QTabWidget* sheet() const { return window->sheet(); }
+
+    QStringList shownLines() const
+    {
+        QStringList lines;
+        auto* model = list()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            lines << model->index(row, 0).data().toString();
+        return lines;
+    }
+    QStringList tabTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < sheet()->count(); ++i)
+            texts << sheet()->tabText(i);
+        return texts;
+    }
+    int currentRow() const { return list()->currentIndex().row(); }
+    QString currentLine() const { return list()->currentIndex().data().toString(); }
+
+    // Clicks a row as the user would.
+    void clickRow(int row)
+    {
+        const QRect r = list()->visualRect(list()->model()->index(row, 0));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void clickTab(int index)
+    {
+        QTabBar* bar = sheet()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        QApplication::processEvents();  // posted tab events
+    }
+    void click(const char* name)
+    {
+        auto* button = control<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir folder;
+    QString previousFolder;
+    ScriptedDesktop desktop;
+    App app{desktop};
+    std::unique_ptr<MainWindow> window;
+    int newFileNotices = 0;
+    int pressAddShown = 0;
+};
+
+} // namespace panelry::test
