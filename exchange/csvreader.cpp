@@ -234,7 +234,7 @@ CsvReader::LineEnd CsvReader::scanLine()
     }
 }
 
-void CsvReader::deliver(Record& record) const
+void CsvReader::deliver(Record& record)
 {
     const bool utf8 = m_utf8.valid();
     for (int i = 0; i < int(m_schema.fields.size()); ++i) {
@@ -249,7 +249,7 @@ void CsvReader::deliver(Record& record) const
             while (!raw.isEmpty() && (raw.back() == ' ' || raw.back() == '\t' || raw.back() == '\r'))
                 raw.chop(1);
         }
-        record.setText(i, utf8 ? QString::fromUtf8(raw) : fromWindows1252(raw));
+        record.setText(i, utf8 ? m_decodeUtf8(raw) : fromWindows1252(raw));
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QString>
+#include <QStringDecoder>
 #include <vector>
 
 namespace panelry {
@@ -51,7 +52,7 @@ private:
     LineEnd scanLine();
     void take(const char* from, qsizetype size);
     void endField();
-    void deliver(Record& record) const;
+    void deliver(Record& record);
 
     const Schema& m_schema;
     std::vector<qsizetype> m_caps; // bytes kept per column: enough for its width in any encoding
@@ -70,6 +71,10 @@ private:
     State m_state = State::BeforeField;
     bool m_content = false;
     Utf8Check m_utf8;
+    // QString::fromUtf8 would drop a U+FEFF that starts a field; only the file's
+    // first bytes are a byte-order mark.
+    QStringDecoder m_decodeUtf8 { QStringDecoder::Utf8,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom };
 };
 
 // A number column's text as the reader takes it: optional blanks and sign, base-10

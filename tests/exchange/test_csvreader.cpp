@@ -117,7 +117,13 @@ TEST(CsvReader, ReadingRulesAndBadInput)
             { { 0, cf::BuyPrice, qint64(0) }, { 0, cf::Value, qint64(1200) }, { 0, cf::Deleted, qint64(0) },
                 { 0, cf::CreatedDate, qint64(0) }, { 0, cf::CreatedTime, qint64(0) },
                 { 0, cf::ChangedDate, qint64(1) } } },
-        { "a byte order mark in front is skipped", "\xEF\xBB\xBF\"A\"\r\n", 1, { { 0, cf::Title, str("A") } } },
+        { "a byte order mark in front is skipped, one starting a later field is text",
+            "\xEF\xBB\xBF\"A\"\r\n\"\xEF\xBB\xBF"
+            "B\",\xEF\xBB\xBF"
+            "C\r\n",
+            2,
+            { { 0, cf::Title, str("A") }, { 1, cf::Title, QChar(0xFEFF) + str("B") },
+                { 1, cf::LendDate, QChar(0xFEFF) + str("C") } } },
         { "Windows-1252 line", "\"Caf\xE9 \x93Noir\x94 \x80 5\"\r\n", 1, { { 0, cf::Title, str("Café “Noir” € 5") } } },
         { "UTF-8 and Windows-1252 lines in one file", "\"Caf\xC3\xA9\"\r\n\"Caf\xE9\"\r\n\"Na\xC3\xAFve\"\r\n", 3,
             { { 0, cf::Title, str("Café") }, { 1, cf::Title, str("Café") }, { 2, cf::Title, str("Naïve") } } },
