@@ -255,3 +255,35 @@ TEST(Conversion, FailuresAreReportedAndLeaveNoOpenFile)
     file.setName(source);
     EXPECT_TRUE(file.open());
 }
+
+TEST(Conversion, ValuesOutOfRangeAreImportedAsDefinedValues)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("odd.CSV"));
+    const QString target = dir.filePath(QStringLiteral("odd.PNL"));
+    // BuyPrice, Value and Deleted beyond their fields; the rows still come in.
+    const QByteArray row = "\"%1\",\"\",%2,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",%3,,,,,,,,,%4\r\n";
+    QByteArray file;
+    file += QByteArray(row).replace("%1", "").replace("%2", "0").replace("%3", "0").replace("%4", "0");
+    file += QByteArray(row)
+                .replace("%1", "High")
+                .replace("%2", "123456.78")
+                .replace("%3", "100000")
+                .replace("%4", "300");
+    file += QByteArray(row)
+                .replace("%1", "Low")
+                .replace("%2", "-1000000")
+                .replace("%3", "-99999.99")
+                .replace("%4", "-1");
+    writeBytes(csv, file);
+    Counting observer;
+    ASSERT_TRUE(importFromCsv(csv, target, observer));
+    const std::vector<Record> records = readCatalog(target);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].number(cf::BuyPrice), 9999999);
+    EXPECT_EQ(records[1].number(cf::Value), 9999999);
+    EXPECT_EQ(records[1].number(cf::Deleted), 1);
+    EXPECT_EQ(records[2].number(cf::BuyPrice), -9999999);
+    EXPECT_EQ(records[2].number(cf::Value), -9999999);
+    EXPECT_EQ(records[2].number(cf::Deleted), 1);
+}
