@@ -258,7 +258,7 @@ void BrowseController::letterChosen(int letter)
 
 void BrowseController::rowSelected()
 {
-    if (m_quiet)
+    if (m_quiet || m_window.lists().model().isChanging())
         return;
     MainState& state = m_window.state();
     const int row = selectedRow();

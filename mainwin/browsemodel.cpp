@@ -7,10 +7,46 @@ BrowseModel::BrowseModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void BrowseModel::bind(const RowList* rows, ShownLine shown)
 {
-    beginResetModel();
+    beginReplace();
     m_rows = rows;
     m_shown = shown;
+    endReplace();
+}
+
+void BrowseModel::beginInsert(int row)
+{
+    ++m_changing;
+    beginInsertRows({}, row, row);
+}
+
+void BrowseModel::endInsert()
+{
+    endInsertRows();
+    --m_changing;
+}
+
+void BrowseModel::beginRemove(int first, int last)
+{
+    ++m_changing;
+    beginRemoveRows({}, first, last);
+}
+
+void BrowseModel::endRemove()
+{
+    endRemoveRows();
+    --m_changing;
+}
+
+void BrowseModel::beginReplace()
+{
+    ++m_changing;
+    beginResetModel();
+}
+
+void BrowseModel::endReplace()
+{
     endResetModel();
+    --m_changing;
 }
 
 int BrowseModel::rowCount(const QModelIndex& parent) const

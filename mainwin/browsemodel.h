@@ -27,16 +27,20 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // Bracket changes of the bound list.
-    void beginInsert(int row) { beginInsertRows({}, row, row); }
-    void endInsert() { endInsertRows(); }
-    void beginRemove(int first, int last) { beginRemoveRows({}, first, last); }
-    void endRemove() { endRemoveRows(); }
-    void beginReplace() { beginResetModel(); }
-    void endReplace() { endResetModel(); }
+    void beginInsert(int row);
+    void endInsert();
+    void beginRemove(int first, int last);
+    void endRemove();
+    void beginReplace();
+    void endReplace();
+    // True while the rows change, including the signals that follow the change
+    // (a view moving its current row then is not the user choosing a row).
+    bool isChanging() const { return m_changing > 0; }
 
 private:
     const RowList* m_rows = nullptr;
     ShownLine m_shown = ShownLine::Title;
+    int m_changing = 0;
 };
 
 } // namespace panelry

@@ -216,15 +216,18 @@ void EntryEditing::deletePendingAdd()
         return;
     CatalogFile& file = m_window.app().catalog;
     const Status begun = file.begin();
-    if (file.get(state.pendingAdd)) {
-        m_window.lists().deleteQueue(state.pendingAdd);
-        if (state.currentText != AllTabText && state.pendingFind == 0)
-            m_window.browse().buildTabQueue();
+    const qint64 pending = state.pendingAdd;
+    state.pendingAdd = 0;
+    if (state.currentPointer == pending)
+        state.recordChanged = false;  // what was typed into it goes with it
+    // Erase right after the read: erase() removes the record last read.
+    if (file.get(pending))
         (void)file.erase();
-    }
     if (begun)
         (void)file.commit();
-    state.pendingAdd = 0;
+    m_window.lists().deleteQueue(pending);
+    if (state.currentText != AllTabText && state.pendingFind == 0)
+        m_window.browse().buildTabQueue();
     m_window.enableNewAndDuplicate();
 }
 
@@ -233,6 +236,8 @@ void EntryEditing::deleteEntry()
     MainState& state = m_window.state();
     if (state.pendingAdd != 0) {
         deletePendingAdd();
+        // Show the row the list now selects rather than the discarded entry.
+        m_window.browse().displaySelection();
         return;
     }
     if (m_window.lists().active().empty())

@@ -169,7 +169,7 @@ TEST_F(Browse, FindListsMatchesUnderItsOwnTabAndAnyOtherTabRemovesIt)
 {
     writeCatalog(path("Example.pnl"), {{"Spider Tales", "Marvel", "Horror"}, {"Atom", "DC", ""}});
     start();
-    clickRow(0);
+    typeInto("Rating", "First");
     action("EntrySave")->trigger();  // one undo row
     window->find().getFindString = [this] {
         window->state().findString = "spider";

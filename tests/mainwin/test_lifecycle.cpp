@@ -104,8 +104,7 @@ TEST_F(Lifecycle, SaveAsSwitchesToTheCopyAndLeavesTheOriginal)
     EXPECT_EQ(storedCatalogPath(app), absolute(path("Copy.pnl")));
 
     // A later save goes to the copy only.
-    clickRow(0);
-    window->app().catalog.buffer().setText(cf::Title, "Changed");
+    typeInto("Title", "Changed");
     action("EntrySave")->trigger();
     window->finish();
     const auto copy = readCatalog(path("Copy.pnl"));
@@ -213,6 +212,7 @@ TEST_F(Lifecycle, EveryOpenEmptiesTheUndoList)
     writeCatalog(path("Example.pnl"), {{"Alpha", "P", ""}, {"Beta", "P", ""}});
     start();
     clickRow(1);
+    typeInto("Rating", "Second");
     action("EntrySave")->trigger();  // a save that could be undone ...
     ASSERT_TRUE(action("EntryUndo")->isEnabled());
     window->files().openCatalog();  // ... until the file is opened again

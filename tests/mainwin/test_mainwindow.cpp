@@ -78,7 +78,7 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
                                    "&Help"}));
     // Separators where the table has them: File has nine entries, Reports twenty.
     EXPECT_EQ(window->findChild<QMenu*>("File")->actions().size(), 9);
-    EXPECT_EQ(window->findChild<QMenu*>("ReportsMenu")->actions().size(), 21);
+    EXPECT_EQ(window->findChild<QMenu*>("ReportsMenu")->actions().size(), 20);
 }
 
 TEST_F(MainWindowStart, ControlsAreNamedAndSpokenForScreenReaders)
@@ -179,6 +179,7 @@ TEST_F(MainWindowStart, InsertAndDeleteKeysOfTheListActLikeNewAndDelete)
     QTest::keyClick(list(), Qt::Key_Delete);  // the pending entry goes first
     EXPECT_EQ(window->state().pendingAdd, 0);
     EXPECT_EQ(shownLines(), (QStringList{"Alpha (P)", "Beta (P)"}));
+    EXPECT_EQ(window->app().catalog.buffer().text(cf::Title), "Beta");
 
     clickRow(0);
     QTest::keyClick(list(), Qt::Key_Delete);  // no question asked

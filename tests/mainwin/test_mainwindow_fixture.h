@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListView>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -150,6 +151,17 @@ protected:
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();
+    }
+
+    // Types into an edit field as the user would: click, replace, Return.
+    void typeInto(const char* name, const QString& text)
+    {
+        auto* edit = control<QLineEdit>(name);
+        ASSERT_NE(edit, nullptr) << name;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
 
     QTemporaryDir folder;
