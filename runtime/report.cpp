@@ -47,6 +47,7 @@ Status Report::open()
         m_ownsFolder = false;
     }
     m_layout = std::make_unique<ReportLayout>(m_def, m_options.format);
+    m_layout->setPageValues(m_pageValues);
     m_files.clear();
     m_open = true;
     return Status::success();
@@ -54,6 +55,7 @@ Status Report::open()
 
 void Report::setPageValues(const ReportValues& values)
 {
+    m_pageValues = values;
     if (m_layout)
         m_layout->setPageValues(values);
 }

@@ -44,7 +44,8 @@ public:
     [[nodiscard]] Status open();
     bool isOpen() const { return m_open; }
 
-    // Values shown by Field controls of the page header and footer.
+    // Values shown by Field controls of the page header and footer, on the pages
+    // begun after the call (before or after open()).
     void setPageValues(const ReportValues& values);
 
     // Prints detail band `band` (index into ReportDef::details) with its values.
@@ -81,6 +82,7 @@ private:
     ReportDef m_def;
     ReportOptions m_options;
     std::unique_ptr<ReportLayout> m_layout;
+    ReportValues m_pageValues;
     QStringList m_files;
     QString m_folder;
     bool m_ownsFolder = false;

@@ -226,18 +226,30 @@ void ReportLayout::startPage()
     m_pageHasBands = false;
     m_rowTop = m_rowX = m_rowHeight = 0;
     if (m_def.hasHeader)
-        putStatic(m_def.header);
+        putStatic(m_def.header, m_headerOps);
     if (m_def.hasFooter)
-        putStatic(m_def.footer);
+        putStatic(m_def.footer, m_footerOps);
 }
 
-void ReportLayout::putStatic(const ReportBand& band)
+void ReportLayout::putStatic(const ReportBand& band, std::optional<std::vector<DrawOp>>& cached)
 {
+    if (cached) {
+        m_page->ops.insert(m_page->ops.end(), cached->begin(), cached->end());
+        return;
+    }
     const ReportValues& values = m_pageValues;
     const ReportValueSource source = [&values](const QString& name) { return values.value(name); };
     const ComposedBand composed = compose(band, band.width > 0 ? band.width : m_def.body.width, source);
+    std::vector<DrawOp> ops;
     for (const Piece& piece : composed.pieces)
-        m_page->ops.push_back(piece.op);
+        ops.push_back(piece.op);
+    m_page->ops.insert(m_page->ops.end(), ops.begin(), ops.end());
+    // A band without page numbers or totals looks the same on every page.
+    const bool samePerPage = std::none_of(band.controls.begin(), band.controls.end(), [](const ReportControl& c) {
+        return c.kind == ReportControlKind::PageNumber || c.kind == ReportControlKind::Total;
+    });
+    if (samePerPage)
+        cached = std::move(ops);
 }
 
 void ReportLayout::put(const std::vector<Piece>& pieces, int x, int y, int fromBandY)

@@ -17,7 +17,12 @@ class ReportLayout {
 public:
     ReportLayout(const ReportDef& def, PictureFormatter format);
 
-    void setPageValues(const ReportValues& values) { m_pageValues = values; }
+    void setPageValues(const ReportValues& values)
+    {
+        m_pageValues = values;
+        m_headerOps.reset();
+        m_footerOps.reset();
+    }
     // Places detail band `band`; false when the definition has no such band.
     bool place(int band, const ReportValueSource& values);
     // Ends the page in progress if a band stands on it.
@@ -49,7 +54,7 @@ private:
 
     void startPage();
     void put(const std::vector<Piece>& pieces, int x, int y, int fromBandY = 0);
-    void putStatic(const ReportBand& band);
+    void putStatic(const ReportBand& band, std::optional<std::vector<DrawOp>>& cached);
     void placeSplit(const ComposedBand& band, int pageY);
     void addTotals(const ReportValueSource& values);
 
@@ -60,6 +65,7 @@ private:
     QHash<QString, qint64> m_totals;
     QStringList m_totalNames;
     QHash<QString, QFontMetricsF> m_metrics;
+    std::optional<std::vector<DrawOp>> m_headerOps, m_footerOps;  // header and footer that never change
 
     std::optional<PageImage> m_page;
     int m_pageNumber = 0;

@@ -411,20 +411,26 @@ TEST(ReportLayout, HeaderFieldsShowPageValues)
 {
     ReportDef def = titleList();
     def.header.controls.push_back(reportField({4344, 125, 1188, 323}, "SortCaption", "s15", arial(16, true, true)));
+    def.body.height = 302;  // one band a page
     Report report(def);
-    ASSERT_TRUE(report.open().ok());
+    // Values given before open() count, and a change shows from the next page on.
     report.setPageValues({{"SortCaption", ReportValue::ofText("Comic book title list")}});
+    ASSERT_TRUE(report.open().ok());
     ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText("X")}}).ok());
+    report.setPageValues({{"SortCaption", ReportValue::ofText("Series")}});
+    ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText("Y")}}).ok());
     ASSERT_TRUE(report.endPage().ok());
-    const PageImage page = loadPages(report).at(0);
+    const std::vector<PageImage> pages = loadPages(report);
+    ASSERT_EQ(pages.size(), 2u);
     const QFontMetricsF fm(reportQFont(arial(16, true, true)));
     bool found = false;
-    for (const DrawOp* op : page.texts())
+    for (const DrawOp* op : pages[0].texts())
         if (QStringLiteral("Comic book titl").startsWith(op->text) && !op->text.isEmpty()) {
             found = true;
             EXPECT_LE(fm.horizontalAdvance(op->text), 1188);
         }
     EXPECT_TRUE(found);
+    EXPECT_NE(pages[1].findText("Series"), nullptr);
 }
 
 TEST(ReportLayout, CloseRemovesItsOwnFolderButNotAGivenOne)
