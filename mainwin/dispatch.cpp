@@ -3,7 +3,9 @@
 
 #include "catalog/captions.h"
 #include "catalog/customnames.h"
+#include "catalog/weblinks.h"
 #include "exchange/csvconvert.h"
+#include "mainwin/auxwindows.h"
 #include "mainwin/browse.h"
 #include "mainwin/catalogcommands.h"
 #include "mainwin/editfields.h"
@@ -11,7 +13,6 @@
 #include "mainwin/findcommand.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
-#include "mainwin/weblinks.h"
 #include "print/customreport.h"
 #include "print/labels.h"
 #include "print/sortedreports.h"
@@ -56,8 +57,13 @@ Procedures Procedures::standard()
         {"ReturnAddress5167", ReturnAddress5167},
         {"FileFolder5066", FileFolder5066},
     };
-    // The auxiliary windows (splash, about, history, story, picture viewer and
-    // the two notices) are not connected yet: their slots stay empty.
+    p.splashWindow = SplashWindow;
+    p.aboutWindow = AboutWindow;
+    p.commentWindow = CommentWindow;
+    p.songsWindow = SongsWindow;
+    p.viewGraphic = ViewGraphic;
+    p.newFileOpened = NewFileOpened;
+    p.pressAdd = PressAdd;
     return p;
 }
 
@@ -144,8 +150,9 @@ void Dispatch::connectMenus()
     DesktopServices& desktop = m_window.app().desktop;
     onAction("HelpContents", [&desktop] { desktop.showHelp(HelpTopic::Contents); });
     onAction("HelpSearch", [&desktop] { desktop.showHelp(HelpTopic::Search); });
-    onAction("HomePage", [&desktop] { desktop.openUrl(homePageUrl()); });
-    onAction("MakerSite", [&desktop] { desktop.openUrl(makerSiteUrl()); });
+    App& app = m_window.app();
+    onAction("HomePage", [&app] { openHomePage(app); });
+    onAction("MakerSite", [&app] { openMakerSite(app); });
     onAction("HelpAbout", [this] { run(m_procedures.aboutWindow); });
 }
 

@@ -166,6 +166,7 @@ TEST_F(MainWindowStart, StartLeavesUndoOffAndTheFocusOnNew)
     EXPECT_FALSE(control("Undo")->isEnabled());
     EXPECT_FALSE(action("EntrySave")->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), control("New"));
+    EXPECT_EQ(splashes, 1);
 }
 
 TEST_F(MainWindowStart, InsertAndDeleteKeysOfTheListActLikeNewAndDelete)
@@ -249,6 +250,7 @@ TEST_F(MainWindowStart, HelpAndWebAddressesGoThroughTheDesktop)
     ASSERT_EQ(desktop.urls.size(), 2u);
     EXPECT_EQ(desktop.urls[0].scheme(), "https");
     EXPECT_NE(desktop.urls[0], desktop.urls[1]);
+    EXPECT_TRUE(desktop.messages.empty());
 }
 
 TEST_F(MainWindowStart, ExitSavesNothingAndAsksNothing)

@@ -100,6 +100,7 @@ protected:
     {
         window = std::make_unique<MainWindow>(app);
         Procedures& p = window->dispatch().procedures();
+        p.splashWindow = [this](App&) { ++splashes; };
         p.newFileOpened = [this](App&) { ++newFileNotices; };
         p.pressAdd = [this](App&) { ++pressAddShown; };
         window->start(StartOptions{size});
@@ -169,6 +170,7 @@ protected:
     ScriptedDesktop desktop;
     App app{desktop};
     std::unique_ptr<MainWindow> window;
+    int splashes = 0;
     int newFileNotices = 0;
     int pressAddShown = 0;
 };
