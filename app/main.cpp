@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Program entry: everything else starts in the main window.
+// Program entry: sets the help file and runs the main window; the program ends
+// when the main window returns.
+#include "catalog/app.h"
+#include "mainwin/mainwindow.h"
+#include "runtime/helpfiles.h"
+#include "runtime/qtdesktop.h"
+#include "runtime/windowdef.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Panelry"));
-    QLabel window(QStringLiteral("Panelry is being built: the main window is not there yet."));
-    window.setMinimumSize(480, 120);
-    window.setAlignment(Qt::AlignCenter);
-    window.show();
-    return application.exec();
+    panelry::installFontSubstitutions();
+
+    panelry::QtDesktop desktop;
+    desktop.setManualFolder(
+        panelry::findManualFolder(panelry::manualFolderCandidates(QApplication::applicationDirPath())));
+    panelry::App app(desktop);
+    return panelry::runMainWindow(app);
 }
