@@ -118,10 +118,15 @@ TEST_F(AuxEditors, TextBeyondTheFieldsWidthIsRefusedWithABeep)
     }
 }
 
-TEST_F(AuxEditors, LongTitleShowsItsFirstEightyCharacters)
+TEST_F(AuxEditors, AFullWidthTitleIsShownWhole)
 {
-    const QString longTitle = QString(90, QLatin1Char('T'));
+    const QString longTitle = QStringLiteral("THE UNCANNY AND EXTRAORDINARY ADVENTURES OF WOMBAT");
     app.catalog.buffer().setText(cf::TitleKey, longTitle);
+    ASSERT_EQ(app.catalog.buffer().text(cf::TitleKey), longTitle);  // the key's full width
     NoteDialog editor(app, NoteField::Story);
-    EXPECT_EQ(editor.built().get<QLabel>("TitleKey")->text(), longTitle.left(80));
+    const QLabel* title = editor.built().get<QLabel>("TitleKey");
+    EXPECT_EQ(title->text(), longTitle);
+    EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(longTitle));
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_EQ(title->font().pointSize(), 10);
 }

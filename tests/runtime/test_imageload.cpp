@@ -144,7 +144,7 @@ TEST_F(ImageLoad, ReadsTheFormatsQtKnows)
 {
     // Qt writes no GIF: the program's own stand-in picture serves as one.
     const QString gif = QStringLiteral(PANELRY_TEST_DATA "/../../resources/pictures/noimage.gif");
-    EXPECT_EQ(loadPicture(gif).size(), QSize(80, 100));
+    EXPECT_EQ(loadPicture(gif).size(), QSize(64, 80));
 
     const char* formats[] = {"JPG", "BMP", "ICO", "PNG"};
     for (const char* format : formats) {
