@@ -30,7 +30,9 @@ WindowDef progressWindow(const QString& name, const QString& title)
     def.title = title;
     def.width = 107;
     def.height = 33;
-    ControlDef counter = control(ControlKind::Display, QStringLiteral("Count"), QStringLiteral("0"), 74, 12, 24, 12);
+    // 24 units wide would cut the last digit of a six-digit count; the field runs on
+    // to the window's edge instead.
+    ControlDef counter = control(ControlKind::Display, QStringLiteral("Count"), QStringLiteral("0"), 74, 12, 31, 12);
     counter.picture = QStringLiteral("n8");
     def.controls = {
         control(ControlKind::Text, QStringLiteral("CountPrompt"), QStringLiteral("Converting Record #:"), 4, 13),
@@ -83,7 +85,8 @@ void ProgressWindow::recordRead()
 void ProgressWindow::converted(quint32 count)
 {
     if (m_counter)
-        m_counter->setText(m_counterPicture.format(qint64(count)));
+        // The picture's leading blanks would push a six-digit count out of the narrow field.
+        m_counter->setText(m_counterPicture.format(qint64(count)).trimmed());
     // The window is repainted a few dozen times a second, not per record: painting
     // 100,000 times would cost more than the conversion.
     if (m_sincePaint.elapsed() >= PaintIntervalMs) {

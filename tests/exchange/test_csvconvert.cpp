@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalog/app.h"
 #include "exchange/csvconvert.h"
+#include "exchange/progresswindow.h"
 #include "support/scripteddesktop.h"
 
 #include <gtest/gtest.h>
@@ -271,4 +272,20 @@ TEST_F(CsvConvert, FailuresShowErrorAndTheRuntimeText)
     }
     EXPECT_FALSE(QFile::exists(path("gone.CSV")));
     EXPECT_FALSE(QFile::exists(path("gone.PNL")));
+}
+
+TEST(ProgressWindowTest, ASevenDigitCountFitsItsField)
+{
+    ScriptedDesktop desktop;
+    for (const WindowDef* def : { &toCsvProgressWindow(), &fromCsvProgressWindow() }) {
+        ProgressWindow progress(desktop, *def, ProgressWindow::Sound::None);
+        progress.started();
+        progress.converted(1000000);
+        auto* count = progress.dialog().findChild<QLabel*>(QStringLiteral("Count"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->text(), QStringLiteral("1000000"));
+        EXPECT_LE(count->sizeHint().width(), count->width()) << def->title.toStdString();
+        EXPECT_EQ(progress.dialog().windowTitle(), def->title);
+    }
+    EXPECT_EQ(desktop.beeps, 0);
 }
