@@ -205,8 +205,7 @@ void Dispatch::runCustomNames()
     run(m_procedures.customNames);
     App& app = m_window.app();
     FieldComma(app);
-    for (int slot = 1; slot <= CaptionSlots; ++slot)
-        m_window.built().setPromptText(QStringLiteral("FC%1").arg(slot), app.captions.fc[size_t(slot)]);
+    showPrompts();
     fieldPrintMenu();
     BuildFieldQueue(app);
 }
@@ -217,6 +216,17 @@ void Dispatch::fieldPrintMenu()
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         if (QAction* action = m_window.action(it.key()))
             action->setText(it.value());
+}
+
+void Dispatch::showPrompts()
+{
+    const App& app = m_window.app();
+    for (int slot = 1; slot <= CaptionSlots; ++slot) {
+        const QString name = QStringLiteral("FC%1").arg(slot);
+        m_window.built().setPromptText(name, app.captions.fc[size_t(slot)]);
+        if (QWidget* prompt = m_window.control(name))
+            prompt->adjustSize();
+    }
 }
 
 void Dispatch::loadCaptions()
@@ -230,8 +240,7 @@ void Dispatch::refreshCaptions()
     fieldPrintMenu();
     BuildFieldQueue(app);
     FieldComma(app);
-    for (int slot = 1; slot <= CaptionSlots; ++slot)
-        m_window.built().setPromptText(QStringLiteral("FC%1").arg(slot), app.captions.fc[size_t(slot)]);
+    showPrompts();
 }
 
 void Dispatch::showSplash()

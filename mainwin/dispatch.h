@@ -53,6 +53,7 @@ private:
     void runCustomReport();
     void runCustomNames();
     void fieldPrintMenu();
+    void showPrompts();
 
     MainWindow& m_window;
     Procedures m_procedures;

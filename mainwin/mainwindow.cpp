@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <cmath>
 
@@ -41,6 +42,7 @@ MainWindow::MainWindow(App& app, QWidget* parent) : QMainWindow(parent), m_app(a
     // The builder puts frames at the bottom; the sheet is the backdrop of all.
     sheet()->lower();
     buildMenus();
+    sizeIcons();
 
     auto* list = entryList();
     list->setModel(&m_lists.model());
@@ -67,6 +69,17 @@ MainWindow::~MainWindow()
 {
     if (m_app.desktop.parentWindow() == this)
         m_app.desktop.setParentWindow(nullptr);
+}
+
+void MainWindow::sizeIcons()
+{
+    // Icons fill their buttons, leaving room for the frame.
+    for (const ToolButtonDef& def : toolButtons())
+        if (auto* button = qobject_cast<QAbstractButton*>(control(def.name)))
+            button->setIconSize(button->size() * 3 / 4);
+    for (int letter = 1; letter <= 26; ++letter)
+        if (auto* button = qobject_cast<QAbstractButton*>(control(letterName(letter))))
+            button->setIconSize(button->size() - QSize(2, 2));
 }
 
 void MainWindow::buildMenus()
@@ -128,6 +141,9 @@ void MainWindow::start(const StartOptions& options)
         resize(*options.windowSize);
         show();
     } else {
+        // Without a window manager, maximising does nothing: take the screen ourselves.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
         showMaximized();
     }
     QApplication::processEvents();  // let the window take its opened size
@@ -161,8 +177,10 @@ void MainWindow::redisplay()
 
 void MainWindow::showTotal()
 {
-    if (auto* total = m_built.get<QLabel>(QStringLiteral("TotalEntries")))
+    if (auto* total = m_built.get<QLabel>(QStringLiteral("TotalEntries"))) {
         total->setText(QString::number(m_state.totalEntries).left(10));
+        total->adjustSize();  // a display without a size takes its text's
+    }
 }
 
 bool MainWindow::requireOpenFile()

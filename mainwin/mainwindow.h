@@ -90,6 +90,7 @@ protected:
 
 private:
     void buildMenus();
+    void sizeIcons();
 
     App& m_app;
     MainState m_state;
