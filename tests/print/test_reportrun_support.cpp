@@ -80,8 +80,12 @@ void RunScript::poll()
     // Focus only moves inside the active window, as it would under the user's hand.
     modal->activateWindow();
     QApplication::setActiveWindow(modal);
-    if (m_steps.front()(modal))
-        m_steps.pop_front();
+    // Taken off before it acts: an action may open the next window in a nested loop,
+    // where the following steps must already be first in line.
+    Step step = std::move(m_steps.front());
+    m_steps.pop_front();
+    if (!step(modal))
+        m_steps.push_front(std::move(step));
 }
 
 void RunScript::watchProgress(QWidget* modal)
@@ -178,6 +182,19 @@ RunScript& RunScript::printFromPreview()
         ++previewsShown;
         capturePages();
         press(w, QStringLiteral("PrintButton"), QStringLiteral("Print"));
+        return true;
+    });
+    return *this;
+}
+
+RunScript& RunScript::onWindow(const QString& objectName, std::function<void(QWidget*)> act)
+{
+    m_steps.push_back([objectName, act](QWidget* w) {
+        if (w->objectName() != objectName)
+            return false;
+        // Acted on from its own turn of the event loop: a timer is not served again
+        // while its handler runs, and the action may open windows with loops of their own.
+        QTimer::singleShot(0, w, [act, w] { act(w); });
         return true;
     });
     return *this;

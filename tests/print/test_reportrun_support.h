@@ -41,6 +41,8 @@ public:
     RunScript& cancelAfter(int records);
     RunScript& exitPreview();
     RunScript& printFromPreview();
+    // Any other window: waits for the modal window named `objectName`, then acts on it.
+    RunScript& onWindow(const QString& objectName, std::function<void(QWidget*)> act);
 
     // Page images as the preview had them, in page order.
     std::vector<PageImage> pages;
