@@ -18,36 +18,46 @@ namespace panelry {
 
 namespace {
 
-constexpr std::array<CustomSortField, 16> SortFields{{
-    {1, cf::Title, ck::TitleKeyKey},       {3, cf::Artist, ck::ArtistKeyKey},   {4, cf::Location, ck::LocationKey},
-    {5, cf::Media, ck::MediaKey},          {2, cf::Category, ck::CategoryKey},  {6, cf::Rating, ck::RatingKey},
-    {15, cf::LentTo, ck::LentToKey},       {9, cf::Label, ck::LabelKey},        {13, cf::Condition, ck::ConditionKey},
-    {12, cf::Producer, ck::ProducerKey},   {7, cf::Length, ck::LengthKey},      {8, cf::Value, ck::ValueKey},
-    {10, cf::CopyDate, ck::CopyDateKey},   {11, cf::Engineer, ck::EngineerKey}, {17, cf::Custom1, ck::Custom1Key},
-    {18, cf::Custom2, ck::Custom2Key},
-}};
+constexpr std::array<CustomSortField, 16> SortFields { {
+    { 1, cf::Title, ck::TitleKeyKey },
+    { 3, cf::Artist, ck::ArtistKeyKey },
+    { 4, cf::Location, ck::LocationKey },
+    { 5, cf::Media, ck::MediaKey },
+    { 2, cf::Category, ck::CategoryKey },
+    { 6, cf::Rating, ck::RatingKey },
+    { 15, cf::LentTo, ck::LentToKey },
+    { 9, cf::Label, ck::LabelKey },
+    { 13, cf::Condition, ck::ConditionKey },
+    { 12, cf::Producer, ck::ProducerKey },
+    { 7, cf::Length, ck::LengthKey },
+    { 8, cf::Value, ck::ValueKey },
+    { 10, cf::CopyDate, ck::CopyDateKey },
+    { 11, cf::Engineer, ck::EngineerKey },
+    { 17, cf::Custom1, ck::Custom1Key },
+    { 18, cf::Custom2, ck::Custom2Key },
+} };
 
 using K = CustomBand::Kind;
-const std::array<CustomBand, 18> Bands{{
-    {K::Field, 1, cf::Title, QStringLiteral("s100"), true},
-    {K::Field, 3, cf::Artist, QStringLiteral("s100")},
-    {K::Field, 4, cf::Location, QStringLiteral("s80")},
-    {K::Field, 5, cf::Media, QStringLiteral("s80")},
-    {K::Field, 2, cf::Category, QStringLiteral("s80")},
-    {K::Field, 13, cf::Condition, QStringLiteral("s80")},
-    {K::Field, 12, cf::Producer, QStringLiteral("s50")},
-    {K::Field, 15, cf::LentTo, QStringLiteral("s50")},
-    {K::Field, 6, cf::Rating, QStringLiteral("s50")},
-    {K::Field, 11, cf::Engineer, QStringLiteral("s50")},
-    {K::Field, 8, cf::Value, QStringLiteral("N$9.2B")},
-    {K::Field, 7, cf::Length, QStringLiteral("s50")},
-    {K::Field, 9, cf::Label, QStringLiteral("s50")},
-    {K::Field, 10, cf::CopyDate, QStringLiteral("s50")},
-    {K::Field, 17, cf::Custom1, QStringLiteral("s50")},
-    {K::Field, 18, cf::Custom2, QStringLiteral("s50")},
-    {K::Story, 0, cf::Songs},
-    {K::History, 0, cf::Contents},
-}};
+const std::array<CustomBand, 18> Bands { {
+    { K::Field, 1, cf::Title, QStringLiteral("s100"), true },
+    { K::Field, 3, cf::Artist, QStringLiteral("s100") },
+    { K::Field, 4, cf::Location, QStringLiteral("s80") },
+    { K::Field, 5, cf::Media, QStringLiteral("s80") },
+    { K::Field, 2, cf::Category, QStringLiteral("s80") },
+    { K::Field, 13, cf::Condition, QStringLiteral("s80") },
+    { K::Field, 12, cf::Producer, QStringLiteral("s50") },
+    { K::Field, 15, cf::LentTo, QStringLiteral("s50") },
+    { K::Field, 6, cf::Rating, QStringLiteral("s50") },
+    { K::Field, 11, cf::Engineer, QStringLiteral("s50") },
+    { K::Field, 8, cf::Value, QStringLiteral("N$9.2B") },
+    { K::Field, 7, cf::Length, QStringLiteral("s50") },
+    { K::Field, 9, cf::Label, QStringLiteral("s50") },
+    { K::Field, 10, cf::CopyDate, QStringLiteral("s50") },
+    { K::Field, 17, cf::Custom1, QStringLiteral("s50") },
+    { K::Field, 18, cf::Custom2, QStringLiteral("s50") },
+    { K::Story, 0, cf::Songs },
+    { K::History, 0, cf::Contents },
+} };
 
 // The field check boxes of the options dialog: the caption slot each asks for.
 struct FieldBox {
@@ -55,14 +65,24 @@ struct FieldBox {
     int slot;
     int x, y;
 };
-constexpr std::array<FieldBox, 16> FieldBoxes{{
-    {"PrintTitle", 1, 15, 50},      {"PrintStar1", 3, 15, 65},     {"PrintStar2", 4, 15, 80},
-    {"PrintStar3", 5, 15, 95},      {"PrintCategory", 2, 15, 110}, {"PrintReview", 6, 15, 125},
-    {"PrintRating", 15, 15, 140},   {"PrintLocation", 9, 15, 155}, {"PrintDirector", 13, 15, 170},
-    {"PrintProducer", 12, 15, 185}, {"PrintLength", 7, 80, 50},    {"PrintValue", 8, 80, 65},
-    {"PrintDate", 10, 80, 80},      {"PrintCondition", 11, 80, 95}, {"PrintCustom1", 17, 80, 110},
-    {"PrintCustom2", 18, 80, 125},
-}};
+constexpr std::array<FieldBox, 16> FieldBoxes { {
+    { "PrintTitle", 1, 15, 50 },
+    { "PrintStar1", 3, 15, 65 },
+    { "PrintStar2", 4, 15, 80 },
+    { "PrintStar3", 5, 15, 95 },
+    { "PrintCategory", 2, 15, 110 },
+    { "PrintReview", 6, 15, 125 },
+    { "PrintRating", 15, 15, 140 },
+    { "PrintLocation", 9, 15, 155 },
+    { "PrintDirector", 13, 15, 170 },
+    { "PrintProducer", 12, 15, 185 },
+    { "PrintLength", 7, 80, 50 },
+    { "PrintValue", 8, 80, 65 },
+    { "PrintDate", 10, 80, 80 },
+    { "PrintCondition", 11, 80, 95 },
+    { "PrintCustom1", 17, 80, 110 },
+    { "PrintCustom2", 18, 80, 125 },
+} };
 
 const QString DefaultRangeLow = QStringLiteral("0");
 const QString DefaultRangeHigh = QStringLiteral("zzzzzzzzzzzz");
@@ -84,11 +104,11 @@ QString amountText(qint64 hundredths)
 
 ReportFont arial(int points, bool bold = false, bool italic = false, QColor color = Qt::black)
 {
-    return {QStringLiteral("Arial"), points, bold, italic, color};
+    return { QStringLiteral("Arial"), points, bold, italic, color };
 }
 
 ControlDef control(ControlKind kind, const QString& name, const QString& text, int x, int y, int width = -1,
-                   std::optional<FontDef> font = std::nullopt)
+    std::optional<FontDef> font = std::nullopt)
 {
     ControlDef c;
     c.kind = kind;
@@ -122,7 +142,8 @@ private:
     QComboBox* m_high = nullptr;
 };
 
-OptionsDialog::OptionsDialog(App& app) : m_app(app)
+OptionsDialog::OptionsDialog(App& app)
+    : m_app(app)
 {
     CustomReportState& custom = m_app.custom;
     m_built = buildWindow(*this, customOptionsWindowDef(m_app.captions), [this] { m_app.desktop.beep(); });
@@ -132,9 +153,10 @@ OptionsDialog::OptionsDialog(App& app) : m_app(app)
         if (!check)
             continue;
         check->setChecked(custom.printFlags[size_t(box.slot)]);
-        check->setAccessibleName(captionText(m_app.captions, box.slot));  // the box has no text of its own
+        check->setAccessibleName(captionText(m_app.captions, box.slot)); // the box has no text of its own
         const int slot = box.slot;
-        connect(check, &QCheckBox::toggled, this, [this, slot](bool on) { m_app.custom.printFlags[size_t(slot)] = on; });
+        connect(
+            check, &QCheckBox::toggled, this, [this, slot](bool on) { m_app.custom.printFlags[size_t(slot)] = on; });
     }
     if (auto* history = m_built.get<QCheckBox>(QStringLiteral("PrintBigReview"))) {
         history->setChecked(custom.printHistory);
@@ -148,7 +170,7 @@ OptionsDialog::OptionsDialog(App& app) : m_app(app)
     m_sortBox = m_built.get<QComboBox>(QStringLiteral("CustomKey"));
     m_low = m_built.get<QComboBox>(QStringLiteral("RangeLow"));
     m_high = m_built.get<QComboBox>(QStringLiteral("RangeHigh"));
-    for (auto [box, width] : {std::pair{m_sortBox, 40}, std::pair{m_low, 80}, std::pair{m_high, 80}}) {
+    for (auto [box, width] : { std::pair { m_sortBox, 40 }, std::pair { m_low, 80 }, std::pair { m_high, 80 } }) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->lineEdit()->setMaxLength(width);
@@ -196,8 +218,8 @@ void OptionsDialog::rebuildRangeLists()
     m_app.custom.customKey = m_sortBox->currentText();
     const QStringList values
         = buildCustomQueue(m_app.catalog, findCustomSortField(m_app.captions, m_app.custom.customKey));
-    for (QComboBox* box : {m_low, m_high}) {
-        const QString typed = box->currentText();  // a list change must not lose what was typed
+    for (QComboBox* box : { m_low, m_high }) {
+        const QString typed = box->currentText(); // a list change must not lose what was typed
         box->clear();
         box->addItems(values);
         box->setEditText(typed);
@@ -249,10 +271,10 @@ QStringList buildCustomQueue(CatalogFile& file, const CustomSortField* sort)
         return {};
     // The scan reads into the shared buffer, which the main window's fields show.
     const CatalogRecord shown = file.buffer();
-    (void)file.open();   // normally open already; the scan simply finds nothing otherwise
-    (void)file.begin();  // a consistent snapshot if we get one; the lists are a convenience
+    (void)file.open(); // normally open already; the scan simply finds nothing otherwise
+    (void)file.begin(); // a consistent snapshot if we get one; the lists are a convenience
     std::vector<QString> values;
-    if (file.setToStart().ok() && file.next().ok()) {  // the first record is the file's placeholder
+    if (file.setToStart().ok() && file.next().ok()) { // the first record is the file's placeholder
         while (file.next().ok()) {
             QString value = customRangeText(file.buffer(), sort->field);
             if (!value.isEmpty())
@@ -275,9 +297,12 @@ std::span<const CustomBand> customBands()
 bool customBandWanted(const CustomReportState& state, const CustomBand& band)
 {
     switch (band.kind) {
-    case CustomBand::Kind::Field: return state.printFlags[size_t(band.slot)];
-    case CustomBand::Kind::Story: return state.printStory;
-    case CustomBand::Kind::History: return state.printHistory;
+    case CustomBand::Kind::Field:
+        return state.printFlags[size_t(band.slot)];
+    case CustomBand::Kind::Story:
+        return state.printStory;
+    case CustomBand::Kind::History:
+        return state.printHistory;
     }
     return false;
 }
@@ -285,8 +310,8 @@ bool customBandWanted(const CustomReportState& state, const CustomBand& band)
 WindowDef customOptionsWindowDef(const Captions& captions)
 {
     const QColor navy(0, 0, 128);
-    const FontDef bold{QStringLiteral("MS Sans Serif"), 8, true, {}};
-    const FontDef boldNavy{QStringLiteral("MS Sans Serif"), 8, true, navy};
+    const FontDef bold { QStringLiteral("MS Sans Serif"), 8, true, {} };
+    const FontDef boldNavy { QStringLiteral("MS Sans Serif"), 8, true, navy };
     WindowDef w;
     w.name = QStringLiteral("CustomOptions");
     w.title = QStringLiteral("Set Custom Report Options");
@@ -294,26 +319,29 @@ WindowDef customOptionsWindowDef(const Captions& captions)
     w.height = 215;
     w.icon = QStringLiteral(":/icons/panelrylite.png");
     auto& c = w.controls;
-    c.push_back(control(ControlKind::Text, QStringLiteral("OptionsTitle"), QStringLiteral("Select Options for Printing"),
-                        80, 5, -1, FontDef{QStringLiteral("MS Sans Serif"), 14, true, navy}));
+    c.push_back(
+        control(ControlKind::Text, QStringLiteral("OptionsTitle"), QStringLiteral("Select Options for Printing"), 80, 5,
+            -1, FontDef { QStringLiteral("MS Sans Serif"), 14, true, navy }));
     c.push_back(control(ControlKind::Text, QStringLiteral("FieldsPrompt"), QStringLiteral("Select Fields to print:"),
-                        15, 33, -1, boldNavy));
+        15, 33, -1, boldNavy));
     for (const FieldBox& box : FieldBoxes) {
         c.push_back(control(ControlKind::CheckBox, QString::fromLatin1(box.name), {}, box.x, box.y));
         ControlDef label = control(ControlKind::Text, QStringLiteral("Field%1").arg(box.slot),
-                                   captionText(captions, box.slot), box.x + 17, box.y, -1, bold);
+            captionText(captions, box.slot), box.x + 17, box.y, -1, bold);
         label.picture = box.slot == 10 ? QStringLiteral("s15") : QStringLiteral("s9");
         c.push_back(label);
     }
     c.push_back(control(ControlKind::CheckBox, QStringLiteral("PrintBigReview"), QStringLiteral("History"), 80, 170));
     c.push_back(control(ControlKind::CheckBox, QStringLiteral("PrintCast"), QStringLiteral("Story"), 80, 185));
-    c.push_back(control(ControlKind::Text, QStringLiteral("SortPrompt"), QStringLiteral("Sort By:"), 170, 33, -1, bold));
+    c.push_back(
+        control(ControlKind::Text, QStringLiteral("SortPrompt"), QStringLiteral("Sort By:"), 170, 33, -1, bold));
     c.push_back(control(ControlKind::Combo, QStringLiteral("CustomKey"), {}, 170, 45, 130));
     c.back().picture = QStringLiteral("s40");
     c.back().prompt = QStringLiteral("Sort By");
     c.push_back(control(ControlKind::Text, QStringLiteral("RangePrompt"), QStringLiteral("Select printing Range"), 170,
-                        70, -1, boldNavy));
-    c.push_back(control(ControlKind::Text, QStringLiteral("FromPrompt"), QStringLiteral("Print from:"), 170, 88, -1, bold));
+        70, -1, boldNavy));
+    c.push_back(
+        control(ControlKind::Text, QStringLiteral("FromPrompt"), QStringLiteral("Print from:"), 170, 88, -1, bold));
     c.push_back(control(ControlKind::Combo, QStringLiteral("RangeLow"), {}, 170, 100, 130));
     c.back().picture = QStringLiteral("s80");
     c.back().prompt = QStringLiteral("Print from");
@@ -329,37 +357,41 @@ WindowDef customOptionsWindowDef(const Captions& captions)
 ReportDef customReportLayout(const Captions& captions)
 {
     ReportDef def;
-    def.body = {1000, 1000, 6000, 8000};
+    def.body = { 1000, 1000, 6000, 8000 };
     def.hasHeader = true;
-    def.header = {1000, 300, 6000, 300, {
-        reportText({73, 0, 6000, -1}, QStringLiteral("Panelry - Custom Report"),
-                   arial(16, true, true, QColor(0, 0, 128)), ReportAlign::Center),
-    }};
+    def.header = { 1000, 300, 6000, 300,
+        {
+            reportText({ 73, 0, 6000, -1 }, QStringLiteral("Panelry - Custom Report"),
+                arial(16, true, true, QColor(0, 0, 128)), ReportAlign::Center),
+        } };
     def.hasFooter = true;
-    def.footer = {1000, 10005, 6000, 167, {
-        reportText({5177, 21, -1, -1}, QStringLiteral("Page #"), arial(8)),
-        reportPageNumber({5552, 9, 375, 208}, QStringLiteral("s5"), arial(8), ReportAlign::Right),
-    }};
+    def.footer = { 1000, 10005, 6000, 167,
+        {
+            reportText({ 5177, 21, -1, -1 }, QStringLiteral("Page #"), arial(8)),
+            reportPageNumber({ 5552, 9, 375, 208 }, QStringLiteral("s5"), arial(8), ReportAlign::Right),
+        } };
 
-    const MilRect captionRect{100, 63, 2656, 167};
+    const MilRect captionRect { 100, 63, 2656, 167 };
     const Schema& schema = catalogSchema();
     for (const CustomBand& band : Bands) {
         const QString name = schema.fields[size_t(band.field)].name;
         if (band.kind == CustomBand::Kind::Field) {
-            def.details.push_back({0, 0, 0, 230, {
-                reportText(captionRect, captionText(captions, band.slot), arial(8, true)),
-                reportField({1500, 63, 2656, 167}, name, band.picture, arial(8, false, band.italic)),
-            }});
+            def.details.push_back({ 0, 0, 0, 230,
+                {
+                    reportText(captionRect, captionText(captions, band.slot), arial(8, true)),
+                    reportField({ 1500, 63, 2656, 167 }, name, band.picture, arial(8, false, band.italic)),
+                } });
         } else {
             const QString label = band.kind == CustomBand::Kind::Story ? QStringLiteral("Story and Characters:")
                                                                        : QStringLiteral("History:");
-            def.details.push_back({0, 0, 0, 375, {
-                reportText(captionRect, label, arial(8, true)),
-                reportTextBlock({400, 263, 5063, 112}, name, arial(7, false, true)),
-            }});
+            def.details.push_back({ 0, 0, 0, 375,
+                {
+                    reportText(captionRect, label, arial(8, true)),
+                    reportTextBlock({ 400, 263, 5063, 112 }, name, arial(7, false, true)),
+                } });
         }
     }
-    def.details.push_back({0, 0, 0, 20, {reportLine(94, 9, 5792)}});  // the separator, always printed
+    def.details.push_back({ 0, 0, 0, 20, { reportLine(94, 9, 5792) } }); // the separator, always printed
     return def;
 }
 
@@ -378,8 +410,8 @@ ReportRun customReportRun(App& app)
         // The range values go to the view as bound parameters, upper-cased there.
         run.key = sort->key;
         run.filter = {
-            {sort->field, Condition::Op::GreaterOrEqual, custom.rangeLow, true},
-            {sort->field, Condition::Op::LessOrEqual, custom.rangeHigh, true},
+            { sort->field, Condition::Op::GreaterOrEqual, custom.rangeLow, true },
+            { sort->field, Condition::Op::LessOrEqual, custom.rangeHigh, true },
         };
     }
 

@@ -14,9 +14,9 @@ namespace panelry {
 
 // A caption that can order the report: the field it names and the key to read by.
 struct CustomSortField {
-    int slot;   // caption slot
-    int field;  // cf:: field
-    int key;    // ck:: key
+    int slot; // caption slot
+    int field; // cf:: field
+    int key; // ck:: key
 };
 // In the order the captions are tried: the first caption equal to CustomKey wins.
 std::span<const CustomSortField> customSortFields();
@@ -37,9 +37,9 @@ QStringList buildCustomQueue(CatalogFile& file, const CustomSortField* sort);
 struct CustomBand {
     enum class Kind { Field, Story, History };
     Kind kind = Kind::Field;
-    int slot = 0;       // Field: the caption printed before the value
-    int field = 0;      // cf:: field
-    QString picture;    // Field: how the value is shown
+    int slot = 0; // Field: the caption printed before the value
+    int field = 0; // cf:: field
+    QString picture; // Field: how the value is shown
     bool italic = false;
 };
 std::span<const CustomBand> customBands();

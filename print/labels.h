@@ -12,25 +12,31 @@
 namespace panelry {
 
 enum class LabelStockId {
-    Avery5160, AudioCassette5198, BusinessCards5371, Diskette5196, NoteCard5315, ReturnAddress5167, FileFolder5066,
+    Avery5160,
+    AudioCassette5198,
+    BusinessCards5371,
+    Diskette5196,
+    NoteCard5315,
+    ReturnAddress5167,
+    FileFolder5066,
 };
 
 struct LabelLine {
-    int field;        // cf:: field
-    MilRect rect;     // within the cell
-    int chars;        // the first `chars` characters are printed
+    int field; // cf:: field
+    MilRect rect; // within the cell
+    int chars; // the first `chars` characters are printed
     int points;
-    bool title;       // bold italic
+    bool title; // bold italic
     ReportAlign align = ReportAlign::Left;
 };
 
 struct LabelStock {
     LabelStockId id;
-    QString procedure;          // "Avery5160"
-    int originX, originY;       // top-left corner of the first cell on the sheet
-    int bodyWidth, bodyHeight;  // the area the cells fill, as declared for the stock
-    int cellWidth, cellHeight;  // the label pitch: cells touch
-    int offsetX, offsetY;       // where the label's contents start inside the cell
+    QString procedure; // "Avery5160"
+    int originX, originY; // top-left corner of the first cell on the sheet
+    int bodyWidth, bodyHeight; // the area the cells fill, as declared for the stock
+    int cellWidth, cellHeight; // the label pitch: cells touch
+    int offsetX, offsetY; // where the label's contents start inside the cell
     PageOrientation orientation;
     std::vector<LabelLine> lines;
 };

@@ -17,12 +17,17 @@ namespace panelry {
 
 namespace {
 
-const QString CatalogLabel = QStringLiteral("Reelkeep");  // how warnings name the catalogue file
+const QString CatalogLabel = QStringLiteral("Reelkeep"); // how warnings name the catalogue file
 
 // One run of a report procedure: its local state and the progress window's events.
 class Runner {
 public:
-    Runner(App& app, const ReportRun& run) : m_app(app), m_run(run), m_report(run.layout) {}
+    Runner(App& app, const ReportRun& run)
+        : m_app(app)
+        , m_run(run)
+        , m_report(run.layout)
+    {
+    }
 
     ReportRunResult exec();
 
@@ -47,7 +52,7 @@ private:
     BuiltWindow m_built;
     QTimer m_timer;
 
-    int m_localResponse = 2;  // 1 completed, 2 cancelled or not yet finished
+    int m_localResponse = 2; // 1 completed, 2 cancelled or not yet finished
     int m_recordsProcessed = 0;
     int m_percent = 0;
     int m_thermometer = 0;
@@ -60,7 +65,7 @@ ReportRunResult Runner::exec()
 {
     PrintState& print = m_app.print;
     print.printPreviewQueue.clear();
-    const int localRequest = print.globalRequest;  // kept as every procedure keeps it; nothing reads it
+    const int localRequest = print.globalRequest; // kept as every procedure keeps it; nothing reads it
     (void)localRequest;
     m_localResponse = 2;
     print.globalRequest = 0;
@@ -72,7 +77,7 @@ ReportRunResult Runner::exec()
     m_filesOpened = true;
 
     buildProgressWindow();
-    (void)m_app.catalog.send(QStringLiteral("QUICKSCAN=on"));  // a hint to the driver; its reply tells nothing
+    (void)m_app.catalog.send(QStringLiteral("QUICKSCAN=on")); // a hint to the driver; its reply tells nothing
 
     QTimer::singleShot(0, &m_window, [this] { onOpened(); });
     m_window.exec();
@@ -94,7 +99,7 @@ void Runner::buildProgressWindow()
 {
     m_built = buildWindow(m_window, progressWindowDef(), [this] { m_app.desktop.beep(); });
     m_window.setWindowTitle(m_run.title);
-    for (const char* name : {"Progress:UserString", "Progress:PctText"}) {
+    for (const char* name : { "Progress:UserString", "Progress:PctText" }) {
         if (auto* label = m_built.get<QLabel>(QString::fromLatin1(name)))
             label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
@@ -270,8 +275,8 @@ const WindowDef& progressWindowDef()
         w.controls = {
             control(ControlKind::Progress, QStringLiteral("Progress:Thermometer"), {}, 15, 15, 111, 12),
             control(ControlKind::Text, QStringLiteral("Progress:UserString"), {}, 0, 3, 141, 10),
-            control(ControlKind::Text, QStringLiteral("Progress:PctText"), QStringLiteral("0% Completed"), 0, 30, 141,
-                    10),
+            control(
+                ControlKind::Text, QStringLiteral("Progress:PctText"), QStringLiteral("0% Completed"), 0, 30, 141, 10),
             control(ControlKind::Button, QStringLiteral("Progress:Cancel"), QStringLiteral("Cancel"), 45, 42, 50, 15),
         };
         return w;
@@ -296,7 +301,7 @@ ReportValueSource recordValues(const Record& record)
     return [&record](const QString& name) {
         const int field = record.schema().fieldIndex(name);
         if (field < 0)
-            return ReportValue{};
+            return ReportValue {};
         if (record.schema().fields[size_t(field)].type == FieldType::Text)
             return ReportValue::ofText(record.text(field));
         return ReportValue::ofNumber(record.number(field));

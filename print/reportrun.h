@@ -23,10 +23,10 @@ inline constexpr int RecordsToProcess = 500;
 
 // What one report procedure brings to the common run.
 struct ReportRun {
-    QString title = QStringLiteral("Generating Report");  // caption of the progress window
+    QString title = QStringLiteral("Generating Report"); // caption of the progress window
     ReportDef layout;
-    int key = -1;                    // ck:: key; -1 = no order set (physical order)
-    std::vector<Condition> filter;   // every condition must hold
+    int key = -1; // ck:: key; -1 = no order set (physical order)
+    std::vector<Condition> filter; // every condition must hold
     // Prints the band(s) of the record in the catalogue's buffer.
     std::function<Status(Report&, const CatalogRecord&)> printRecord;
     // Printed once after the last record of a completed run (a totals band).
@@ -34,19 +34,19 @@ struct ReportRun {
 };
 
 enum class RunEnd {
-    Empty,           // no record passed the filter: no dialog, no page, no message
-    RangeCancelled,  // the page-range dialog was cancelled: nothing generated
-    Cancelled,       // the user stopped the run: the pages made so far are dropped
-    Completed,       // every record printed and previewed
-    Failed,          // a page could not be written: the user was told, nothing printed
+    Empty, // no record passed the filter: no dialog, no page, no message
+    RangeCancelled, // the page-range dialog was cancelled: nothing generated
+    Cancelled, // the user stopped the run: the pages made so far are dropped
+    Completed, // every record printed and previewed
+    Failed, // a page could not be written: the user was told, nothing printed
 };
 
 struct ReportRunResult {
     RunEnd end = RunEnd::Empty;
     int recordsPrinted = 0;
     int pages = 0;
-    bool printRequested = false;  // the user chose Print in the preview
-    PrintOutcome print;           // what printing did, when it was requested
+    bool printRequested = false; // the user chose Print in the preview
+    PrintOutcome print; // what printing did, when it was requested
 };
 
 // The progress window as a table for buildWindow.

@@ -12,17 +12,30 @@
 namespace panelry {
 
 enum class SortedReportId {
-    TitleList, JustTitle, JustArtist, JustCategory, JustRating, JustDate, JustMedia, JustLabel,
-    JustLocation, JustLendDate, JustCustom1, JustCustom2, JustValue, Title, TitleReview,
+    TitleList,
+    JustTitle,
+    JustArtist,
+    JustCategory,
+    JustRating,
+    JustDate,
+    JustMedia,
+    JustLabel,
+    JustLocation,
+    JustLendDate,
+    JustCustom1,
+    JustCustom2,
+    JustValue,
+    Title,
+    TitleReview,
 };
 
 // What tells one sorted report from another, apart from its layout.
 struct SortedReportInfo {
     SortedReportId id;
-    QString procedure;     // "JustCategoryReport"
-    int key;               // ck:: key the entries come out in
-    int requiredField;     // cf:: field that must not be blank (or zero); -1 = none
-    int sortSlot;          // the caption named in the title
+    QString procedure; // "JustCategoryReport"
+    int key; // ck:: key the entries come out in
+    int requiredField; // cf:: field that must not be blank (or zero); -1 = none
+    int sortSlot; // the caption named in the title
 };
 
 std::span<const SortedReportInfo> sortedReports();

@@ -52,8 +52,8 @@ protected:
 
 TEST_F(CustomReportTest, WithNoBoxTickedEachEntryPrintsOnlyItsSeparator)
 {
-    add({QStringLiteral("Alpha"), QStringLiteral("Horror"), QStringLiteral("Acme")});
-    add({QStringLiteral("Beta"), QStringLiteral("Horror"), QStringLiteral("Acme")});
+    add({ QStringLiteral("Alpha"), QStringLiteral("Horror"), QStringLiteral("Acme") });
+    add({ QStringLiteral("Beta"), QStringLiteral("Horror"), QStringLiteral("Acme") });
     app.custom.customKey = QStringLiteral("Comic");
 
     const std::vector<PageImage> pages = run();
@@ -61,55 +61,55 @@ TEST_F(CustomReportTest, WithNoBoxTickedEachEntryPrintsOnlyItsSeparator)
     EXPECT_EQ(separators(pages), 2);
     QStringList texts = allTexts(pages);
     texts.sort();
-    EXPECT_EQ(texts, (QStringList{"1", "Page #", "Panelry - Custom Report"})) << texts.join('|').toStdString();
+    EXPECT_EQ(texts, (QStringList { "1", "Page #", "Panelry - Custom Report" })) << texts.join('|').toStdString();
 }
 
 // Without a sort field the view has neither order nor filter: deleted entries
 // and the file's blank first record print too.
 TEST_F(CustomReportTest, WithoutASortFieldNothingIsLeftOut)
 {
-    add({QStringLiteral("Live")});
-    add({QStringLiteral("Dead"), {}, {}, {}, 1});
+    add({ QStringLiteral("Live") });
+    add({ QStringLiteral("Dead"), {}, {}, {}, 1 });
     tick(1);
 
     const std::vector<PageImage> pages = run();
-    EXPECT_EQ(fieldTexts(pages), (QStringList{"Live", "Dead"}));
+    EXPECT_EQ(fieldTexts(pages), (QStringList { "Live", "Dead" }));
     EXPECT_EQ(separators(pages), 3) << "the placeholder record included";
 }
 
 TEST_F(CustomReportTest, DefaultRangeLeavesOutValuesBeforeZeroAndAfterTwelveZeds)
 {
-    for (const char* title : {"#1 Special", "$ Money", " Indented", "Alpha", "zebra", "{Brace}", "ZZZZZZZZZZZZ"})
-        add({QString::fromLatin1(title)});
-    add({{}, QStringLiteral("Horror")});  // blank title, still in the title key through its category
+    for (const char* title : { "#1 Special", "$ Money", " Indented", "Alpha", "zebra", "{Brace}", "ZZZZZZZZZZZZ" })
+        add({ QString::fromLatin1(title) });
+    add({ {}, QStringLiteral("Horror") }); // blank title, still in the title key through its category
     app.custom.customKey = QStringLiteral("Comic");
     tick(1);
 
     const std::vector<PageImage> pages = run();
-    EXPECT_EQ(fieldTexts(pages), (QStringList{"Alpha", "zebra", "ZZZZZZZZZZZZ"}));
+    EXPECT_EQ(fieldTexts(pages), (QStringList { "Alpha", "zebra", "ZZZZZZZZZZZZ" }));
     EXPECT_EQ(app.custom.rangeLow, QStringLiteral("0"));
     EXPECT_EQ(app.custom.rangeHigh, QStringLiteral("zzzzzzzzzzzz"));
 }
 
 TEST_F(CustomReportTest, AmountsCompareAsText)
 {
-    for (qint64 hundredths : {500, 600, 1200, 6000})
-        add({QStringLiteral("Item %1").arg(hundredths), {}, {}, {{cf::Value, hundredths}}});
+    for (qint64 hundredths : { 500, 600, 1200, 6000 })
+        add({ QStringLiteral("Item %1").arg(hundredths), {}, {}, { { cf::Value, hundredths } } });
     app.custom.customKey = QStringLiteral("Value");
     app.custom.rangeLow = QStringLiteral("10");
     app.custom.rangeHigh = QStringLiteral("50");
     tick(8);
 
     // "12.00" and "5.00" lie between "10" and "50" as text; "6.00" and "60.00" do not.
-    EXPECT_EQ(fieldTexts(run()), (QStringList{"$5.00", "$12.00"})) << "in the order of the value key";
+    EXPECT_EQ(fieldTexts(run()), (QStringList { "$5.00", "$12.00" })) << "in the order of the value key";
 }
 
 TEST_F(CustomReportTest, TheSameValueInBothBoxesPrintsOnlyThatValueIgnoringCase)
 {
-    add({QStringLiteral("One"), QStringLiteral("Horror")});
-    add({QStringLiteral("Two"), QStringLiteral("HORROR")});
-    add({QStringLiteral("Three"), QStringLiteral("Horror Classics")});
-    add({QStringLiteral("Four"), QStringLiteral("Humor")});
+    add({ QStringLiteral("One"), QStringLiteral("Horror") });
+    add({ QStringLiteral("Two"), QStringLiteral("HORROR") });
+    add({ QStringLiteral("Three"), QStringLiteral("Horror Classics") });
+    add({ QStringLiteral("Four"), QStringLiteral("Humor") });
     app.custom.customKey = QStringLiteral("Category");
     app.custom.rangeLow = app.custom.rangeHigh = QStringLiteral("horror");
     tick(1);
@@ -121,58 +121,58 @@ TEST_F(CustomReportTest, TheSameValueInBothBoxesPrintsOnlyThatValueIgnoringCase)
 
 TEST_F(CustomReportTest, RangeTextWithQuotesIsComparedNotExecuted)
 {
-    add({QStringLiteral("O'Brien Tales")});
-    add({QStringLiteral("Other")});
+    add({ QStringLiteral("O'Brien Tales") });
+    add({ QStringLiteral("Other") });
     app.custom.customKey = QStringLiteral("Comic");
     app.custom.rangeLow = QStringLiteral("O'");
     app.custom.rangeHigh = QStringLiteral("O'C') OR 1=1 --");
     tick(1);
 
-    EXPECT_EQ(fieldTexts(run()), (QStringList{"O'Brien Tales"}));
+    EXPECT_EQ(fieldTexts(run()), (QStringList { "O'Brien Tales" }));
     EXPECT_TRUE(desktop.messages.empty());
 }
 
 TEST_F(CustomReportTest, FirstCaptionInTheTableDecidesWhenTwoAreEqual)
 {
-    app.captions.field[3] = QStringLiteral("Comic");   // publisher's caption now equals the title's
-    app.captions.field[5] = QStringLiteral("Series");  // group's caption equals the series'
+    app.captions.field[3] = QStringLiteral("Comic"); // publisher's caption now equals the title's
+    app.captions.field[5] = QStringLiteral("Series"); // group's caption equals the series'
     struct Case {
         const char* key;
-        int slot;  // 0 = none
+        int slot; // 0 = none
     };
-    for (const Case& c : {Case{"Comic", 1}, Case{"Series", 4}, Case{"Category  ", 2}, Case{"Value", 8},
-                          Case{"Buy Price", 0}, Case{"", 0}}) {
+    for (const Case& c : { Case { "Comic", 1 }, Case { "Series", 4 }, Case { "Category  ", 2 }, Case { "Value", 8 },
+             Case { "Buy Price", 0 }, Case { "", 0 } }) {
         const CustomSortField* sort = findCustomSortField(app.captions, QString::fromLatin1(c.key));
         EXPECT_EQ(sort ? sort->slot : 0, c.slot) << c.key;
     }
 
-    add({QStringLiteral("Alpha"), {}, QStringLiteral("Acme")});
+    add({ QStringLiteral("Alpha"), {}, QStringLiteral("Acme") });
     EXPECT_EQ(buildCustomQueue(app.catalog, findCustomSortField(app.captions, QStringLiteral("Comic"))),
-              QStringList{"Alpha"});
+        QStringList { "Alpha" });
 }
 
 TEST_F(CustomReportTest, RangeListHoldsEachValueOnceFromEveryRecord)
 {
-    add({QStringLiteral("A"), QStringLiteral("Western")});
-    add({QStringLiteral("B"), QStringLiteral("Horror")});
-    add({QStringLiteral("C"), QStringLiteral("Horror")});
-    add({QStringLiteral("D"), QStringLiteral("Crime"), {}, {}, 1});  // deleted, still counted
-    add({QStringLiteral("E"), QStringLiteral("   ")});
-    add({QStringLiteral("F"), {}, {}, {{cf::Value, 1250}}});
+    add({ QStringLiteral("A"), QStringLiteral("Western") });
+    add({ QStringLiteral("B"), QStringLiteral("Horror") });
+    add({ QStringLiteral("C"), QStringLiteral("Horror") });
+    add({ QStringLiteral("D"), QStringLiteral("Crime"), {}, {}, 1 }); // deleted, still counted
+    add({ QStringLiteral("E"), QStringLiteral("   ") });
+    add({ QStringLiteral("F"), {}, {}, { { cf::Value, 1250 } } });
     app.catalog.buffer().setText(cf::Title, QStringLiteral("Shown entry"));
 
     const QStringList categories
         = buildCustomQueue(app.catalog, findCustomSortField(app.captions, QStringLiteral("Category")));
-    EXPECT_EQ(categories, (QStringList{"Crime", "Horror", "Western"}));
+    EXPECT_EQ(categories, (QStringList { "Crime", "Horror", "Western" }));
     EXPECT_EQ(app.catalog.buffer().text(cf::Title), QStringLiteral("Shown entry")) << "the shared buffer is kept";
     EXPECT_EQ(buildCustomQueue(app.catalog, findCustomSortField(app.captions, QStringLiteral("Value"))),
-              (QStringList{"0.00", "12.50"}));
+        (QStringList { "0.00", "12.50" }));
 }
 
 TEST_F(CustomReportTest, BandsPrintInTheirOrderWithStoryAndHistoryLast)
 {
-    Entry entry{QStringLiteral("Alpha"), QStringLiteral("Horror"), QStringLiteral("Acme")};
-    entry.more = {{cf::Songs, QStringLiteral("The hero rises.")}, {cf::Contents, QStringLiteral("From a fair.")}};
+    Entry entry { QStringLiteral("Alpha"), QStringLiteral("Horror"), QStringLiteral("Acme") };
+    entry.more = { { cf::Songs, QStringLiteral("The hero rises.") }, { cf::Contents, QStringLiteral("From a fair.") } };
     add(entry);
     app.custom.customKey = QStringLiteral("Comic");
     for (int slot = 1; slot <= 18; ++slot)
@@ -186,9 +186,10 @@ TEST_F(CustomReportTest, BandsPrintInTheirOrderWithStoryAndHistoryLast)
         if (op->rect.x() == 1000 + 100)
             captions << op->text;
     }
-    EXPECT_EQ(captions, (QStringList{"Comic", "Publisher", "Series", "Group", "Category", "Condition", "Editor",
-                                     "Location", "Edition", "Writer", "Value", "Issue #", "Artist", "Issue Date",
-                                     "Custom1", "Custom2", "Story and Characters:", "History:"}));
+    EXPECT_EQ(captions,
+        (QStringList { "Comic", "Publisher", "Series", "Group", "Category", "Condition", "Editor", "Location",
+            "Edition", "Writer", "Value", "Issue #", "Artist", "Issue Date", "Custom1", "Custom2",
+            "Story and Characters:", "History:" }));
     const DrawOp* storyLabel = pages[0].findText(QStringLiteral("Story and Characters:"));
     const DrawOp* story = pages[0].findText(QStringLiteral("The hero rises."));
     const DrawOp* historyLabel = pages[0].findText(QStringLiteral("History:"));
@@ -234,8 +235,8 @@ TEST_F(CustomOptionsTest, EachCheckBoxHasItsCaptionBesideIt)
             const char* caption;
             int slot;
         };
-        for (const Case& c : {Case{"PrintTitle", "Field1", 1}, Case{"PrintRating", "Field15", 15},
-                              Case{"PrintDate", "Field10", 10}, Case{"PrintCustom2", "Field18", 18}}) {
+        for (const Case& c : { Case { "PrintTitle", "Field1", 1 }, Case { "PrintRating", "Field15", 15 },
+                 Case { "PrintDate", "Field10", 10 }, Case { "PrintCustom2", "Field18", 18 } }) {
             auto* box = find<QCheckBox>(dialog, c.box);
             auto* label = find<QLabel>(dialog, c.caption);
             ASSERT_TRUE(box && label);
@@ -257,9 +258,9 @@ TEST_F(CustomOptionsTest, EachCheckBoxHasItsCaptionBesideIt)
 
 TEST_F(CustomOptionsTest, OpeningClearsTheRangeAndTheSortBoxRebuildsItsLists)
 {
-    add({QStringLiteral("A"), QStringLiteral("Western"), QStringLiteral("Acme")});
-    add({QStringLiteral("B"), QStringLiteral("Horror"), QStringLiteral("Bolt")});
-    add({QStringLiteral("C"), QStringLiteral("Horror"), QStringLiteral("Acme")});
+    add({ QStringLiteral("A"), QStringLiteral("Western"), QStringLiteral("Acme") });
+    add({ QStringLiteral("B"), QStringLiteral("Horror"), QStringLiteral("Bolt") });
+    add({ QStringLiteral("C"), QStringLiteral("Horror"), QStringLiteral("Acme") });
     app.custom.rangeLow = QStringLiteral("left over");
     app.custom.rangeHigh = QStringLiteral("from before");
 
@@ -274,7 +275,7 @@ TEST_F(CustomOptionsTest, OpeningClearsTheRangeAndTheSortBoxRebuildsItsLists)
         QStringList items;
         for (int i = 0; i < low->count(); ++i)
             items << low->itemText(i);
-        EXPECT_EQ(items, (QStringList{"Horror", "Western"}));
+        EXPECT_EQ(items, (QStringList { "Horror", "Western" }));
         EXPECT_EQ(high->count(), 2);
 
         chooseSortField(dialog, QStringLiteral("Publisher"));
@@ -294,8 +295,8 @@ TEST_F(CustomOptionsTest, OpeningClearsTheRangeAndTheSortBoxRebuildsItsLists)
 
 TEST_F(CustomOptionsTest, PrintRunsTheReportWithTheChosenRange)
 {
-    for (const char* title : {"Alpha", "Beta", "Gamma", "Delta"})
-        add({QString::fromLatin1(title), QStringLiteral("Horror")});
+    for (const char* title : { "Alpha", "Beta", "Gamma", "Delta" })
+        add({ QString::fromLatin1(title), QStringLiteral("Horror") });
 
     RunScript script(app);
     script.onWindow(QStringLiteral("CustomOptions"), [this](QWidget* dialog) {
@@ -312,7 +313,7 @@ TEST_F(CustomOptionsTest, PrintRunsTheReportWithTheChosenRange)
     CustomOptions(app);
     EXPECT_TRUE(script.done());
     EXPECT_FALSE(app.custom.cancelPrint);
-    EXPECT_EQ(fieldTexts(script.pages), (QStringList{"Beta", "Delta"}));
+    EXPECT_EQ(fieldTexts(script.pages), (QStringList { "Beta", "Delta" }));
 }
 
 } // namespace

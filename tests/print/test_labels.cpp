@@ -26,7 +26,8 @@ protected:
         std::vector<QPoint> corners;
         for (const DrawOp* op : page.texts()) {
             if (op->font.bold)
-                corners.push_back(op->rect.topLeft() - QPoint(title.rect.x + stock.offsetX, title.rect.y + stock.offsetY));
+                corners.push_back(
+                    op->rect.topLeft() - QPoint(title.rect.x + stock.offsetX, title.rect.y + stock.offsetY));
         }
         return corners;
     }
@@ -34,13 +35,13 @@ protected:
 
 TEST_F(LabelsTest, FourAddressLabelsFillTheFirstRowThenStartTheSecond)
 {
-    for (const char* title : {"Alpha", "Beta", "Gamma", "Delta"})
-        add({QString::fromLatin1(title), {}, QStringLiteral("Acme"), {{cf::Location, QStringLiteral("Tales")}}});
+    for (const char* title : { "Alpha", "Beta", "Gamma", "Delta" })
+        add({ QString::fromLatin1(title), {}, QStringLiteral("Acme"), { { cf::Location, QStringLiteral("Tales") } } });
 
     const std::vector<PageImage> pages = run(Id::Avery5160);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(cells(pages[0], labelStock(Id::Avery5160)),
-              (std::vector<QPoint>{{150, 500}, {2952, 500}, {5754, 500}, {150, 1500}}));
+        (std::vector<QPoint> { { 150, 500 }, { 2952, 500 }, { 5754, 500 }, { 150, 1500 } }));
     // In title order: Alpha, Beta, Delta, Gamma.
     const auto secondRow = textsAtY(pages[0], 1500 + 135);
     ASSERT_EQ(secondRow.size(), 1u);
@@ -49,8 +50,8 @@ TEST_F(LabelsTest, FourAddressLabelsFillTheFirstRowThenStartTheSecond)
 
 TEST_F(LabelsTest, ATitleIsCutAtFortyFiveCharacters)
 {
-    const QString title = QStringLiteral("Ill").repeated(20);  // narrow letters: only the picture cuts it
-    add({title, {}, QStringLiteral("Acme")});
+    const QString title = QStringLiteral("Ill").repeated(20); // narrow letters: only the picture cuts it
+    add({ title, {}, QStringLiteral("Acme") });
 
     const std::vector<PageImage> pages = run(Id::Avery5160);
     ASSERT_EQ(pages.size(), 1u);
@@ -59,40 +60,40 @@ TEST_F(LabelsTest, ATitleIsCutAtFortyFiveCharacters)
 
 TEST_F(LabelsTest, ABlankSeriesLeavesTheThirdLineEmptyAndTheLabelInItsCell)
 {
-    add({QStringLiteral("Alpha"), {}, QStringLiteral("Acme")});
-    add({QStringLiteral("Beta"), {}, QStringLiteral("Bolt"), {{cf::Location, QStringLiteral("Tales")}}});
+    add({ QStringLiteral("Alpha"), {}, QStringLiteral("Acme") });
+    add({ QStringLiteral("Beta"), {}, QStringLiteral("Bolt"), { { cf::Location, QStringLiteral("Tales") } } });
 
     const std::vector<PageImage> pages = run(Id::Avery5160);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(textsAtY(pages[0], 500 + 698).size() == 1) << "only Beta's series on the third line";
     EXPECT_NE(pages[0].findText(QStringLiteral("Acme")), nullptr);
-    EXPECT_EQ(cells(pages[0], labelStock(Id::Avery5160)), (std::vector<QPoint>{{150, 500}, {2952, 500}}));
+    EXPECT_EQ(cells(pages[0], labelStock(Id::Avery5160)), (std::vector<QPoint> { { 150, 500 }, { 2952, 500 } }));
 }
 
 TEST_F(LabelsTest, EntriesOutsideTheTitleKeyGetNoLabel)
 {
-    add({{}, {}, {}, {{cf::Location, QStringLiteral("Orphan Series")}}});  // no title, category or publisher
-    add({QStringLiteral("Kept"), {}, QStringLiteral("Acme")});
-    add({QStringLiteral("Gone"), {}, QStringLiteral("Acme"), {}, 1});
+    add({ {}, {}, {}, { { cf::Location, QStringLiteral("Orphan Series") } } }); // no title, category or publisher
+    add({ QStringLiteral("Kept"), {}, QStringLiteral("Acme") });
+    add({ QStringLiteral("Gone"), {}, QStringLiteral("Acme"), {}, 1 });
 
     const std::vector<PageImage> pages = run(Id::Avery5160);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].findText(QStringLiteral("Orphan Series")), nullptr);
     EXPECT_EQ(pages[0].findText(QStringLiteral("Gone")), nullptr);
-    EXPECT_EQ(cells(pages[0], labelStock(Id::Avery5160)), (std::vector<QPoint>{{150, 500}}));
+    EXPECT_EQ(cells(pages[0], labelStock(Id::Avery5160)), (std::vector<QPoint> { { 150, 500 } }));
 }
 
 TEST_F(LabelsTest, NoteCardsPrintLandscapeOneCardPerRow)
 {
-    add({QStringLiteral("Alpha"), {}, QStringLiteral("Acme")});
-    add({QStringLiteral("Beta"), {}, QStringLiteral("Acme")});
+    add({ QStringLiteral("Alpha"), {}, QStringLiteral("Acme") });
+    add({ QStringLiteral("Beta"), {}, QStringLiteral("Acme") });
 
     const std::vector<PageImage> pages = run(Id::NoteCard5315);
     ASSERT_EQ(pages.size(), 2u) << "the second row would end below the 8.5-inch sheet";
     for (const PageImage& page : pages) {
         EXPECT_EQ(page.width, 11000);
         EXPECT_EQ(page.height, 8500);
-        EXPECT_EQ(cells(page, labelStock(Id::NoteCard5315)), (std::vector<QPoint>{{250, 250}}));
+        EXPECT_EQ(cells(page, labelStock(Id::NoteCard5315)), (std::vector<QPoint> { { 250, 250 } }));
     }
 }
 
@@ -104,17 +105,16 @@ TEST_F(LabelsTest, NoRowRunsOffTheBottomOfTheSheet)
         Id id;
         int perSheet;
     };
-    const Case cases[] = {{Id::Avery5160, 3 * 10},        {Id::AudioCassette5198, 2 * 6},
-                          {Id::BusinessCards5371, 2 * 5}, {Id::Diskette5196, 3 * 3},
-                          {Id::NoteCard5315, 1 * 1},      {Id::ReturnAddress5167, 4 * 21},
-                          {Id::FileFolder5066, 2 * 15}};
+    const Case cases[] = { { Id::Avery5160, 3 * 10 }, { Id::AudioCassette5198, 2 * 6 },
+        { Id::BusinessCards5371, 2 * 5 }, { Id::Diskette5196, 3 * 3 }, { Id::NoteCard5315, 1 * 1 },
+        { Id::ReturnAddress5167, 4 * 21 }, { Id::FileFolder5066, 2 * 15 } };
     int added = 0;
     for (const Case& c : cases) {
         const LabelStock& stock = labelStock(c.id);
         SCOPED_TRACE(stock.procedure.toStdString());
         ASSERT_TRUE(app.catalog.isOpen() || app.catalog.open().ok());
         for (; added < c.perSheet + 1; ++added)
-            add({QStringLiteral("Comic %1").arg(added, 3, 10, QLatin1Char('0')), {}, QStringLiteral("Acme")});
+            add({ QStringLiteral("Comic %1").arg(added, 3, 10, QLatin1Char('0')), {}, QStringLiteral("Acme") });
 
         const std::vector<PageImage> pages = run(c.id);
         ASSERT_GE(pages.size(), 2u);
@@ -130,7 +130,7 @@ TEST_F(LabelsTest, NoRowRunsOffTheBottomOfTheSheet)
 
 TEST_F(LabelsTest, FileFolderLabelsRightAlignTheIssueNumber)
 {
-    add({QStringLiteral("Alpha"), {}, QStringLiteral("Acme"), {{cf::Length, QStringLiteral("42")}}});
+    add({ QStringLiteral("Alpha"), {}, QStringLiteral("Acme"), { { cf::Length, QStringLiteral("42") } } });
 
     const std::vector<PageImage> pages = run(Id::FileFolder5066);
     ASSERT_EQ(pages.size(), 1u);

@@ -12,17 +12,17 @@ namespace {
 ReportRun titleRun()
 {
     ReportRun run;
-    run.layout.body = {1000, 1000, 6000, 9000};
-    run.layout.details.push_back({0, 0, 0, 300, {reportField({0, 50, 6000, 200}, QStringLiteral("Title"), "s100")}});
+    run.layout.body = { 1000, 1000, 6000, 9000 };
+    run.layout.details.push_back(
+        { 0, 0, 0, 300, { reportField({ 0, 50, 6000, 200 }, QStringLiteral("Title"), "s100") } });
     run.key = ck::TitleKeyKey;
-    run.filter = {{cf::Deleted, Condition::Op::Equal, 0}};
-    run.printRecord = [](Report& report, const CatalogRecord& record) {
-        return report.printBand(0, recordValues(record));
-    };
+    run.filter = { { cf::Deleted, Condition::Op::Equal, 0 } };
+    run.printRecord
+        = [](Report& report, const CatalogRecord& record) { return report.printBand(0, recordValues(record)); };
     return run;
 }
 
-class ReportRunTest : public ReportTest {};
+class ReportRunTest : public ReportTest { };
 
 TEST(ReportRunProgress, PercentOfFiveHundredInThreePlaces)
 {
@@ -31,9 +31,9 @@ TEST(ReportRunProgress, PercentOfFiveHundredInThreePlaces)
         int percent;
         const char* text;
     };
-    for (const Case& c : {Case{0, 0, "  0% Completed"}, Case{4, 0, "  0% Completed"}, Case{5, 1, "  1% Completed"},
-                          Case{9, 1, "  1% Completed"}, Case{499, 99, " 99% Completed"},
-                          Case{500, 100, "100% Completed"}, Case{1000, 100, "100% Completed"}}) {
+    for (const Case& c : { Case { 0, 0, "  0% Completed" }, Case { 4, 0, "  0% Completed" },
+             Case { 5, 1, "  1% Completed" }, Case { 9, 1, "  1% Completed" }, Case { 499, 99, " 99% Completed" },
+             Case { 500, 100, "100% Completed" }, Case { 1000, 100, "100% Completed" } }) {
         EXPECT_EQ(percentProgress(c.records), c.percent) << c.records;
         EXPECT_EQ(percentText(percentProgress(c.records)), QString::fromLatin1(c.text)) << c.records;
     }
@@ -41,7 +41,7 @@ TEST(ReportRunProgress, PercentOfFiveHundredInThreePlaces)
 
 TEST_F(ReportRunTest, NothingPassesTheFilter)
 {
-    add({QStringLiteral("Gone"), {}, {}, {}, 1});
+    add({ QStringLiteral("Gone"), {}, {}, {}, 1 });
     RunScript script(app);
     script.printAllPages().exitPreview();
 
@@ -58,7 +58,7 @@ TEST_F(ReportRunTest, NothingPassesTheFilter)
 
 TEST_F(ReportRunTest, OneRecordMakesOnePage)
 {
-    add({QStringLiteral("Solo")});
+    add({ QStringLiteral("Solo") });
     RunScript script(app);
     script.printAllPages().exitPreview();
 
@@ -92,7 +92,8 @@ TEST_F(ReportRunTest, ThousandRecordsAllPrintedWithTheBarFullFromFiveHundred)
     EXPECT_EQ(texts.size(), 1000);
     ASSERT_FALSE(script.percentTexts.isEmpty());
     // The first tick reads 25 records: 5 %, right-aligned in three places.
-    EXPECT_TRUE(script.percentTexts.contains(QStringLiteral("  5% Completed"))) << script.percentTexts.join('|').toStdString();
+    EXPECT_TRUE(script.percentTexts.contains(QStringLiteral("  5% Completed")))
+        << script.percentTexts.join('|').toStdString();
     EXPECT_EQ(script.percentTexts.back(), QStringLiteral("100% Completed"));
 }
 
@@ -117,7 +118,7 @@ TEST_F(ReportRunTest, CancelDuringGenerationPreviewsAndPrintsNothing)
 
 TEST_F(ReportRunTest, CancelInTheRangeDialogGeneratesNothingAndReleasesTheFile)
 {
-    add({QStringLiteral("Solo")});
+    add({ QStringLiteral("Solo") });
     RunScript script(app);
     script.cancelRange().exitPreview();
 
@@ -134,13 +135,13 @@ TEST_F(ReportRunTest, CancelInTheRangeDialogGeneratesNothingAndReleasesTheFile)
 
 TEST_F(ReportRunTest, PrintInThePreviewPrintsTheChosenRange)
 {
-    addMany(100);  // 30 bands of 300 on a body of 9000: four pages
+    addMany(100); // 30 bands of 300 on a body of 9000: four pages
     struct Case {
         bool all;
         int from, to;
         int pages;
     };
-    for (const Case& c : {Case{true, -1, -1, 4}, Case{false, 2, 3, 2}}) {
+    for (const Case& c : { Case { true, -1, -1, 4 }, Case { false, 2, 3, 2 } }) {
         desktop.printToPdf = dir.filePath(QStringLiteral("range-%1-%2.pdf").arg(c.from).arg(c.to));
         RunScript script(app);
         if (c.all)
@@ -161,7 +162,7 @@ TEST_F(ReportRunTest, PrintInThePreviewPrintsTheChosenRange)
 
 TEST_F(ReportRunTest, AReportStartedWhileTheFileIsInUseLeavesItOpen)
 {
-    add({QStringLiteral("Solo")});
+    add({ QStringLiteral("Solo") });
     app.print.catalogUsed = 1;
     RunScript script(app);
     script.printAllPages().exitPreview();
@@ -174,9 +175,9 @@ TEST_F(ReportRunTest, AReportStartedWhileTheFileIsInUseLeavesItOpen)
 
 TEST_F(ReportRunTest, AViewThatWillNotOpenIsReportedAndPrintsNothing)
 {
-    add({QStringLiteral("Solo")});
+    add({ QStringLiteral("Solo") });
     ReportRun run = titleRun();
-    run.filter.push_back({9999, Condition::Op::Equal, 0});  // no such field: the view refuses it
+    run.filter.push_back({ 9999, Condition::Op::Equal, 0 }); // no such field: the view refuses it
     RunScript script(app);
     script.printAllPages().exitPreview();
 

@@ -63,7 +63,8 @@ void typeInto(QWidget* window, const QString& name, int number)
 
 } // namespace
 
-RunScript::RunScript(App& app) : m_app(app)
+RunScript::RunScript(App& app)
+    : m_app(app)
 {
     m_timer.setInterval(1);
     connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
@@ -249,8 +250,8 @@ void ReportTest::addMany(int count, const QString& prefix)
 {
     ASSERT_TRUE(app.catalog.begin().ok());
     for (int i = 0; i < count; ++i)
-        add({QStringLiteral("%1 %2").arg(prefix).arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Horror"),
-             QStringLiteral("Acme")});
+        add({ QStringLiteral("%1 %2").arg(prefix).arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Horror"),
+            QStringLiteral("Acme") });
     ASSERT_TRUE(app.catalog.commit().ok());
 }
 
@@ -278,7 +279,7 @@ QStringList allTexts(const std::vector<PageImage>& pages)
 int pdfPageCount(const QString& pdf)
 {
     QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.start(QStringLiteral("pdfinfo"), { pdf });
     if (!info.waitForFinished(20000) || info.exitCode() != 0)
         return -1;
     const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAll()));

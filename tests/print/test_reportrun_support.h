@@ -24,7 +24,7 @@ namespace panelry::test {
 // One catalogue entry: the fields that matter to a test; the rest stay blank.
 struct Entry {
     QString title, category, artist;
-    std::vector<std::pair<int, QVariant>> more;  // cf:: field and value (amounts in hundredths)
+    std::vector<std::pair<int, QVariant>> more; // cf:: field and value (amounts in hundredths)
     int deleted = 0;
 };
 
@@ -54,7 +54,7 @@ public:
     bool done() const { return m_steps.empty(); }
 
 private:
-    using Step = std::function<bool(QWidget* modal)>;  // true once it has acted
+    using Step = std::function<bool(QWidget* modal)>; // true once it has acted
     void poll();
     void watchProgress(QWidget* modal);
     void capturePages();
@@ -74,7 +74,7 @@ protected:
     void addMany(int count, const QString& prefix = QStringLiteral("Comic"));
 
     ScriptedDesktop desktop;
-    App app{desktop};
+    App app { desktop };
     QTemporaryDir dir;
     QString catalogPath;
 };

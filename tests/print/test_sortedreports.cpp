@@ -24,13 +24,12 @@ protected:
     // An entry with every printed field filled in.
     Entry full(const QString& title)
     {
-        return {title, QStringLiteral("Horror"), QStringLiteral("Acme"),
-                {{cf::Rating, QStringLiteral("First")},   {cf::CopyDate, QStringLiteral("May 1975")},
-                 {cf::Media, QStringLiteral("Team")},     {cf::Label, QStringLiteral("Kirby")},
-                 {cf::Location, QStringLiteral("Tales")}, {cf::LendDate, QStringLiteral("63000")},
-                 {cf::LentTo, QStringLiteral("Shelf 2")}, {cf::Custom1, QStringLiteral("one")},
-                 {cf::Custom2, QStringLiteral("two")},    {cf::Value, 1250},
-                 {cf::BuyPrice, 300}}};
+        return { title, QStringLiteral("Horror"), QStringLiteral("Acme"),
+            { { cf::Rating, QStringLiteral("First") }, { cf::CopyDate, QStringLiteral("May 1975") },
+                { cf::Media, QStringLiteral("Team") }, { cf::Label, QStringLiteral("Kirby") },
+                { cf::Location, QStringLiteral("Tales") }, { cf::LendDate, QStringLiteral("63000") },
+                { cf::LentTo, QStringLiteral("Shelf 2") }, { cf::Custom1, QStringLiteral("one") },
+                { cf::Custom2, QStringLiteral("two") }, { cf::Value, 1250 }, { cf::BuyPrice, 300 } } };
     }
 };
 
@@ -40,11 +39,11 @@ protected:
 TEST_F(SortedReportsTest, EachReportPrintsTheEntriesItsFilterAdmits)
 {
     add(full(QStringLiteral("Alpha")));
-    add({QStringLiteral("Bare")});
+    add({ QStringLiteral("Bare") });
     Entry ghost = full(QStringLiteral("Ghost"));
     ghost.deleted = 1;
     add(ghost);
-    const std::set<Id> titleOrdered{Id::TitleList, Id::JustTitle, Id::Title, Id::TitleReview};
+    const std::set<Id> titleOrdered { Id::TitleList, Id::JustTitle, Id::Title, Id::TitleReview };
 
     for (const SortedReportInfo& info : sortedReports()) {
         SCOPED_TRACE(info.procedure.toStdString());
@@ -59,7 +58,7 @@ TEST_F(SortedReportsTest, EachReportPrintsTheEntriesItsFilterAdmits)
         EXPECT_NE(pages[0].findText(QStringLiteral("1")), nullptr) << "the page number";
         // Every fixed text and heading stands whole: none is cut at its box's edge.
         const ReportDef def = sortedReportLayout(info.id, app.captions);
-        std::vector<const ReportBand*> bands{&def.header, &def.footer};
+        std::vector<const ReportBand*> bands { &def.header, &def.footer };
         for (const ReportBand& band : def.details)
             bands.push_back(&band);
         for (const ReportBand* band : bands) {
@@ -73,8 +72,8 @@ TEST_F(SortedReportsTest, EachReportPrintsTheEntriesItsFilterAdmits)
 
 TEST_F(SortedReportsTest, ABlankCategoryIsLeftOutOfTheCategoryReportOnly)
 {
-    add({QStringLiteral("With Category"), QStringLiteral("Horror")});
-    add({QStringLiteral("No Category"), QStringLiteral("   ")});
+    add({ QStringLiteral("With Category"), QStringLiteral("Horror") });
+    add({ QStringLiteral("No Category"), QStringLiteral("   ") });
 
     const QStringList byCategory = allTexts(run(Id::JustCategory));
     EXPECT_TRUE(byCategory.contains(QStringLiteral("With Category")));
@@ -84,9 +83,9 @@ TEST_F(SortedReportsTest, ABlankCategoryIsLeftOutOfTheCategoryReportOnly)
 
 TEST_F(SortedReportsTest, ValueReportLeavesZeroValuesOutOfItsLinesAndTotals)
 {
-    add({QStringLiteral("Cheap"), {}, {}, {{cf::Value, 1000}, {cf::BuyPrice, 400}}});
-    add({QStringLiteral("Dear"), {}, {}, {{cf::Value, 2550}}});
-    add({QStringLiteral("Worthless"), {}, {}, {{cf::Value, 0}, {cf::BuyPrice, 9999}}});
+    add({ QStringLiteral("Cheap"), {}, {}, { { cf::Value, 1000 }, { cf::BuyPrice, 400 } } });
+    add({ QStringLiteral("Dear"), {}, {}, { { cf::Value, 2550 } } });
+    add({ QStringLiteral("Worthless"), {}, {}, { { cf::Value, 0 }, { cf::BuyPrice, 9999 } } });
 
     const std::vector<PageImage> pages = run(Id::JustValue);
     ASSERT_EQ(pages.size(), 1u);
@@ -111,7 +110,7 @@ TEST_F(SortedReportsTest, ALargeCollectionTotalIsPrintedWhole)
 {
     ASSERT_TRUE(app.catalog.begin().ok());
     for (int i = 0; i < 200; ++i)
-        add({QStringLiteral("Gem %1").arg(i), {}, {}, {{cf::Value, 9999999}}});
+        add({ QStringLiteral("Gem %1").arg(i), {}, {}, { { cf::Value, 9999999 } } });
     ASSERT_TRUE(app.catalog.commit().ok());
 
     const std::vector<PageImage> pages = run(Id::JustValue);
@@ -121,7 +120,7 @@ TEST_F(SortedReportsTest, ALargeCollectionTotalIsPrintedWhole)
 
 TEST_F(SortedReportsTest, HeadingsFollowACaptionChange)
 {
-    add({QStringLiteral("Alpha"), QStringLiteral("Horror"), QStringLiteral("Acme")});
+    add({ QStringLiteral("Alpha"), QStringLiteral("Horror"), QStringLiteral("Acme") });
     app.captions.field[2] = QStringLiteral("Genre");
 
     const std::vector<PageImage> pages = run(Id::JustCategory);
@@ -143,9 +142,9 @@ TEST_F(SortedReportsTest, HeadingsFollowACaptionChange)
 TEST_F(SortedReportsTest, IssueDateCaptionKeepsFifteenCharacters)
 {
     add(full(QStringLiteral("Alpha")));
-    app.captions.field[10] = QStringLiteral("Cover Date Used");  // the full fifteen
+    app.captions.field[10] = QStringLiteral("Cover Date Used"); // the full fifteen
 
-    for (Id id : {Id::JustDate, Id::Title}) {
+    for (Id id : { Id::JustDate, Id::Title }) {
         const std::vector<PageImage> pages = run(id);
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_NE(pages[0].findText(QStringLiteral("Cover Date Used")), nullptr) << int(id);
@@ -154,9 +153,9 @@ TEST_F(SortedReportsTest, IssueDateCaptionKeepsFifteenCharacters)
 
 TEST_F(SortedReportsTest, EqualTitlesSortByCategoryThenPublisher)
 {
-    add({QStringLiteral("Same"), QStringLiteral("Western"), QStringLiteral("Zeta")});
-    add({QStringLiteral("Same"), QStringLiteral("Horror"), QStringLiteral("Omega")});
-    add({QStringLiteral("Same"), QStringLiteral("Horror"), QStringLiteral("Alpha Press")});
+    add({ QStringLiteral("Same"), QStringLiteral("Western"), QStringLiteral("Zeta") });
+    add({ QStringLiteral("Same"), QStringLiteral("Horror"), QStringLiteral("Omega") });
+    add({ QStringLiteral("Same"), QStringLiteral("Horror"), QStringLiteral("Alpha Press") });
 
     const std::vector<PageImage> pages = run(Id::JustTitle);
     ASSERT_EQ(pages.size(), 1u);
@@ -165,7 +164,7 @@ TEST_F(SortedReportsTest, EqualTitlesSortByCategoryThenPublisher)
         if (op->rect.x() == 1000 + 3354 && op->rect.y() > 2000)
             publishers << op->text;
     }
-    EXPECT_EQ(publishers, (QStringList{"Alpha Press", "Omega", "Zeta"}));
+    EXPECT_EQ(publishers, (QStringList { "Alpha Press", "Omega", "Zeta" }));
 }
 
 // A story of several pages makes one band that runs on over the pages; every
@@ -175,8 +174,8 @@ TEST_F(SortedReportsTest, ALongStoryRunsOverSeveralPagesWithoutLosingALine)
     QStringList lines;
     for (int i = 0; i < 150; ++i)
         lines << QStringLiteral("Story line %1").arg(i);
-    add({QStringLiteral("Epic"), {}, QStringLiteral("Acme"), {{cf::Songs, lines.join('\n')}}});
-    add({QStringLiteral("Later"), {}, QStringLiteral("Acme"), {{cf::Songs, QStringLiteral("Short.")}}});
+    add({ QStringLiteral("Epic"), {}, QStringLiteral("Acme"), { { cf::Songs, lines.join('\n') } } });
+    add({ QStringLiteral("Later"), {}, QStringLiteral("Acme"), { { cf::Songs, QStringLiteral("Short.") } } });
 
     const std::vector<PageImage> pages = run(Id::TitleReview);
     ASSERT_GE(pages.size(), 2u);
@@ -186,7 +185,7 @@ TEST_F(SortedReportsTest, ALongStoryRunsOverSeveralPagesWithoutLosingALine)
     EXPECT_LT(texts.indexOf(QStringLiteral("Story line 149")), texts.indexOf(QStringLiteral("Later")));
     for (const PageImage& page : pages) {
         for (const DrawOp* op : page.texts()) {
-            if (op->rect.y() < 2000 + 8000)  // not the footer
+            if (op->rect.y() < 2000 + 8000) // not the footer
                 EXPECT_LE(op->rect.y() + op->rect.height(), 2000 + 8000) << op->text.toStdString();
         }
     }
@@ -199,8 +198,8 @@ TEST_F(SortedReportsTest, AllFieldsReportKeepsTheHistoryBelowAGrownStory)
     for (int i = 0; i < 12; ++i)
         story << QStringLiteral("Chapter %1").arg(i);
     Entry entry = full(QStringLiteral("Alpha"));
-    entry.more.push_back({cf::Songs, story.join('\n')});
-    entry.more.push_back({cf::Contents, QStringLiteral("Bought at a fair.")});
+    entry.more.push_back({ cf::Songs, story.join('\n') });
+    entry.more.push_back({ cf::Contents, QStringLiteral("Bought at a fair.") });
     add(entry);
 
     const std::vector<PageImage> pages = run(Id::Title);
@@ -219,7 +218,7 @@ TEST_F(SortedReportsTest, AllFieldsReportKeepsTheHistoryBelowAGrownStory)
 
 TEST_F(SortedReportsTest, PurchaseDatePrintsAsADate)
 {
-    add(full(QStringLiteral("Alpha")));  // day 63000
+    add(full(QStringLiteral("Alpha"))); // day 63000
     const std::vector<PageImage> pages = run(Id::JustLendDate);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].findText(QStringLiteral("06/24/1973")), nullptr) << pages[0].plainText().toStdString();
