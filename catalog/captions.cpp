@@ -99,7 +99,11 @@ void LoadFieldCaptions(App& app)
     const Profile stored = Profile::load(settingsPathOf(app));
     for (int n = 1; n <= CaptionSlots; ++n) {
         c.def[size_t(n)] = defaultCaption(n);
-        const QString value = stored.value(captionSection(n), captionKey(n), QString());
+        QString value = stored.value(captionSection(n), captionKey(n), QString());
+        // A caption ends at a NUL, as it would for any reader of C strings; what
+        // follows it never reaches a prompt or the file again.
+        if (const qsizetype nul = value.indexOf(QChar(0)); nul >= 0)
+            value.truncate(nul);
         const QString cut = withoutTrailingBlanks(firstCharacters(value, captionWidth(n)));
         c.field[size_t(n)] = cut.trimmed().isEmpty() ? c.def[size_t(n)] : cut;
     }

@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Catalogue files that are not what they claim: cut short, zeroed, garbage, a
+// folder, a link loop, another program's database, our database with another
+// layout, unreadable or read-only. Each is refused with a message that names it,
+// through the layers the program opens catalogues with (the record file, the
+// reports' CheckOpen, the main window's open and purge), and none is changed.
+#include "hostile/hostilefiles.h"
+
+#include "catalog/app.h"
+#include "catalog/catalogrecord.h"
+#include "catalog/lifecycle.h"
+#include "errors/checkopen.h"
+#include "support/scripteddesktop.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace panelry::test {
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A catalogue of `count` entries, large enough to span many pages.
+void writeCatalogue(const QString& path, int count = 200)
+{
+    CatalogFile file;
+    file.setName(path);
+    ASSERT_TRUE(file.create().ok());
+    ASSERT_TRUE(file.open().ok());
+    ASSERT_TRUE(file.begin().ok());
+    file.buffer().clear();
+    ASSERT_TRUE(file.add().ok());
+    for (int n = 1; n <= count; ++n) {
+        CatalogRecord& r = file.buffer();
+        r.clear();
+        r.setText(cf::Title, QStringLiteral("Comic %1").arg(n));
+        r.setText(cf::Contents, QString(300, QLatin1Char('h')));
+        BuildKeys(r);
+        ASSERT_TRUE(file.add().ok());
+    }
+    ASSERT_TRUE(file.commit().ok());
+    file.close();
+}
+
+void truncatedCatalogue(const QString& path, qint64 keep)
+{
+    writeCatalogue(path);
+    ASSERT_TRUE(QFile::resize(path, keep));
+}
+
+// A SQLite database made by `script`, with whatever marks it sets.
+void writeDatabase(const QString& path, const char* script)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, script, nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// Our marks (application id "PNL1", format 1) with a table of our name but not our layout.
+const char* const OurMarks = "PRAGMA application_id = 1347308593; PRAGMA user_version = 1;";
+
+struct HostileCase {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    int code;             // what opening it reports
+    const char* caption;  // the reports' warning before the program stops
+    const char* halt;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const std::vector<HostileCase>& hostileCases()
+{
+    static const std::vector<HostileCase> cases = {
+        {"empty file", [](const QString& p) { writeBytes(p, {}); }, err::InvalidRecordDeclaration, "Invalid File",
+         "Invalid File!"},
+        {"zero-filled", [](const QString& p) { writeBytes(p, QByteArray(64 * 1024, '\0')); },
+         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
+        {"random bytes",
+         [](const QString& p) {
+             std::mt19937 random(7);
+             QByteArray bytes(64 * 1024, '\0');
+             for (char& c : bytes)
+                 c = char(random());
+             writeBytes(p, bytes);
+         },
+         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
+        {"cut inside the header", [](const QString& p) { truncatedCatalogue(p, 50); }, err::InvalidRecordDeclaration,
+         "Invalid File", "Invalid File!"},
+        {"cut after the first page", [](const QString& p) { truncatedCatalogue(p, 4096); },
+         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
+        {"cut in half",
+         [](const QString& p) {
+             writeCatalogue(p);
+             ASSERT_TRUE(QFile::resize(p, QFileInfo(p).size() / 2));
+         },
+         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
+        {"cut by its last page",
+         [](const QString& p) {
+             writeCatalogue(p);
+             ASSERT_TRUE(QFile::resize(p, QFileInfo(p).size() - 4096));
+         },
+         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
+        {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }, err::InvalidRecordDeclaration,
+         "Invalid File", "Invalid File!"},
+        {"a symbolic link loop",
+         [](const QString& p) {
+             ASSERT_EQ(::symlink(QFile::encodeName(p + QStringLiteral(".other")).constData(),
+                                 QFile::encodeName(p).constData()), 0);
+             ASSERT_EQ(::symlink(QFile::encodeName(p).constData(),
+                                 QFile::encodeName(p + QStringLiteral(".other")).constData()), 0);
+         },
+         err::FileSystemError, "File Access Error", "Disk Error"},
+        {"a link to nothing",
+         [](const QString& p) {
+             ASSERT_EQ(::symlink("nowhere.pnl", QFile::encodeName(p).constData()), 0);
+         },
+         err::FileNotFound, "File Access Error", "Disk Error"},
+        {"another program's database",
+         [](const QString& p) { writeDatabase(p, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"); },
+         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
+        {"our marks, a newer format",
+         [](const QString& p) {
+             writeCatalogue(p, 3);
+             writeDatabase(p, "PRAGMA user_version = 2;");
+         },
+         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
+        {"our marks, another table",
+         [](const QString& p) {
+             writeDatabase(p, (std::string(OurMarks) + "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);").c_str());
+         },
+         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
+        {"our marks, a column missing",
+         [](const QString& p) {
+             writeCatalogue(p, 3);
+             writeDatabase(p, "ALTER TABLE Catalog DROP COLUMN Songs;");
+         },
+         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
+    };
+    return cases;
+}
+
+class HostileCatalogue : public ::testing::TestWithParam<HostileCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(config.isValid());
+        app.settingsPath = config.filePath(QStringLiteral("Panelry.ini"));
+    }
+
+    QTemporaryDir folder, config;
+    ScriptedDesktop desktop;
+    App app{desktop};
+};
+
+TEST_P(HostileCatalogue, IsRefusedWithItsNameAndLeftAsItWas)
+{
+    const HostileCase& c = GetParam();
+    const QString path = folder.filePath(QStringLiteral("Hostile.pnl"));
+    c.make(path);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const PathSnapshot before = PathSnapshot::of(path);
+    const PathSnapshot folderBefore = PathSnapshot::of(folder.path());
+
+    CatalogFile file;
+    file.setName(path);
+    const Status opened = file.open();
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(opened.code, c.code) << opened.describe().toStdString();
+    const QString message = cannotOpenMessage(path, opened);
+    EXPECT_TRUE(message.contains(QFileInfo(path).absoluteFilePath())) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("(%1)").arg(opened.code == err::FileSystemError ? opened.osCode
+                                                                                                : opened.code)))
+        << message.toStdString();
+
+    // The reports stop the program, after saying which file and why.
+    try {
+        CheckOpen(desktop, file);
+        ADD_FAILURE() << "CheckOpen returned on a file it could not open";
+    } catch (const ProgramHalted& halted) {
+        EXPECT_EQ(halted.text.toStdString(), c.halt);
+    }
+    ASSERT_GE(desktop.messages.size(), 2u);
+    EXPECT_EQ(desktop.messages.front().caption.toStdString(), c.caption);
+    EXPECT_TRUE(desktop.messages.front().text.contains(path)) << desktop.messages.front().text.toStdString();
+
+    // The main window opens nothing and lists nothing.
+    QStringList reports;
+    const OpenedCatalog shown = openAndPurge(app, path, [&](const Status& s, const QString& caption) {
+        reports << caption + QStringLiteral(": ") + s.describe();
+    });
+    EXPECT_EQ(shown.open.code, c.code);
+    EXPECT_TRUE(shown.entries.empty());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
+    app.catalog.close();
+
+    EXPECT_TRUE(PathSnapshot::of(path) == before) << "the file was changed";
+    EXPECT_TRUE(PathSnapshot::of(folder.path()).bytes == folderBefore.bytes) << "files were left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileCatalogue, ::testing::ValuesIn(hostileCases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+// ---- files this user may not read or write -----------------------------------------
+//
+// Root reads and writes any file, so as root the checks run in a copy of this
+// test program started as the user nobody; PANELRY_HOSTILE_FOLDER tells that copy
+// where the files are.
+
+const char* const FolderVariable = "PANELRY_HOSTILE_FOLDER";
+
+struct PermissionCase {
+    const char* name;
+    Access access;
+    int code;
+};
+
+void checkPermissionCases(const QString& root)
+{
+    const PermissionCase cases[] = {
+        {"unreadable", Access::ReadWriteDenyWrite, err::AccessDenied},
+        {"unreadable", Access::ReadOnly, err::AccessDenied},
+        {"read-only", Access::ReadWriteDenyWrite, err::AccessDenied},
+        {"read-only", Access::ReadOnly, err::None},  // an export still reads it
+        {"in a read-only folder", Access::ReadWriteDenyWrite, err::AccessDenied},
+        {"in a read-only folder", Access::ReadOnly, err::None},
+    };
+    for (const PermissionCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.access == Access::ReadOnly ? ", read only" : ", read and write"));
+        const QString path = QDir(root).filePath(QString::fromLatin1(c.name) + QStringLiteral("/Comics.pnl"));
+        const PathSnapshot before = PathSnapshot::of(path);
+        const PathSnapshot folderBefore = PathSnapshot::of(QFileInfo(path).path());
+        ASSERT_TRUE(before.exists);
+        CatalogFile file;
+        file.setName(path);
+        const Status opened = file.open(c.access);
+        EXPECT_EQ(opened.code, c.code) << opened.describe().toStdString();
+        file.close();
+        if (c.code != err::None && c.access == Access::ReadWriteDenyWrite) {
+            EXPECT_TRUE(cannotOpenMessage(path, opened).contains(QStringLiteral("not allowed")));
+            ScriptedDesktop desktop;
+            try {
+                CheckOpen(desktop, file);
+                ADD_FAILURE() << "CheckOpen returned on a file it could not open";
+            } catch (const ProgramHalted& halted) {
+                EXPECT_EQ(halted.text.toStdString(), "Disk Error");
+            }
+            ASSERT_FALSE(desktop.messages.empty());
+            EXPECT_EQ(desktop.messages.front().caption.toStdString(), "File Access Error");
+            EXPECT_TRUE(desktop.messages.front().text.contains(path));
+            EXPECT_TRUE(desktop.messages.front().text.contains(QStringLiteral("(5)")));
+        }
+        EXPECT_TRUE(PathSnapshot::of(path) == before) << "the file was changed";
+        EXPECT_TRUE(PathSnapshot::of(QFileInfo(path).path()) == folderBefore) << "files were left beside it";
+    }
+}
+
+void makePermissionCases(const QString& root)
+{
+    for (const char* name : {"unreadable", "read-only", "in a read-only folder"}) {
+        const QString dir = QDir(root).filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QDir().mkdir(dir));
+        writeCatalogue(QDir(dir).filePath(QStringLiteral("Comics.pnl")), 3);
+    }
+    const auto mode = [&](const char* relative, QFile::Permissions p) {
+        ASSERT_TRUE(QFile::setPermissions(QDir(root).filePath(QString::fromLatin1(relative)), p));
+    };
+    const QFile::Permissions readAll = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions enterAll = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    mode("unreadable/Comics.pnl", {});
+    mode("read-only/Comics.pnl", readAll);
+    mode("in a read-only folder", readAll | enterAll);
+    mode("in a read-only folder/Comics.pnl", readAll | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+    mode("unreadable", readAll | enterAll | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+    mode("read-only", readAll | enterAll | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+}
+
+TEST(HostileCatalogueAccess, UnreadableAndReadOnlyFilesAreRefusedForWriting)
+{
+    if (qEnvironmentVariableIsSet(FolderVariable)) {
+        checkPermissionCases(qEnvironmentVariable(FolderVariable));
+        return;
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    makePermissionCases(folder.path());
+    if (::geteuid() != 0) {
+        checkPermissionCases(folder.path());
+        return;
+    }
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        GTEST_SKIP() << "running as root, which may read and write any file, and without setpriv to run the checks "
+                        "as another user";
+    // The user nobody must reach the files: the folder is root's and private.
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                         QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                         QFile::ExeGroup));
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(FolderVariable), folder.path());
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));  // root's; the copy makes its own
+    copy.setProcessEnvironment(env);
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(setpriv, {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                         QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                         QStringLiteral("--gtest_filter=HostileCatalogueAccess.*")});
+    ASSERT_TRUE(copy.waitForFinished(120'000));
+    const QString output = QString::fromLocal8Bit(copy.readAll());
+    ASSERT_EQ(copy.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+} // namespace
+} // namespace panelry::test
