@@ -21,8 +21,8 @@ QUrl webAddress(const QString& setting, const QString& fallback)
 WebLinks webLinks(const App& app)
 {
     const QString path = settingsPathOf(app);
-    return {webAddress(readSetting(path, WebLinksSection, QStringLiteral("HomePage")), DefaultHomePage),
-            webAddress(readSetting(path, WebLinksSection, QStringLiteral("MakerSite")), DefaultMakerSite)};
+    return { webAddress(readSetting(path, WebLinksSection, QStringLiteral("HomePage")), DefaultHomePage),
+        webAddress(readSetting(path, WebLinksSection, QStringLiteral("MakerSite")), DefaultMakerSite) };
 }
 
 void openHomePage(App& app)

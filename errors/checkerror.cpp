@@ -8,7 +8,7 @@ void CheckError(DesktopServices& desktop, const Status& status, const QString& c
     if (status.ok())
         return;
     const QString text = status.text.isEmpty() ? runtimeErrorText(status.code) : status.text;
-    desktop.message({QString(10, QLatin1Char(' ')) + text, caption, MessageIcon::Warning, button::Ok, button::Ok});
+    desktop.message({ QString(10, QLatin1Char(' ')) + text, caption, MessageIcon::Warning, button::Ok, button::Ok });
 }
 
 } // namespace panelry

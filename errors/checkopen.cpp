@@ -22,7 +22,7 @@ void CheckOpen(DesktopServices& desktop, RecordFile& file, std::optional<int> ov
 {
     Status status = file.open(openMode);
     if (status.code == err::FileLocked) {
-        (void)file.send(QStringLiteral("Recover=10"));  // the reply tells nothing useful
+        (void)file.send(QStringLiteral("Recover=10")); // the reply tells nothing useful
         status = file.open(openMode);
     }
 
@@ -40,7 +40,7 @@ void CheckOpen(DesktopServices& desktop, RecordFile& file, std::optional<int> ov
         StandardWarning(desktop, warning::FileCreationError, status, file.name());
         break;
     case err::KeysInvalid:
-        StandardWarning(desktop, warning::InvalidKey, status, file.name());  // No stops the program
+        StandardWarning(desktop, warning::InvalidKey, status, file.name()); // No stops the program
         if (const Status rebuilt = file.buildKeys(); !rebuilt.ok())
             StandardWarning(desktop, warning::KeyRebuildError, rebuilt, file.name());
         status = file.open(openMode);

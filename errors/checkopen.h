@@ -15,6 +15,6 @@ namespace panelry {
 // 1 creates a missing file empty; any other value given refuses creation (warning
 // 4); none given treats a missing file like any other failure.
 void CheckOpen(DesktopServices& desktop, RecordFile& file, std::optional<int> overrideCreate = std::nullopt,
-               Access openMode = Access::ReadWriteDenyWrite);
+    Access openMode = Access::ReadWriteDenyWrite);
 
 } // namespace panelry

@@ -14,32 +14,33 @@ const QString EndApplication = QStringLiteral(".  Press OK to end this applicati
 const std::array<WarningDef, 8>& table()
 {
     using enum WarningOutcome;
-    static const std::array<WarningDef, 8> rows{{
-        {warning::InvalidFile, QStringLiteral("Invalid File"), MessageIcon::Warning, button::Ok, button::Ok,
-         QStringLiteral("Error: ({error}) accessing {file}") + EndApplication, Halt, QStringLiteral("Invalid File!")},
-        {warning::InvalidKey, QStringLiteral("Invalid Key"), MessageIcon::Question, button::Yes | button::No,
-         button::Yes, QStringLiteral("{file} key file is invalid.  Do you want to rebuild the key?"), HaltUnlessYes,
-         QStringLiteral("Invalid Key!")},
-        {warning::KeyRebuildError, QStringLiteral("Key Rebuild Error"), MessageIcon::Warning, button::Ok, button::Ok,
-         QStringLiteral("Error: ({error}) repairing key for {file}") + EndApplication, Halt,
-         QStringLiteral("Error Rebuilding Key!")},
-        {warning::FileCreationError, QStringLiteral("File Creation Error"), MessageIcon::Warning, button::Ok,
-         button::Ok, QStringLiteral("Error: ({error}) creating {file}") + EndApplication, Halt,
-         QStringLiteral("File Creation Error!")},
-        {warning::CreatedFileOpenError, QStringLiteral("File Creation Error"), MessageIcon::Warning, button::Ok,
-         button::Ok, QStringLiteral("Error: ({error}) opening created file:{file}") + EndApplication, Halt,
-         QStringLiteral("File Creation Error!")},
-        {warning::FileAccessError, QStringLiteral("File Access Error"), MessageIcon::Warning, button::Ok, button::Ok,
-         QStringLiteral("File ({file}) could not be opened.  Error: {error}."), ReturnAnswer, {}},
-        {warning::RecordRetrievalError, QStringLiteral("Record Retrieval Error"), MessageIcon::Warning, button::Ok,
-         button::Ok,
-         QStringLiteral("Error: ({error}) attempting to access a record from the {file} file.  "
-                        "Returning to previous window."),
-         ReturnAnswer, {}},
-        {warning::ViewOpenError, QStringLiteral("View Open Error"), MessageIcon::Warning, button::Ok, button::Ok,
-         QStringLiteral("Error: ({error}) attempting to open the current VIEW. Filter and Range Limits ignored."),
-         ReturnAnswer, {}},
-    }};
+    static const std::array<WarningDef, 8> rows { {
+        { warning::InvalidFile, QStringLiteral("Invalid File"), MessageIcon::Warning, button::Ok, button::Ok,
+            QStringLiteral("Error: ({error}) accessing {file}") + EndApplication, Halt,
+            QStringLiteral("Invalid File!") },
+        { warning::InvalidKey, QStringLiteral("Invalid Key"), MessageIcon::Question, button::Yes | button::No,
+            button::Yes, QStringLiteral("{file} key file is invalid.  Do you want to rebuild the key?"), HaltUnlessYes,
+            QStringLiteral("Invalid Key!") },
+        { warning::KeyRebuildError, QStringLiteral("Key Rebuild Error"), MessageIcon::Warning, button::Ok, button::Ok,
+            QStringLiteral("Error: ({error}) repairing key for {file}") + EndApplication, Halt,
+            QStringLiteral("Error Rebuilding Key!") },
+        { warning::FileCreationError, QStringLiteral("File Creation Error"), MessageIcon::Warning, button::Ok,
+            button::Ok, QStringLiteral("Error: ({error}) creating {file}") + EndApplication, Halt,
+            QStringLiteral("File Creation Error!") },
+        { warning::CreatedFileOpenError, QStringLiteral("File Creation Error"), MessageIcon::Warning, button::Ok,
+            button::Ok, QStringLiteral("Error: ({error}) opening created file:{file}") + EndApplication, Halt,
+            QStringLiteral("File Creation Error!") },
+        { warning::FileAccessError, QStringLiteral("File Access Error"), MessageIcon::Warning, button::Ok, button::Ok,
+            QStringLiteral("File ({file}) could not be opened.  Error: {error}."), ReturnAnswer, {} },
+        { warning::RecordRetrievalError, QStringLiteral("Record Retrieval Error"), MessageIcon::Warning, button::Ok,
+            button::Ok,
+            QStringLiteral("Error: ({error}) attempting to access a record from the {file} file.  "
+                           "Returning to previous window."),
+            ReturnAnswer, {} },
+        { warning::ViewOpenError, QStringLiteral("View Open Error"), MessageIcon::Warning, button::Ok, button::Ok,
+            QStringLiteral("Error: ({error}) attempting to open the current VIEW. Filter and Range Limits ignored."),
+            ReturnAnswer, {} },
+    } };
     return rows;
 }
 
@@ -103,7 +104,7 @@ int StandardWarning(DesktopServices& desktop, int id, const Status& status, cons
     if (!def)
         return 0;
     const int answer = desktop.message(
-        {warningMessage(*def, file, status), def->caption, def->icon, def->buttons, def->defaultButton});
+        { warningMessage(*def, file, status), def->caption, def->icon, def->buttons, def->defaultButton });
     switch (def->outcome) {
     case WarningOutcome::ReturnAnswer:
         return answer;
@@ -115,7 +116,7 @@ int StandardWarning(DesktopServices& desktop, int id, const Status& status, cons
         break;
     }
     desktop.halt(def->haltText);
-    return 0;  // not reached: halt ends the program
+    return 0; // not reached: halt ends the program
 }
 
 } // namespace panelry

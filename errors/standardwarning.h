@@ -24,9 +24,9 @@ inline constexpr int ViewOpenError = 36;
 } // namespace warning
 
 enum class WarningOutcome {
-    ReturnAnswer,   // the pressed button is the result
-    Halt,           // the program stops with the halt text, whatever was pressed
-    HaltUnlessYes,  // Yes is returned; any other answer stops the program
+    ReturnAnswer, // the pressed button is the result
+    Halt, // the program stops with the halt text, whatever was pressed
+    HaltUnlessYes, // Yes is returned; any other answer stops the program
 };
 
 struct WarningDef {
@@ -43,7 +43,7 @@ struct WarningDef {
 };
 
 std::span<const WarningDef> warningTable();
-const WarningDef* findWarning(int id);  // null for an id not in the table
+const WarningDef* findWarning(int id); // null for an id not in the table
 
 // The error as the warnings show it: the text without trailing blanks, " (",
 // the code, ")"; for a file-system error the operating system's text and code.

@@ -36,13 +36,22 @@ WindowDef noteWindowDef(NoteField which)
     def.height = 147;
     def.icon = AuxWindowIcon;
     def.controls = {
-        {.kind = ControlKind::Display, .name = QStringLiteral("TitleKey"), .x = 10, .y = 5,
-         .font = FontDef{QStringLiteral("MS Sans Serif"), 10, true, QColor(0, 0, 128)}, .picture = QStringLiteral("s80")},
-        {.kind = ControlKind::Panel, .name = QStringLiteral("Panel"), .x = 5, .y = 20, .width = 220, .height = 105},
-        {.kind = ControlKind::TextBox, .name = history ? QStringLiteral("Contents") : QStringLiteral("Songs"), .x = 10,
-         .y = 25, .width = 210, .height = 95, .font = FontDef{QStringLiteral("MS Sans Serif"), 8, true, {}},
-         .prompt = history ? QStringLiteral("History") : QStringLiteral("Story and characters")},
-        {.kind = ControlKind::Button, .name = QStringLiteral("OK"), .text = QStringLiteral("OK"), .x = 100, .y = 129},
+        { .kind = ControlKind::Display,
+            .name = QStringLiteral("TitleKey"),
+            .x = 10,
+            .y = 5,
+            .font = FontDef { QStringLiteral("MS Sans Serif"), 10, true, QColor(0, 0, 128) },
+            .picture = QStringLiteral("s80") },
+        { .kind = ControlKind::Panel, .name = QStringLiteral("Panel"), .x = 5, .y = 20, .width = 220, .height = 105 },
+        { .kind = ControlKind::TextBox,
+            .name = history ? QStringLiteral("Contents") : QStringLiteral("Songs"),
+            .x = 10,
+            .y = 25,
+            .width = 210,
+            .height = 95,
+            .font = FontDef { QStringLiteral("MS Sans Serif"), 8, true, {} },
+            .prompt = history ? QStringLiteral("History") : QStringLiteral("Story and characters") },
+        { .kind = ControlKind::Button, .name = QStringLiteral("OK"), .text = QStringLiteral("OK"), .x = 100, .y = 129 },
     };
     return def;
 }
@@ -57,8 +66,8 @@ NoteDialog::NoteDialog(App& app, NoteField which)
         title->setText(Picture::text(80).format(record.text(cf::TitleKey)));
         title->adjustSize();
     }
-    m_box = m_built.get<QPlainTextEdit>(which == NoteField::History ? QStringLiteral("Contents")
-                                                                    : QStringLiteral("Songs"));
+    m_box = m_built.get<QPlainTextEdit>(
+        which == NoteField::History ? QStringLiteral("Contents") : QStringLiteral("Songs"));
     m_box->setPlainText(record.text(m_field));
     m_box->setTabChangesFocus(true);
     m_box->setFocus();

@@ -17,7 +17,7 @@ GraphicLayout GraphicLayout::forPicture(int pictureWidth, int pictureHeight)
 {
     const int w = std::max(pictureWidth, 100);
     const int h = std::max(pictureHeight, 60);
-    return {w, h + 30, w / 2 - 15, h + 8};
+    return { w, h + 30, w / 2 - 15, h + 8 };
 }
 
 WindowDef viewGraphicDef()
@@ -27,9 +27,12 @@ WindowDef viewGraphicDef()
     def.title = QStringLiteral("Display Graphic");
     def.icon = AuxWindowIcon;
     def.controls = {
-        {.kind = ControlKind::Picture, .name = QStringLiteral("Im"), .x = 0, .y = 0,
-         .tip = QStringLiteral("Picture of the comic")},
-        {.kind = ControlKind::Button, .name = QStringLiteral("OK"), .text = QStringLiteral("OK"), .isDefault = true},
+        { .kind = ControlKind::Picture,
+            .name = QStringLiteral("Im"),
+            .x = 0,
+            .y = 0,
+            .tip = QStringLiteral("Picture of the comic") },
+        { .kind = ControlKind::Button, .name = QStringLiteral("OK"), .text = QStringLiteral("OK"), .isDefault = true },
     };
     return def;
 }
@@ -61,9 +64,9 @@ GraphicDialog::GraphicDialog(App& app)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = over ? over->geometry()
-                            : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                : QRect());
+    const QRect area = over
+        ? over->geometry()
+        : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect());
     if (area.isValid())
         move(area.center() - rect().center());
 }

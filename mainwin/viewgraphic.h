@@ -13,8 +13,8 @@ namespace panelry {
 
 // Sizes in dialog units, from the picture's size in dialog units.
 struct GraphicLayout {
-    int width = 0, height = 0;  // the window
-    int okX = 0, okY = 0;       // the OK button
+    int width = 0, height = 0; // the window
+    int okX = 0, okY = 0; // the OK button
     static GraphicLayout forPicture(int pictureWidth, int pictureHeight);
 };
 

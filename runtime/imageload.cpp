@@ -75,14 +75,14 @@ void initialiseMagick(const PictureLimits& limits)
 QImage loadWithMagick(const QString& path, LegacyFormat format, const PictureLimits& limits)
 {
     initialiseMagick(limits);
-    const std::string spec = (format == LegacyFormat::Pcx ? "PCX:" : "WMF:") + path.toStdString();
+    const std::string source = (format == LegacyFormat::Pcx ? "PCX:" : "WMF:") + path.toStdString();
     try {
         Magick::Image image;
         image.quiet(true);
-        image.ping(spec);
+        image.ping(source);
         if (!limits.allows(QSize(int(image.columns()), int(image.rows()))))
             return {};
-        image.read(spec);
+        image.read(source);
         const QSize size(int(image.columns()), int(image.rows()));
         if (size.isEmpty() || !limits.allows(size))
             return {};

@@ -13,8 +13,8 @@
 namespace panelry {
 
 struct PictureLimits {
-    int maxSide = 16384;                // pixels, either direction
-    qint64 maxPixels = 40'000'000;      // width x height: about 160 MB at 32 bits a pixel
+    int maxSide = 16384; // pixels, either direction
+    qint64 maxPixels = 40'000'000; // width x height: about 160 MB at 32 bits a pixel
     bool allows(QSize size) const;
 };
 

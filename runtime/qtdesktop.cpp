@@ -22,25 +22,30 @@ namespace panelry {
 
 namespace {
 
-constexpr std::array<std::pair<int, QMessageBox::StandardButton>, 8> ButtonMap{{
-    {button::Ok, QMessageBox::Ok},
-    {button::Yes, QMessageBox::Yes},
-    {button::No, QMessageBox::No},
-    {button::Abort, QMessageBox::Abort},
-    {button::Retry, QMessageBox::Retry},
-    {button::Ignore, QMessageBox::Ignore},
-    {button::Cancel, QMessageBox::Cancel},
-    {button::Help, QMessageBox::Help},
-}};
+constexpr std::array<std::pair<int, QMessageBox::StandardButton>, 8> ButtonMap { {
+    { button::Ok, QMessageBox::Ok },
+    { button::Yes, QMessageBox::Yes },
+    { button::No, QMessageBox::No },
+    { button::Abort, QMessageBox::Abort },
+    { button::Retry, QMessageBox::Retry },
+    { button::Ignore, QMessageBox::Ignore },
+    { button::Cancel, QMessageBox::Cancel },
+    { button::Help, QMessageBox::Help },
+} };
 
 QMessageBox::Icon qtIcon(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::None: return QMessageBox::NoIcon;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::None:
+        return QMessageBox::NoIcon;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -93,8 +98,8 @@ int buttonValue(QMessageBox::StandardButton qtButton)
 
 std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request, QWidget* parent)
 {
-    auto box = std::make_unique<QMessageBox>(qtIcon(request.icon), request.caption, request.text,
-                                             standardButtons(request.buttons), parent);
+    auto box = std::make_unique<QMessageBox>(
+        qtIcon(request.icon), request.caption, request.text, standardButtons(request.buttons), parent);
     box->setObjectName(QStringLiteral("MessageBox"));
     if (const auto def = standardButton(request.defaultButton); def != QMessageBox::NoButton && box->button(def))
         box->setDefaultButton(def);
@@ -196,10 +201,10 @@ void QtDesktop::beep()
 void QtDesktop::openUrl(const QUrl& url)
 {
     if (!url.isValid() || !QDesktopServices::openUrl(url))
-        message({QStringLiteral("The web browser could not be started for %1.  "
-                                "Open the address in your browser yourself.")
-                     .arg(url.toString()),
-                 QStringLiteral("Web Browser"), MessageIcon::Warning, button::Ok, button::Ok});
+        message({ QStringLiteral("The web browser could not be started for %1.  "
+                                 "Open the address in your browser yourself.")
+                      .arg(url.toString()),
+            QStringLiteral("Web Browser"), MessageIcon::Warning, button::Ok, button::Ok });
 }
 
 void QtDesktop::showHelp(HelpTopic topic)
@@ -207,9 +212,9 @@ void QtDesktop::showHelp(HelpTopic topic)
     const QString page = QString::fromLatin1(topic == HelpTopic::Search ? HelpSearchPage : HelpContentsPage);
     const QString path = m_manualFolder.isEmpty() ? QString() : QDir(m_manualFolder).filePath(page);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        message({QStringLiteral("The Panelry manual could not be found%1.  Reinstall Panelry to restore it.")
-                     .arg(path.isEmpty() ? QString() : QStringLiteral(" at %1").arg(path)),
-                 QStringLiteral("Help"), MessageIcon::Warning, button::Ok, button::Ok});
+        message({ QStringLiteral("The Panelry manual could not be found%1.  Reinstall Panelry to restore it.")
+                      .arg(path.isEmpty() ? QString() : QStringLiteral(" at %1").arg(path)),
+            QStringLiteral("Help"), MessageIcon::Warning, button::Ok, button::Ok });
         return;
     }
     openUrl(QUrl::fromLocalFile(path));
@@ -240,8 +245,8 @@ bool QtDesktop::choosePdfFile(QPrinter& printer, QWidget* parent)
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QWidget* previous = parentWindow();
     setParentWindow(parent);
-    const auto chosen = saveFile({QStringLiteral("No Printer Installed: Save the Pages as PDF"),
-                                  QStringLiteral("PDF|*.pdf"), QDir(folder).filePath(QStringLiteral("Panelry.pdf"))});
+    const auto chosen = saveFile({ QStringLiteral("No Printer Installed: Save the Pages as PDF"),
+        QStringLiteral("PDF|*.pdf"), QDir(folder).filePath(QStringLiteral("Panelry.pdf")) });
     if (!chosen) {
         setParentWindow(previous);
         return false;
@@ -249,15 +254,15 @@ bool QtDesktop::choosePdfFile(QPrinter& printer, QWidget* parent)
     const QString path = withPdfSuffix(*chosen);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    message({QStringLiteral("No printer is installed, so the pages are written to the PDF file\n%1").arg(path),
-             QStringLiteral("Print"), MessageIcon::Information, button::Ok, button::Ok});
+    message({ QStringLiteral("No printer is installed, so the pages are written to the PDF file\n%1").arg(path),
+        QStringLiteral("Print"), MessageIcon::Information, button::Ok, button::Ok });
     setParentWindow(previous);
     return true;
 }
 
 void QtDesktop::halt(const QString& text)
 {
-    message({text, QStringLiteral("Halt"), MessageIcon::Warning, button::Ok, button::Ok});
+    message({ text, QStringLiteral("Halt"), MessageIcon::Warning, button::Ok, button::Ok });
     std::exit(0);
 }
 

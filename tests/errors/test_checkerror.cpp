@@ -22,9 +22,9 @@ TEST(CheckError, FailureShowsTenSpacesAndTheRuntimesText)
         const char* text;
     };
     const Case cases[] = {
-        {Status::error(err::EntryNotFound), "Can't Get Element", "          Entry Not Found"},
-        {Status::error(err::FileLocked), "Can't Select Panelry", "          File Is Already Locked"},
-        {Status::fileSystem(28, "No space left on device"), "Can't Add Saved Record", "          File System Error"},
+        { Status::error(err::EntryNotFound), "Can't Get Element", "          Entry Not Found" },
+        { Status::error(err::FileLocked), "Can't Select Panelry", "          File Is Already Locked" },
+        { Status::fileSystem(28, "No space left on device"), "Can't Add Saved Record", "          File System Error" },
     };
     for (const Case& c : cases) {
         ScriptedDesktop desktop;

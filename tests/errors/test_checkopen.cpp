@@ -36,20 +36,18 @@ protected:
         return std::nullopt;
     }
 
-    void createCatalogue()
-    {
-        ASSERT_TRUE(file.create().ok());
-    }
+    void createCatalogue() { ASSERT_TRUE(file.create().ok()); }
 
     void dropIndex(const char* key)
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
         sqlite3_stmt* stmt = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT 'DROP INDEX \"' || name || '\"' FROM sqlite_schema "
-                                         "WHERE type = 'index' AND name = ?1 COLLATE NOCASE",
-                                     -1, &stmt, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                      "SELECT 'DROP INDEX \"' || name || '\"' FROM sqlite_schema "
+                      "WHERE type = 'index' AND name = ?1 COLLATE NOCASE",
+                      -1, &stmt, nullptr),
+            SQLITE_OK);
         sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
         ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
         const std::string drop = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -82,7 +80,7 @@ TEST_F(CheckOpenTest, MissingFileWithCreationIsCreatedEmptyAndOpened)
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(file.records(), 0);
     ASSERT_TRUE(file.setToStart().ok());
-    EXPECT_EQ(file.next().code, err::RecordNotAvailable);  // a report over it finds nothing
+    EXPECT_EQ(file.next().code, err::RecordNotAvailable); // a report over it finds nothing
 }
 
 TEST_F(CheckOpenTest, OpenFileOpensSilently)
@@ -99,18 +97,18 @@ TEST_F(CheckOpenTest, OpenFileOpensSilently)
 TEST_F(CheckOpenTest, MissingFileWithoutCreationStopsWithDiskError)
 {
     EXPECT_EQ(run(), "Disk Error");
-    EXPECT_EQ(captions(), (QStringList{"File Access Error", "Halt"}));
+    EXPECT_EQ(captions(), (QStringList { "File Access Error", "Halt" }));
     EXPECT_EQ(desktop.messages[0].text,
-              QStringLiteral("File (%1) could not be opened.  Error: File Not Found (2).").arg(path));
+        QStringLiteral("File (%1) could not be opened.  Error: File Not Found (2).").arg(path));
     EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(CheckOpenTest, MissingFileWithCreationRefusedStops)
 {
     EXPECT_EQ(run(0), "File Creation Error!");
-    ASSERT_EQ(captions(), (QStringList{"File Creation Error", "Halt"}));
+    ASSERT_EQ(captions(), (QStringList { "File Creation Error", "Halt" }));
     EXPECT_EQ(desktop.messages[0].text,
-              QStringLiteral("Error: (File Not Found (2)) creating %1.  Press OK to end this application.").arg(path));
+        QStringLiteral("Error: (File Not Found (2)) creating %1.  Press OK to end this application.").arg(path));
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -131,10 +129,10 @@ TEST_F(CheckOpenTest, AFileThatIsNotACatalogueStopsWithInvalidFile)
     junk.write("Title,Publisher\nnot a catalogue at all\n");
     junk.close();
     EXPECT_EQ(run(1), "Invalid File!");
-    ASSERT_EQ(captions(), (QStringList{"Invalid File", "Halt"}));
+    ASSERT_EQ(captions(), (QStringList { "Invalid File", "Halt" }));
     EXPECT_EQ(desktop.messages[0].text,
-              QStringLiteral("Error: (Invalid Record Declaration (47)) accessing %1.  Press OK to end this application.")
-                  .arg(path));
+        QStringLiteral("Error: (Invalid Record Declaration (47)) accessing %1.  Press OK to end this application.")
+            .arg(path));
     EXPECT_FALSE(file.isOpen());
 }
 
@@ -142,11 +140,11 @@ TEST_F(CheckOpenTest, DamagedKeysRebuiltOnYes)
 {
     createCatalogue();
     dropIndex("TitleKeyKey");
-    desktop.messageAnswers = {button::Yes};
+    desktop.messageAnswers = { button::Yes };
     EXPECT_EQ(run(), std::nullopt);
-    ASSERT_EQ(captions(), QStringList{"Invalid Key"});
-    EXPECT_EQ(desktop.messages[0].text,
-              QStringLiteral("%1 key file is invalid.  Do you want to rebuild the key?").arg(path));
+    ASSERT_EQ(captions(), QStringList { "Invalid Key" });
+    EXPECT_EQ(
+        desktop.messages[0].text, QStringLiteral("%1 key file is invalid.  Do you want to rebuild the key?").arg(path));
     EXPECT_EQ(desktop.messages[0].icon, MessageIcon::Question);
     EXPECT_TRUE(file.isOpen());
     // The keys pass their check again: a fresh open needs no rebuild.
@@ -158,9 +156,9 @@ TEST_F(CheckOpenTest, DamagedKeysAnsweredNoStop)
 {
     createCatalogue();
     dropIndex("CategoryKey");
-    desktop.messageAnswers = {button::No};
+    desktop.messageAnswers = { button::No };
     EXPECT_EQ(run(), "Invalid Key!");
-    EXPECT_EQ(captions(), (QStringList{"Invalid Key", "Halt"}));
+    EXPECT_EQ(captions(), (QStringList { "Invalid Key", "Halt" }));
     EXPECT_FALSE(file.isOpen());
 }
 
@@ -171,9 +169,9 @@ TEST_F(CheckOpenTest, FileHeldByAnotherOpenerStopsAfterRetrying)
     other.setName(path);
     ASSERT_TRUE(other.open().ok());
     EXPECT_EQ(run(), "Disk Error");
-    ASSERT_EQ(captions(), (QStringList{"File Access Error", "Halt"}));
+    ASSERT_EQ(captions(), (QStringList { "File Access Error", "Halt" }));
     EXPECT_EQ(desktop.messages[0].text,
-              QStringLiteral("File (%1) could not be opened.  Error: File Is Already Locked (32).").arg(path));
+        QStringLiteral("File (%1) could not be opened.  Error: File Is Already Locked (32).").arg(path));
 }
 
 TEST_F(CheckOpenTest, FileSystemErrorShowsTheSystemsTextAndCode)
@@ -185,9 +183,10 @@ TEST_F(CheckOpenTest, FileSystemErrorShowsTheSystemsTextAndCode)
     plain.close();
     file.setName(dir.filePath("plain/Comics.pnl"));
     EXPECT_EQ(run(), "Disk Error");
-    ASSERT_EQ(captions(), (QStringList{"File Access Error", "Halt"}));
+    ASSERT_EQ(captions(), (QStringList { "File Access Error", "Halt" }));
     const QString text = desktop.messages[0].text;
-    EXPECT_TRUE(text.endsWith(QStringLiteral("Error: %1 (%2).").arg(QString::fromLocal8Bit(strerror(ENOTDIR))).arg(ENOTDIR)))
+    EXPECT_TRUE(
+        text.endsWith(QStringLiteral("Error: %1 (%2).").arg(QString::fromLocal8Bit(strerror(ENOTDIR))).arg(ENOTDIR)))
         << text.toStdString();
     EXPECT_FALSE(text.contains("(90)"));
 }
@@ -199,7 +198,7 @@ TEST_F(CheckOpenTest, AccessDeniedNamesTheFileThenStops)
     createCatalogue();
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
     EXPECT_EQ(run(), "Disk Error");
-    ASSERT_EQ(captions(), (QStringList{"File Access Error", "Halt"}));
+    ASSERT_EQ(captions(), (QStringList { "File Access Error", "Halt" }));
     EXPECT_EQ(desktop.messages[0].text,
-              QStringLiteral("File (%1) could not be opened.  Error: Access Denied (5).").arg(path));
+        QStringLiteral("File (%1) could not be opened.  Error: Access Denied (5).").arg(path));
 }

@@ -16,33 +16,33 @@ struct WarningCase {
     MessageIcon icon;
     int buttons;
     int defaultButton;
-    const char* text;  // for error 2 "File Not Found (2)"
-    const char* haltText;  // nullptr: returns
+    const char* text; // for error 2 "File Not Found (2)"
+    const char* haltText; // nullptr: returns
 };
 
 const WarningCase Cases[] = {
-    {1, "/data/My Comics.pnl", "Invalid File", MessageIcon::Warning, button::Ok, button::Ok,
-     "Error: (File Not Found (2)) accessing /data/My Comics.pnl.  Press OK to end this application.",
-     "Invalid File!"},
-    {2, "/data/My Comics.pnl", "Invalid Key", MessageIcon::Question, button::Yes | button::No, button::Yes,
-     "/data/My Comics.pnl key file is invalid.  Do you want to rebuild the key?", "Invalid Key!"},
-    {3, "/data/My Comics.pnl", "Key Rebuild Error", MessageIcon::Warning, button::Ok, button::Ok,
-     "Error: (File Not Found (2)) repairing key for /data/My Comics.pnl.  Press OK to end this application.",
-     "Error Rebuilding Key!"},
-    {4, "/data/My Comics.pnl", "File Creation Error", MessageIcon::Warning, button::Ok, button::Ok,
-     "Error: (File Not Found (2)) creating /data/My Comics.pnl.  Press OK to end this application.",
-     "File Creation Error!"},
-    {5, "/data/My Comics.pnl", "File Creation Error", MessageIcon::Warning, button::Ok, button::Ok,
-     "Error: (File Not Found (2)) opening created file:/data/My Comics.pnl.  Press OK to end this application.",
-     "File Creation Error!"},
-    {30, "/data/My Comics.pnl", "File Access Error", MessageIcon::Warning, button::Ok, button::Ok,
-     "File (/data/My Comics.pnl) could not be opened.  Error: File Not Found (2).", nullptr},
-    {35, "Reelkeep", "Record Retrieval Error", MessageIcon::Warning, button::Ok, button::Ok,
-     "Error: (File Not Found (2)) attempting to access a record from the Reelkeep file.  "
-     "Returning to previous window.",
-     nullptr},
-    {36, "", "View Open Error", MessageIcon::Warning, button::Ok, button::Ok,
-     "Error: (File Not Found (2)) attempting to open the current VIEW. Filter and Range Limits ignored.", nullptr},
+    { 1, "/data/My Comics.pnl", "Invalid File", MessageIcon::Warning, button::Ok, button::Ok,
+        "Error: (File Not Found (2)) accessing /data/My Comics.pnl.  Press OK to end this application.",
+        "Invalid File!" },
+    { 2, "/data/My Comics.pnl", "Invalid Key", MessageIcon::Question, button::Yes | button::No, button::Yes,
+        "/data/My Comics.pnl key file is invalid.  Do you want to rebuild the key?", "Invalid Key!" },
+    { 3, "/data/My Comics.pnl", "Key Rebuild Error", MessageIcon::Warning, button::Ok, button::Ok,
+        "Error: (File Not Found (2)) repairing key for /data/My Comics.pnl.  Press OK to end this application.",
+        "Error Rebuilding Key!" },
+    { 4, "/data/My Comics.pnl", "File Creation Error", MessageIcon::Warning, button::Ok, button::Ok,
+        "Error: (File Not Found (2)) creating /data/My Comics.pnl.  Press OK to end this application.",
+        "File Creation Error!" },
+    { 5, "/data/My Comics.pnl", "File Creation Error", MessageIcon::Warning, button::Ok, button::Ok,
+        "Error: (File Not Found (2)) opening created file:/data/My Comics.pnl.  Press OK to end this application.",
+        "File Creation Error!" },
+    { 30, "/data/My Comics.pnl", "File Access Error", MessageIcon::Warning, button::Ok, button::Ok,
+        "File (/data/My Comics.pnl) could not be opened.  Error: File Not Found (2).", nullptr },
+    { 35, "Reelkeep", "Record Retrieval Error", MessageIcon::Warning, button::Ok, button::Ok,
+        "Error: (File Not Found (2)) attempting to access a record from the Reelkeep file.  "
+        "Returning to previous window.",
+        nullptr },
+    { 36, "", "View Open Error", MessageIcon::Warning, button::Ok, button::Ok,
+        "Error: (File Not Found (2)) attempting to open the current VIEW. Filter and Range Limits ignored.", nullptr },
 };
 
 } // namespace
@@ -87,13 +87,13 @@ TEST(StandardWarning, TheTableHoldsExactlyTheProgramsWarnings)
     std::vector<int> ids;
     for (const WarningDef& def : warningTable())
         ids.push_back(def.id);
-    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 30, 35, 36}));
+    EXPECT_EQ(ids, (std::vector<int> { 1, 2, 3, 4, 5, 30, 35, 36 }));
 }
 
 TEST(StandardWarning, InvalidKeyAnsweredNoStopsTheProgram)
 {
     ScriptedDesktop desktop;
-    desktop.messageAnswers = {button::No};
+    desktop.messageAnswers = { button::No };
     try {
         (void)StandardWarning(desktop, warning::InvalidKey, Status::error(err::KeysInvalid), "a.pnl");
         FAIL() << "No must stop the program";
@@ -105,8 +105,8 @@ TEST(StandardWarning, InvalidKeyAnsweredNoStopsTheProgram)
 TEST(StandardWarning, FileAccessErrorReturnsThePressedButton)
 {
     ScriptedDesktop desktop;
-    EXPECT_EQ(StandardWarning(desktop, warning::FileAccessError, Status::error(err::AccessDenied), "a.pnl"),
-              button::Ok);
+    EXPECT_EQ(
+        StandardWarning(desktop, warning::FileAccessError, Status::error(err::AccessDenied), "a.pnl"), button::Ok);
 }
 
 TEST(StandardWarning, ErrorTextForms)
@@ -118,12 +118,12 @@ TEST(StandardWarning, ErrorTextForms)
     Status padded = Status::error(err::KeysInvalid);
     padded.text += "      ";
     const Case cases[] = {
-        {Status::error(err::FileNotFound), "File Not Found (2)"},
-        {Status::error(err::AccessDenied), "Access Denied (5)"},
-        {padded, "Key File Must Be Rebuilt (46)"},
+        { Status::error(err::FileNotFound), "File Not Found (2)" },
+        { Status::error(err::AccessDenied), "Access Denied (5)" },
+        { padded, "Key File Must Be Rebuilt (46)" },
         // A file-system error shows the operating system's own text and code.
-        {Status::fileSystem(28, "No space left on device"), "No space left on device (28)"},
-        {Status::error(err::FileSystemError), "File System Error (90)"},
+        { Status::fileSystem(28, "No space left on device"), "No space left on device (28)" },
+        { Status::error(err::FileSystemError), "File System Error (90)" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(warningErrorText(c.status), QString::fromUtf8(c.expected));
@@ -137,7 +137,7 @@ TEST(StandardWarning, FileNameIsTrimmedAndNeverReadAsPlaceholders)
     ScriptedDesktop desktop;
     (void)StandardWarning(desktop, warning::FileAccessError, Status::error(err::FileLocked), "odd {error} name.pnl   ");
     EXPECT_EQ(desktop.lastMessage()->text,
-              "File (odd {error} name.pnl) could not be opened.  Error: File Is Already Locked (32).");
+        "File (odd {error} name.pnl) could not be opened.  Error: File Is Already Locked (32).");
 }
 
 TEST(StandardWarning, UnknownIdShowsNothing)

@@ -28,8 +28,8 @@ struct EditorCase {
 };
 
 const EditorCase Editors[] = {
-    {NoteField::History, "Comic Book History", "Contents", cf::Contents, cf::Songs, 3000},
-    {NoteField::Story, "Comic Story and Characters Window", "Songs", cf::Songs, cf::Contents, 5000},
+    { NoteField::History, "Comic Book History", "Contents", cf::Contents, cf::Songs, 3000 },
+    { NoteField::Story, "Comic Story and Characters Window", "Songs", cf::Songs, cf::Contents, 5000 },
 };
 
 class AuxEditors : public ::testing::Test {
@@ -44,7 +44,7 @@ protected:
     }
 
     ScriptedDesktop desktop;
-    App app{desktop};
+    App app { desktop };
 };
 
 } // namespace
@@ -122,7 +122,7 @@ TEST_F(AuxEditors, AFullWidthTitleIsShownWhole)
 {
     const QString longTitle = QStringLiteral("THE UNCANNY AND EXTRAORDINARY ADVENTURES OF WOMBAT");
     app.catalog.buffer().setText(cf::TitleKey, longTitle);
-    ASSERT_EQ(app.catalog.buffer().text(cf::TitleKey), longTitle);  // the key's full width
+    ASSERT_EQ(app.catalog.buffer().text(cf::TitleKey), longTitle); // the key's full width
     NoteDialog editor(app, NoteField::Story);
     const QLabel* title = editor.built().get<QLabel>("TitleKey");
     EXPECT_EQ(title->text(), longTitle);

@@ -51,7 +51,7 @@ protected:
 
     QTemporaryDir dir;
     ScriptedDesktop desktop;
-    App app{desktop};
+    App app { desktop };
 };
 
 } // namespace
@@ -63,12 +63,12 @@ TEST(GraphicLayoutRules, SizesFollowThePicture)
         GraphicLayout expected;
     };
     const Case cases[] = {
-        {0, 0, {100, 90, 35, 68}},        // no picture
-        {50, 40, {100, 90, 35, 68}},      // smaller than the minimum both ways
-        {100, 60, {100, 90, 35, 68}},     // exactly the minimum
-        {257, 30, {257, 90, 113, 68}},    // 128.5 - 15, the fraction dropped
-        {80, 200, {100, 230, 35, 208}},   // only the height counts
-        {300, 201, {300, 231, 135, 209}},
+        { 0, 0, { 100, 90, 35, 68 } }, // no picture
+        { 50, 40, { 100, 90, 35, 68 } }, // smaller than the minimum both ways
+        { 100, 60, { 100, 90, 35, 68 } }, // exactly the minimum
+        { 257, 30, { 257, 90, 113, 68 } }, // 128.5 - 15, the fraction dropped
+        { 80, 200, { 100, 230, 35, 208 } }, // only the height counts
+        { 300, 201, { 300, 231, 135, 209 } },
     };
     for (const Case& c : cases) {
         const GraphicLayout got = GraphicLayout::forPicture(c.w, c.h);
@@ -81,12 +81,12 @@ TEST(GraphicLayoutRules, SizesFollowThePicture)
 
 TEST_F(AuxViewer, MissingOrBlankPictureGivesTheSmallestViewer)
 {
-    for (const QString& file : {QString(), dir.filePath("gone.jpg")}) {
+    for (const QString& file : { QString(), dir.filePath("gone.jpg") }) {
         app.catalog.buffer().setText(cf::GraphicFile, file);
         GraphicDialog viewer(app);
         EXPECT_EQ(viewer.windowTitle(), "Display Graphic");
         EXPECT_FALSE(viewer.windowIcon().isNull());
-        expectLaidOut(viewer, {100, 90, 35, 68});
+        expectLaidOut(viewer, { 100, 90, 35, 68 });
         // The stand-in picture is shown instead of nothing.
         EXPECT_FALSE(viewer.built().get<QLabel>("Im")->pixmap().isNull());
     }
@@ -96,7 +96,7 @@ TEST_F(AuxViewer, WidePictureCentresTheButton)
 {
     app.catalog.buffer().setText(cf::GraphicFile, pictureOfUnits(257, 120));
     GraphicDialog viewer(app);
-    expectLaidOut(viewer, {257, 150, 113, 128});
+    expectLaidOut(viewer, { 257, 150, 113, 128 });
     const QLabel* picture = viewer.built().get<QLabel>("Im");
     EXPECT_EQ(picture->pos(), QPoint(0, 0));
     EXPECT_EQ(picture->size(), picture->pixmap().size());
@@ -110,7 +110,7 @@ TEST_F(AuxViewer, PictureLargerThanTheScreenIsShownSmaller)
     EXPECT_LE(viewer.width(), screen.width());
     EXPECT_LE(viewer.height(), screen.height());
     const QSize shown = viewer.built().get<QLabel>("Im")->pixmap().size();
-    EXPECT_NEAR(double(shown.width()) / shown.height(), 1.5, 0.02);  // proportions kept
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 1.5, 0.02); // proportions kept
 }
 
 TEST_F(AuxViewer, OkClosesAndTheBufferIsUntouched)

@@ -27,17 +27,17 @@ protected:
 
     void setWebLink(const QString& key, const QString& value)
     {
-        ASSERT_TRUE(writeProfileStrings(app.settingsPath, {{WebLinksSection, key, value}}).ok());
+        ASSERT_TRUE(writeProfileStrings(app.settingsPath, { { WebLinksSection, key, value } }).ok());
     }
 
     QTemporaryDir dir;
     ScriptedDesktop desktop;
-    App app{desktop};
+    App app { desktop };
 };
 
 QSize pixelSize(const BuiltWindow& built, int width, int height)
 {
-    return {built.units.toPixelsX(width), built.units.toPixelsY(height)};
+    return { built.units.toPixelsX(width), built.units.toPixelsY(height) };
 }
 
 } // namespace
@@ -76,12 +76,12 @@ TEST_F(AuxWindows, WebAddressesComeFromTheSettingsWhenUsable)
         const char* expected;
     };
     const Case cases[] = {
-        {"https://comics.example.net/panelry", "https://comics.example.net/panelry"},
-        {"  http://comics.example.net/  ", "http://comics.example.net/"},
-        {"", "https://panelry.quillmere.example/"},
-        {"ftp://comics.example.net/", "https://panelry.quillmere.example/"},
-        {"javascript:alert(1)", "https://panelry.quillmere.example/"},
-        {"file:///etc/passwd", "https://panelry.quillmere.example/"},
+        { "https://comics.example.net/panelry", "https://comics.example.net/panelry" },
+        { "  http://comics.example.net/  ", "http://comics.example.net/" },
+        { "", "https://panelry.quillmere.example/" },
+        { "ftp://comics.example.net/", "https://panelry.quillmere.example/" },
+        { "javascript:alert(1)", "https://panelry.quillmere.example/" },
+        { "file:///etc/passwd", "https://panelry.quillmere.example/" },
     };
     for (const Case& c : cases) {
         setWebLink("HomePage", QString::fromLatin1(c.setting));
@@ -101,7 +101,7 @@ TEST_F(AuxWindows, SplashClosesByItselfWithoutInput)
     app.durations.splashMs = 60;
     QElapsedTimer clock;
     clock.start();
-    SplashWindow(app);  // returns only when the window has closed
+    SplashWindow(app); // returns only when the window has closed
     EXPECT_GE(clock.elapsed(), 50);
     EXPECT_LT(clock.elapsed(), 5000);
 }
@@ -115,10 +115,10 @@ TEST_F(AuxWindows, SplashClosesOnTheClicksItListensFor)
         bool closes;
     };
     const Case cases[] = {
-        {"left click", Qt::LeftButton, false, true},
-        {"right click", Qt::RightButton, false, true},
-        {"left double click", Qt::LeftButton, true, true},
-        {"middle click", Qt::MiddleButton, false, false},
+        { "left click", Qt::LeftButton, false, true },
+        { "right click", Qt::RightButton, false, true },
+        { "left double click", Qt::LeftButton, true, true },
+        { "middle click", Qt::MiddleButton, false, false },
     };
     app.durations.splashMs = 60'000;
     for (const Case& c : cases) {
@@ -156,13 +156,13 @@ TEST_F(AuxWindows, NoticesShowTheirTextsAndCloseOnOk)
         QStringList texts;
     };
     const Case cases[] = {
-        {newFileOpenedDef(), "New File Opened", {202, 180},
-         {"First Time User", "A New Panelry File was opened using the name", "'NewFile.pnl'.  ",
-          "If you would like to rename this file, use the", "File Menu command 'Save Panelry File As..'",
-          "and give the file a different name.", "If you would like to open an existing file, use the",
-          "File Menu command 'Open Panelry File'.", "When you open this program in the future, it will",
-          "automatically open the last Panelry file you used."}},
-        {pressAddDef(), "How to Add Comic Entries", {155, 65}, {"Please press ADD to enter a new Comic."}},
+        { newFileOpenedDef(), "New File Opened", { 202, 180 },
+            { "First Time User", "A New Panelry File was opened using the name", "'NewFile.pnl'.  ",
+                "If you would like to rename this file, use the", "File Menu command 'Save Panelry File As..'",
+                "and give the file a different name.", "If you would like to open an existing file, use the",
+                "File Menu command 'Open Panelry File'.", "When you open this program in the future, it will",
+                "automatically open the last Panelry file you used." } },
+        { pressAddDef(), "How to Add Comic Entries", { 155, 65 }, { "Please press ADD to enter a new Comic." } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -58,8 +58,8 @@ QByteArray pngClaiming(quint32 width, quint32 height)
     QByteArray ihdr(13, '\0');
     qToBigEndian<quint32>(width, ihdr.data());
     qToBigEndian<quint32>(height, ihdr.data() + 4);
-    ihdr[8] = 8;  // bit depth
-    ihdr[9] = 6;  // RGBA
+    ihdr[8] = 8; // bit depth
+    ihdr[9] = 6; // RGBA
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IEND", {});
 }
 
@@ -81,14 +81,14 @@ QByteArray pcx(int width, int height, QRgb colour, bool withPixels = true)
     putLe16(header, 10, quint16(height - 1));
     putLe16(header, 12, 72);
     putLe16(header, 14, 72);
-    header[65] = 3;  // planes
+    header[65] = 3; // planes
     const int bytesPerLine = (width + 1) / 2 * 2;
     putLe16(header, 66, quint16(bytesPerLine));
     putLe16(header, 68, 1);
     if (!withPixels)
         return header;
     QByteArray data;
-    const char planes[3] = {char(qRed(colour)), char(qGreen(colour)), char(qBlue(colour))};
+    const char planes[3] = { char(qRed(colour)), char(qGreen(colour)), char(qBlue(colour)) };
     for (int y = 0; y < height; ++y)
         for (const char value : planes)
             for (int x = 0; x < bytesPerLine; ++x)
@@ -102,7 +102,7 @@ QByteArray wmf()
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::LittleEndian);
-    const quint16 placeable[10] = {0xCDD7, 0x9AC6, 0, 0, 0, 1440, 720, 1440, 0, 0};
+    const quint16 placeable[10] = { 0xCDD7, 0x9AC6, 0, 0, 0, 1440, 720, 1440, 0, 0 };
     quint16 checksum = 0;
     for (quint16 word : placeable)
         checksum ^= word;
@@ -110,12 +110,12 @@ QByteArray wmf()
         s << word;
     s << checksum;
     const std::vector<std::vector<quint16>> records = {
-        {0x020B, 0, 0},                    // SetWindowOrg
-        {0x020C, 720, 1440},               // SetWindowExt
-        {0x02FC, 0, 0x00FF, 0x0000, 0},    // CreateBrushIndirect: solid red
-        {0x012D, 0},                       // SelectObject
-        {0x041B, 720, 1440, 0, 0},         // Rectangle
-        {0x0000},                          // EOF
+        { 0x020B, 0, 0 }, // SetWindowOrg
+        { 0x020C, 720, 1440 }, // SetWindowExt
+        { 0x02FC, 0, 0x00FF, 0x0000, 0 }, // CreateBrushIndirect: solid red
+        { 0x012D, 0 }, // SelectObject
+        { 0x041B, 720, 1440, 0, 0 }, // Rectangle
+        { 0x0000 }, // EOF
     };
     quint32 words = 9;
     quint32 largest = 0;
@@ -146,7 +146,7 @@ TEST_F(ImageLoad, ReadsTheFormatsQtKnows)
     const QString gif = QStringLiteral(PANELRY_TEST_DATA "/../../resources/pictures/noimage.gif");
     EXPECT_EQ(loadPicture(gif).size(), QSize(64, 80));
 
-    const char* formats[] = {"JPG", "BMP", "ICO", "PNG"};
+    const char* formats[] = { "JPG", "BMP", "ICO", "PNG" };
     for (const char* format : formats) {
         SCOPED_TRACE(format);
         const QString file = path("cover.") + QString::fromLatin1(format).toLower();
@@ -176,14 +176,14 @@ TEST_F(ImageLoad, UnreadablePicturesGiveNull)
     writeFile(path("text.bmp"), "not a picture at all");
     writeFile(path("broken.pcx"), pcx(40, 40, qRgb(1, 2, 3)).left(160));
 
-    const char* names[] = {"truncated.png", "garbage.gif", "empty.jpg", "text.bmp", "broken.pcx", "missing.gif"};
+    const char* names[] = { "truncated.png", "garbage.gif", "empty.jpg", "text.bmp", "broken.pcx", "missing.gif" };
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(loadPicture(path(name)).isNull());
     }
     EXPECT_TRUE(loadPicture(QString()).isNull());
     EXPECT_TRUE(loadPicture(QStringLiteral("   ")).isNull());
-    EXPECT_TRUE(loadPicture(dir.path()).isNull());  // a folder
+    EXPECT_TRUE(loadPicture(dir.path()).isNull()); // a folder
 }
 
 TEST_F(ImageLoad, EnormousPicturesAreRefusedWithoutReadingThem)
@@ -208,10 +208,10 @@ TEST_F(ImageLoad, LimitsAreTheCallersChoice)
         bool loads;
     };
     const Case cases[] = {
-        {{}, true},
-        {{200, 10'000}, true},
-        {{199, 1'000'000}, false},
-        {{1000, 9'999}, false},
+        { {}, true },
+        { { 200, 10'000 }, true },
+        { { 199, 1'000'000 }, false },
+        { { 1000, 9'999 }, false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(!loadPicture(path("strip.png"), c.limits).isNull(), c.loads);
@@ -236,7 +236,7 @@ TEST_F(ImageLoad, ReadsPcxAndWmfThroughTheFallback)
     writeFile(path("drawing.wmf"), wmf());
     const QImage fromWmf = loadPicture(path("drawing.wmf"));
     ASSERT_FALSE(fromWmf.isNull());
-    EXPECT_GT(fromWmf.width(), fromWmf.height());  // 1 x 0.5 inch
+    EXPECT_GT(fromWmf.width(), fromWmf.height()); // 1 x 0.5 inch
     const QColor middle = fromWmf.pixelColor(fromWmf.width() / 2, fromWmf.height() / 2);
     EXPECT_GT(middle.red(), 200);
     EXPECT_LT(middle.green(), 60);

@@ -15,14 +15,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
-#include <QPushButton>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <deque>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 
 using namespace panelry;
@@ -34,7 +34,8 @@ namespace {
 class ModalDriver {
 public:
     using Step = std::function<void(QWidget*)>;
-    explicit ModalDriver(std::deque<Step> steps) : m_steps(std::move(steps))
+    explicit ModalDriver(std::deque<Step> steps)
+        : m_steps(std::move(steps))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start(10);
@@ -71,12 +72,12 @@ class UrlCatcher : public QObject {
 public:
     UrlCatcher()
     {
-        for (const char* scheme : {"file", "https", "http"})
+        for (const char* scheme : { "file", "https", "http" })
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
     }
     ~UrlCatcher() override
     {
-        for (const char* scheme : {"file", "https", "http"})
+        for (const char* scheme : { "file", "https", "http" })
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
     std::vector<QUrl> urls;
@@ -93,11 +94,11 @@ TEST(QtDesktop, FilterPairsBecomeNameFilters)
         QStringList filters;
     };
     const Case cases[] = {
-        {"Panelry|*.pnl|ALL|*.*", {"Panelry (*.pnl)", "ALL (*.*)"}},
-        {"Gif|*.GIF|JPEG|*.jpg", {"Gif (*.GIF)", "JPEG (*.jpg)"}},
-        {"Pictures|*.gif;*.jpg", {"Pictures (*.gif *.jpg)"}},
-        {"CSV|*.CSV|dangling", {"CSV (*.CSV)"}},
-        {"", {}},
+        { "Panelry|*.pnl|ALL|*.*", { "Panelry (*.pnl)", "ALL (*.*)" } },
+        { "Gif|*.GIF|JPEG|*.jpg", { "Gif (*.GIF)", "JPEG (*.jpg)" } },
+        { "Pictures|*.gif;*.jpg", { "Pictures (*.gif *.jpg)" } },
+        { "CSV|*.CSV|dangling", { "CSV (*.CSV)" } },
+        { "", {} },
     };
     for (const Case& c : cases)
         EXPECT_EQ(nameFiltersFromPairs(QString::fromLatin1(c.pairs)), c.filters) << c.pairs;
@@ -107,19 +108,18 @@ TEST(QtDesktop, ButtonSumsMapBothWays)
 {
     EXPECT_EQ(standardButtons(button::Yes | button::No), QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(standardButtons(button::Ok | button::Cancel | button::Help),
-              QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Help);
+        QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Help);
     EXPECT_EQ(standardButtons(0), QMessageBox::StandardButtons(QMessageBox::Ok));
-    for (int value : {button::Ok, button::Yes, button::No, button::Abort, button::Retry, button::Ignore,
-                      button::Cancel, button::Help})
+    for (int value : { button::Ok, button::Yes, button::No, button::Abort, button::Retry, button::Ignore,
+             button::Cancel, button::Help })
         EXPECT_EQ(buttonValue(standardButton(value)), value);
     EXPECT_EQ(buttonValue(QMessageBox::Save), 0);
 }
 
 TEST(QtDesktop, MessageBoxShowsTheRequestedBox)
 {
-    const auto box = makeMessageBox({"Rebuild the key?", "Invalid Key", MessageIcon::Question,
-                                     button::Yes | button::No, button::Yes},
-                                    nullptr);
+    const auto box = makeMessageBox(
+        { "Rebuild the key?", "Invalid Key", MessageIcon::Question, button::Yes | button::No, button::Yes }, nullptr);
     EXPECT_EQ(box->text(), "Rebuild the key?");
     EXPECT_EQ(box->windowTitle(), "Invalid Key");
     EXPECT_EQ(box->icon(), QMessageBox::Question);
@@ -130,27 +130,27 @@ TEST(QtDesktop, MessageBoxShowsTheRequestedBox)
 TEST(QtDesktop, MessageReturnsThePressedButtonsValue)
 {
     QtDesktop desktop;
-    ModalDriver driver({[](QWidget* box) { buttonOf(box, QMessageBox::No)->click(); }});
-    EXPECT_EQ(desktop.message({"Rebuild?", "Invalid Key", MessageIcon::Question, button::Yes | button::No,
-                               button::Yes}),
-              button::No);
+    ModalDriver driver({ [](QWidget* box) { buttonOf(box, QMessageBox::No)->click(); } });
+    EXPECT_EQ(
+        desktop.message({ "Rebuild?", "Invalid Key", MessageIcon::Question, button::Yes | button::No, button::Yes }),
+        button::No);
 
-    ModalDriver enter({[](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }});
-    EXPECT_EQ(desktop.message({"Rebuild?", "Invalid Key", MessageIcon::Question, button::Yes | button::No,
-                               button::Yes}),
-              button::Yes);
+    ModalDriver enter({ [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); } });
+    EXPECT_EQ(
+        desktop.message({ "Rebuild?", "Invalid Key", MessageIcon::Question, button::Yes | button::No, button::Yes }),
+        button::Yes);
     EXPECT_TRUE(driver.finished() && enter.finished());
 }
 
 TEST(QtDesktop, FileDialogFiltersMatchEitherLetterCase)
 {
     QTemporaryDir dir;
-    for (const char* name : {"cover.gif", "BACK.GIF", "Inside.Gif", "notes.txt"}) {
+    for (const char* name : { "cover.gif", "BACK.GIF", "Inside.Gif", "notes.txt" }) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    auto dialog = makeFileDialog({"Pick a Graphic File", "Gif|*.GIF|ALL|*.*", dir.path()}, FileDialogMode::Open,
-                                 nullptr);
+    auto dialog
+        = makeFileDialog({ "Pick a Graphic File", "Gif|*.GIF|ALL|*.*", dir.path() }, FileDialogMode::Open, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Pick a Graphic File");
     auto* model = dialog->findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
@@ -178,16 +178,16 @@ TEST(QtDesktop, OpenFileReturnsTheChosenPathOrNothing)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     QtDesktop desktop;
-    ModalDriver choose({[&](QWidget* w) {
+    ModalDriver choose({ [&](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         dialog->selectFile(target);
         static_cast<QDialog*>(dialog)->accept();
-    }});
-    EXPECT_EQ(desktop.openFile({"Open", "Panelry|*.pnl|ALL|*.*", dir.path()}), target);
+    } });
+    EXPECT_EQ(desktop.openFile({ "Open", "Panelry|*.pnl|ALL|*.*", dir.path() }), target);
 
-    ModalDriver cancel({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
-    EXPECT_EQ(desktop.openFile({"Open", "Panelry|*.pnl", dir.path()}), std::nullopt);
+    ModalDriver cancel({ [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); } });
+    EXPECT_EQ(desktop.openFile({ "Open", "Panelry|*.pnl", dir.path() }), std::nullopt);
 }
 
 TEST(QtDesktop, PopupNumbersItemsWithoutSeparators)
@@ -195,7 +195,7 @@ TEST(QtDesktop, PopupNumbersItemsWithoutSeparators)
     QtDesktop desktop;
     QStringList shown;
     bool pageWidthChecked = false;
-    ModalDriver driver({[&](QWidget* w) {
+    ModalDriver driver({ [&](QWidget* w) {
         auto* menu = qobject_cast<QMenu*>(w);
         ASSERT_NE(menu, nullptr);
         for (QAction* action : menu->actions()) {
@@ -203,16 +203,16 @@ TEST(QtDesktop, PopupNumbersItemsWithoutSeparators)
             if (action->text() == "Page Width")
                 pageWidthChecked = action->isChecked();
         }
-        menu->setActiveAction(menu->actions().at(3));  // "50%"
+        menu->setActiveAction(menu->actions().at(3)); // "50%"
         QTest::keyClick(menu, Qt::Key_Return);
-    }});
-    const int chosen = desktop.popupMenu({"-No Zoom", "-", "+Page Width", "-50%", "-75%"}, QPoint(10, 10));
-    EXPECT_EQ(shown, (QStringList{"No Zoom", "|", "Page Width", "50%", "75%"}));
+    } });
+    const int chosen = desktop.popupMenu({ "-No Zoom", "-", "+Page Width", "-50%", "-75%" }, QPoint(10, 10));
+    EXPECT_EQ(shown, (QStringList { "No Zoom", "|", "Page Width", "50%", "75%" }));
     EXPECT_TRUE(pageWidthChecked);
     EXPECT_EQ(chosen, 3);
 
-    ModalDriver dismiss({[](QWidget* w) { qobject_cast<QMenu*>(w)->close(); }});
-    EXPECT_EQ(desktop.popupMenu({"One", "Two"}, QPoint(10, 10)), 0);
+    ModalDriver dismiss({ [](QWidget* w) { qobject_cast<QMenu*>(w)->close(); } });
+    EXPECT_EQ(desktop.popupMenu({ "One", "Two" }, QPoint(10, 10)), 0);
 }
 
 TEST(QtDesktop, WebAddressesGoToTheDesktopsHandler)
@@ -227,7 +227,7 @@ TEST(QtDesktop, WebAddressesGoToTheDesktopsHandler)
 TEST(QtDesktop, HelpOpensTheManualPageOrSaysItIsMissing)
 {
     QTemporaryDir manual;
-    for (const char* page : {HelpContentsPage, HelpSearchPage}) {
+    for (const char* page : { HelpContentsPage, HelpSearchPage }) {
         QFile file(manual.filePath(QString::fromLatin1(page)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -242,10 +242,10 @@ TEST(QtDesktop, HelpOpensTheManualPageOrSaysItIsMissing)
 
     QString said;
     desktop.setManualFolder(manual.filePath("nowhere"));
-    ModalDriver driver({[&](QWidget* box) {
+    ModalDriver driver({ [&](QWidget* box) {
         said = qobject_cast<QMessageBox*>(box)->text();
         buttonOf(box, QMessageBox::Ok)->click();
-    }});
+    } });
     desktop.showHelp(HelpTopic::Contents);
     EXPECT_EQ(catcher.urls.size(), 2u);
     EXPECT_TRUE(said.contains("manual could not be found")) << said.toStdString();
@@ -281,7 +281,7 @@ TEST(QtDesktop, WithoutAPrinterThePagesGoToAChosenPdfFile)
     EXPECT_EQ(printer.toPage(), 3);
     EXPECT_TRUE(told.contains(dir.filePath("report.pdf"))) << told.toStdString();
 
-    ModalDriver cancel({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
+    ModalDriver cancel({ [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); } });
     QPrinter other;
     EXPECT_FALSE(desktop.choosePrinter(other, 5, nullptr));
 }
@@ -292,12 +292,12 @@ TEST(QtDesktopDeathTest, HaltShowsItsTextThenEndsWithCodeZero)
     EXPECT_EXIT(
         {
             QtDesktop desktop;
-            ModalDriver driver({[](QWidget* box) {
+            ModalDriver driver({ [](QWidget* box) {
                 auto* messageBox = qobject_cast<QMessageBox*>(box);
                 if (!messageBox || messageBox->windowTitle() != "Halt" || messageBox->text() != "Disk Error")
                     std::_Exit(3);
                 messageBox->button(QMessageBox::Ok)->click();
-            }});
+            } });
             desktop.halt("Disk Error");
         },
         ::testing::ExitedWithCode(0), "");
