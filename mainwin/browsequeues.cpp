@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/browsequeues.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace panelry {
@@ -35,6 +36,23 @@ int comparePadded(QStringView a, QStringView b)
             return sign * (codePointRank(c) - ' ');
     }
     return 0;
+}
+
+namespace {
+
+QStringView withoutTrailingBlanks(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return text.first(end);
+}
+
+} // namespace
+
+bool equalPadded(QStringView a, QStringView b)
+{
+    return withoutTrailingBlanks(a) == withoutTrailingBlanks(b);
 }
 
 namespace {
@@ -107,6 +125,14 @@ bool isBlank(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
 }
 
+QString rtrimmedText(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return end == text.size() ? text : text.left(end);
+}
+
 struct TextLess {
     bool operator()(const QString& a, const QString& b) const { return comparePadded(a, b) < 0; }
 };
@@ -132,12 +158,20 @@ int TextSet::insert(const QString& text)
 
 void TextSet::rebuild(std::vector<QString> texts)
 {
-    std::erase_if(texts, [](const QString& t) { return isBlank(t); });
-    std::stable_sort(texts.begin(), texts.end(), TextLess{});
-    texts.erase(std::unique(texts.begin(), texts.end(),
-                            [](const QString& a, const QString& b) { return equalPadded(a, b); }),
-                texts.end());
-    m_items = std::move(texts);
+    // A catalogue has few distinct texts among many rows: drop repeats before sorting.
+    QSet<QString> seen;
+    std::vector<QString> distinct;
+    for (QString& text : texts) {
+        if (isBlank(text))
+            continue;
+        QString key = rtrimmedText(text);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        distinct.push_back(std::move(key));
+    }
+    std::sort(distinct.begin(), distinct.end(), TextLess{});
+    m_items = std::move(distinct);
 }
 
 int letterOf(QStringView line)

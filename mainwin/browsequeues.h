@@ -15,7 +15,7 @@ namespace panelry {
 // <0, 0, >0 as the classic runtime compares text: code by code, the shorter
 // value padded with blanks.
 int comparePadded(QStringView a, QStringView b);
-inline bool equalPadded(QStringView a, QStringView b) { return comparePadded(a, b) == 0; }
+bool equalPadded(QStringView a, QStringView b);
 
 // Which list line a row shows.
 enum class ShownLine { Title, Publisher, Find };

@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <cmath>
 
@@ -41,6 +42,11 @@ MainWindow::MainWindow(App& app, QWidget* parent) : QMainWindow(parent), m_app(a
     setWindowTitle(def.title);
     // The builder puts frames at the bottom; the sheet is the backdrop of all.
     sheet()->lower();
+    // The tab pages are empty: every control stands above the sheet. With the
+    // page stack hidden, choosing a tab repaints the tab bar and what changes,
+    // not the whole pane and every control over it.
+    if (auto* pages = sheet()->findChild<QStackedWidget*>())
+        pages->hide();
     buildMenus();
     sizeIcons();
 

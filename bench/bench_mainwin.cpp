@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window on a generated catalogue, driven offscreen: OpenCatalog (open,
+// purge, every list and tab, the first entry shown) against a bare SQLite scan of
+// the same rows, and the user's three ways of moving about the list (a row, a
+// tab, a letter) against a bare read of one row by its position.
+#include "bench/generator/catalogsynth.h"
+#include "catalog/settings.h"
+#include "mainwin/browse.h"
+#include "mainwin/catalogcommands.h"
+#include "mainwin/dispatch.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/mainwindowdef.h"
+#include "runtime/sqliteschema.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QListView>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+
+using namespace panelry;
+
+namespace {
+
+const int Sizes[] = {1000, 10000, 100000};
+
+// Answers every question with its default and shows nothing.
+class SilentDesktop : public DesktopServices {
+public:
+    int message(const MessageRequest& request) override { return request.defaultButton; }
+    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+    int popupMenu(const QStringList&, QPoint) override { return 0; }
+    void beep() override {}
+    void openUrl(const QUrl&) override {}
+    void showHelp(HelpTopic) override {}
+    bool choosePrinter(QPrinter&, int, QWidget*) override { return false; }
+    [[noreturn]] void halt(const QString&) override { std::abort(); }
+};
+
+// One started main window over the standard catalogue of `count` entries.
+struct Bench {
+    explicit Bench(int count) : app(desktop)
+    {
+        app.settingsPath = QDir(settings.path()).filePath(QStringLiteral("Panelry.ini"));
+        path = bench::standardCatalog(count);
+        if (path.isEmpty() || !storeCatalogPath(app, path).ok())
+            return;
+        window = std::make_unique<MainWindow>(app);
+        Procedures& p = window->dispatch().procedures();
+        p = Procedures{};  // no splash, no notices
+        window->start(StartOptions{QSize(1200, 800)});
+    }
+    bool ready() const { return window && window->lists().all().size() > 0; }
+
+    QTemporaryDir settings;
+    SilentDesktop desktop;
+    App app;
+    QString path;
+    std::unique_ptr<MainWindow> window;
+};
+
+// Windows must go before the application does.
+std::map<int, std::unique_ptr<Bench>>& benches()
+{
+    static std::map<int, std::unique_ptr<Bench>> cache;
+    return cache;
+}
+
+Bench& benchOf(int count)
+{
+    auto& slot = benches()[count];
+    if (!slot)
+        slot = std::make_unique<Bench>(count);
+    return *slot;
+}
+
+void BM_OpenCatalog(benchmark::State& state)
+{
+    Bench& b = benchOf(int(state.range(0)));
+    if (!b.ready()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    for (auto _ : state) {
+        b.window->files().openCatalog();
+        benchmark::DoNotOptimize(b.window->lists().all().size());
+    }
+    state.counters["entries"] = b.window->lists().all().size();
+    state.counters["tabs"] = b.window->sheet()->count();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Every column of every row, read the way any caller of the bare API must.
+void BM_OpenCatalogBaseline(benchmark::State& state)
+{
+    const QString path = bench::standardCatalog(int(state.range(0)));
+    const QByteArray sql = (recordsql::selectFrom(catalogSchema()) + QStringLiteral(" ORDER BY position")).toUtf8();
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            state.SkipWithError("cannot read the catalogue");
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        qint64 chars = 0;
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                    chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                               sqlite3_column_bytes(st, c))
+                                 .size();
+                else
+                    chars += sqlite3_column_int64(st, c) & 1;
+            }
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Rows spread over the list, so no selection is a repeat of the last.
+int spreadRow(qint64 iteration, int rows)
+{
+    return int((iteration * 7919) % rows);
+}
+
+void BM_SelectRow(benchmark::State& state)
+{
+    Bench& b = benchOf(int(state.range(0)));
+    if (!b.ready()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    QListView* list = b.window->entryList();
+    const int rows = b.window->lists().model().rowCount();
+    qint64 i = 0;
+    for (auto _ : state) {
+        // What a click does: the list's current row changes, the entry is shown.
+        list->setCurrentIndex(list->model()->index(spreadRow(++i, rows), 0));
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_SelectTab(benchmark::State& state)
+{
+    Bench& b = benchOf(int(state.range(0)));
+    if (!b.ready()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    QTabWidget* sheet = b.window->sheet();
+    const int tabs = sheet->count();
+    qint64 i = 0;
+    for (auto _ : state) {
+        ++i;
+        sheet->setCurrentIndex(i % 2 ? int(1 + (i / 2) % (tabs - 1)) : 0);  // a category, then "ALL"
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_SelectLetter(benchmark::State& state)
+{
+    Bench& b = benchOf(int(state.range(0)));
+    if (!b.ready()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    qint64 i = 0;
+    for (auto _ : state) {
+        // Z walks the whole list before it settles on the last rows.
+        const int letter = int(++i % 2 ? 26 : 1 + (i / 2) % 25);
+        if (auto* button = qobject_cast<QAbstractButton*>(b.window->control(letterName(letter))))
+            button->click();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Reading one record by its position: the least that showing an entry costs.
+void BM_SelectBaseline(benchmark::State& state)
+{
+    const QString path = bench::standardCatalog(int(state.range(0)));
+    const QByteArray sql = (recordsql::selectFrom(catalogSchema()) + QStringLiteral(" WHERE position = ?1")).toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot read the catalogue");
+        sqlite3_close(db);
+        return;
+    }
+    qint64 i = 0;
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        sqlite3_bind_int64(st, 1, 1 + spreadRow(++i, rows));
+        qint64 chars = 0;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                    chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                               sqlite3_column_bytes(st, c))
+                                 .size();
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(chars);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+void registerAll()
+{
+    for (int n : Sizes) {
+        benchmark::RegisterBenchmark("OpenCatalog", BM_OpenCatalog)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("OpenCatalog/baseline", BM_OpenCatalogBaseline)
+            ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        const struct {
+            const char* name;
+            void (*run)(benchmark::State&);
+        } moves[] = {{"SelectRow", BM_SelectRow}, {"SelectTab", BM_SelectTab}, {"SelectLetter", BM_SelectLetter}};
+        for (const auto& move : moves) {
+            benchmark::RegisterBenchmark(move.name, move.run)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark((std::string(move.name) + "/baseline").c_str(), BM_SelectBaseline)
+                ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    benches().clear();
+    return 0;
+}
