@@ -19,8 +19,8 @@ namespace panelry::crash {
 struct EntryState {
     bool live = false;
     QString title;
-    qint64 value = 0;  // hundredths
-    QString note;      // Custom2
+    qint64 value = 0; // hundredths
+    QString note; // Custom2
 
     friend bool operator==(const EntryState&, const EntryState&) = default;
 
@@ -32,14 +32,14 @@ struct EntryState {
 };
 
 struct JournalLine {
-    bool done = false;  // false: the intent written before the operation
+    bool done = false; // false: the intent written before the operation
     QString id;
     EntryState state;
 };
 
 inline QByteArray encodeLine(const JournalLine& line)
 {
-    QStringList parts{line.done ? QStringLiteral("D") : QStringLiteral("I"), line.id};
+    QStringList parts { line.done ? QStringLiteral("D") : QStringLiteral("I"), line.id };
     if (line.state.live)
         parts << QStringLiteral("L") << line.state.title << QString::number(line.state.value) << line.state.note;
     else
@@ -59,7 +59,7 @@ inline std::optional<JournalLine> decodeLine(const QByteArray& raw)
         if (parts.size() != 6)
             return std::nullopt;
         bool ok = false;
-        line.state = {true, parts[3], parts[4].toLongLong(&ok), parts[5]};
+        line.state = { true, parts[3], parts[4].toLongLong(&ok), parts[5] };
         if (!ok)
             return std::nullopt;
     } else if (parts[2] != u"-" || parts.size() != 3) {
@@ -93,8 +93,8 @@ private:
 
 struct JournalRead {
     std::vector<JournalLine> lines;
-    qint64 completeBytes = 0;  // up to the end of the last whole line
-    bool malformed = false;    // a whole line that does not decode
+    qint64 completeBytes = 0; // up to the end of the last whole line
+    bool malformed = false; // a whole line that does not decode
 };
 
 // The whole lines from byte `from` on; a line cut off by the kill is left out.

@@ -39,14 +39,14 @@ int kills()
 
 quint32 seed()
 {
-    return quint32(envNumber("PANELRY_CRASH_SEED", int(std::random_device{}() & 0x7fffffff)));
+    return quint32(envNumber("PANELRY_CRASH_SEED", int(std::random_device {}() & 0x7fffffff)));
 }
 
 EntryState stateOf(const CatalogRecord& record)
 {
     if (record.number(cf::Deleted) != 0 || record.isBlank(cf::Title))
         return {};
-    return {true, record.text(cf::Title), record.number(cf::Value), record.text(cf::Custom2)};
+    return { true, record.text(cf::Title), record.number(cf::Value), record.text(cf::Custom2) };
 }
 
 // SQLite's own verdict on the whole file: "ok", or what is wrong.
@@ -71,9 +71,9 @@ QString integrityOf(const QString& path)
 // What the main window would find on opening the file.
 struct Inspection {
     Status open;
-    QStringList reports;                             // steps of the purge that failed
-    std::map<QString, std::vector<EntryState>> live;  // by entry id
-    int withoutId = 0;                               // live entries that are none of ours
+    QStringList reports; // steps of the purge that failed
+    std::map<QString, std::vector<EntryState>> live; // by entry id
+    int withoutId = 0; // live entries that are none of ours
     QString integrity;
 };
 
@@ -84,10 +84,9 @@ Inspection inspect(const QString& path)
     file.setName(path);
     result.open = file.open();
     if (result.open) {
-        const PurgeResult purge =
-            purgeDeadRecords(file, [&](const Status& s, const QString& caption) {
-                result.reports << caption + QStringLiteral(": ") + s.describe();
-            });
+        const PurgeResult purge = purgeDeadRecords(file, [&](const Status& s, const QString& caption) {
+            result.reports << caption + QStringLiteral(": ") + s.describe();
+        });
         for (const LiveEntry& entry : purge.entries) {
             if (!file.get(entry.position)) {
                 result.reports << QStringLiteral("live entry %1 cannot be read").arg(entry.position);
@@ -106,7 +105,7 @@ Inspection inspect(const QString& path)
 }
 
 struct DriverRun {
-    bool killed = false;  // false: the driver ended by itself
+    bool killed = false; // false: the driver ended by itself
     QString output;
 };
 
@@ -122,7 +121,7 @@ DriverRun runAndKill(const QStringList& args, int ms)
         return run;
     }
     if (!driver.waitForFinished(ms)) {
-        driver.kill();  // SIGKILL on this platform
+        driver.kill(); // SIGKILL on this platform
         driver.waitForFinished(10'000);
         run.killed = driver.exitStatus() == QProcess::CrashExit;
     }
@@ -151,7 +150,7 @@ std::map<QString, EntryState> writeSeedCatalogue(const QString& path, int count)
     EXPECT_TRUE(file.add().ok());
     for (int n = 1; n <= count; ++n) {
         const QString id = QStringLiteral("s%1").arg(n);
-        const EntryState state{true, QStringLiteral("Seed %1").arg(n), n * 100, QStringLiteral("first")};
+        const EntryState state { true, QStringLiteral("Seed %1").arg(n), n * 100, QStringLiteral("first") };
         CatalogRecord& r = file.buffer();
         r.clear();
         r.setText(cf::Title, state.title);
@@ -186,17 +185,17 @@ void CrashSafety::editUnderKills(bool undoSaves)
         const bool hadJournal = QFile::exists(catalogue + QStringLiteral("-journal"));
         ASSERT_FALSE(hadJournal) << "a rollback journal outlived the check";
         const int ms = std::uniform_int_distribution<int>(150, 900)(random);
-        const DriverRun run = runAndKill({QStringLiteral("edit"), catalogue, journal, settings,
-                                          QString::number(random()), QString::number(kill),
-                                          undoSaves ? QStringLiteral("all") : QStringLiteral("no-undo-save")},
-                                         ms);
+        const DriverRun run = runAndKill(
+            { QStringLiteral("edit"), catalogue, journal, settings, QString::number(random()), QString::number(kill),
+                undoSaves ? QStringLiteral("all") : QStringLiteral("no-undo-save") },
+            ms);
         ASSERT_TRUE(run.killed) << "kill " << kill << ": the driver ended by itself:\n" << run.output.toStdString();
         if (QFile::exists(catalogue + QStringLiteral("-journal")))
             ++hotJournals;
 
         const JournalRead read = readJournal(journal, journalBytes);
         ASSERT_FALSE(read.malformed) << "kill " << kill;
-        ASSERT_TRUE(QFile::resize(journal, read.completeBytes));  // drop a line cut off by the kill
+        ASSERT_TRUE(QFile::resize(journal, read.completeBytes)); // drop a line cut off by the kill
         journalBytes = read.completeBytes;
         std::optional<JournalLine> pending;
         for (const JournalLine& line : read.lines) {
@@ -217,8 +216,8 @@ void CrashSafety::editUnderKills(bool undoSaves)
 
         std::map<QString, EntryState> observed;
         for (const auto& [id, versions] : found.live) {
-            ASSERT_EQ(versions.size(), 1u) << "kill " << kill << ": entry " << id.toStdString() << " is live "
-                                           << versions.size() << " times";
+            ASSERT_EQ(versions.size(), 1u)
+                << "kill " << kill << ": entry " << id.toStdString() << " is live " << versions.size() << " times";
             observed[id] = versions.front();
         }
         std::set<QString> ids;
@@ -231,12 +230,13 @@ void CrashSafety::editUnderKills(bool undoSaves)
             std::string text = "\n  the entry's journal lines of this run:";
             for (const JournalLine& line : read.lines)
                 if (line.id == id)
-                    text += std::string("\n    ") + (line.done ? "done   " : "intent ") + line.state.describe().toStdString();
+                    text += std::string("\n    ") + (line.done ? "done   " : "intent ")
+                        + line.state.describe().toStdString();
             return text;
         };
         for (const QString& id : ids) {
-            const EntryState expected = model.count(id) ? model[id] : EntryState{};
-            const EntryState actual = observed.count(id) ? observed[id] : EntryState{};
+            const EntryState expected = model.count(id) ? model[id] : EntryState {};
+            const EntryState actual = observed.count(id) ? observed[id] : EntryState {};
             if (pending && pending->id == id) {
                 ++inFlight;
                 inFlightDone += actual == pending->state && actual != expected;
@@ -254,7 +254,7 @@ void CrashSafety::editUnderKills(bool undoSaves)
     }
     std::printf("[crash] %d kills, %d operations returned, %d kills inside a write (journal left), "
                 "%d inside an operation (%d of them already written)\n",
-                total, operations, hotJournals, inFlight, inFlightDone);
+        total, operations, hotJournals, inFlight, inFlightDone);
     EXPECT_GT(operations, total) << "the driver hardly worked between the kills";
 }
 
@@ -321,7 +321,7 @@ TEST_F(CrashSafety, ImportKilledMidwayLeavesAFileThatOpensOrIsReportedDamaged)
     const int total = (kills() + 1) / 2;
     for (int kill = 1; kill <= total; ++kill) {
         const int ms = std::uniform_int_distribution<int>(50, 200 + 2 * importMs)(random);
-        const DriverRun run = runAndKill({QStringLiteral("import"), csv, target}, ms);
+        const DriverRun run = runAndKill({ QStringLiteral("import"), csv, target }, ms);
         ASSERT_TRUE(run.killed) << "kill " << kill << ": the driver ended by itself:\n" << run.output.toStdString();
         if (!QFile::exists(target)) {
             ++outcomes[QStringLiteral("not created yet")];
@@ -337,7 +337,7 @@ TEST_F(CrashSafety, ImportKilledMidwayLeavesAFileThatOpensOrIsReportedDamaged)
             // The reports' way in: damaged keys are offered for rebuilding, and the
             // rebuilt file must open.
             test::ScriptedDesktop desktop;
-            desktop.messageAnswers = {button::Yes};
+            desktop.messageAnswers = { button::Yes };
             try {
                 CheckOpen(desktop, file);
             } catch (const ProgramHalted& halted) {
@@ -351,9 +351,10 @@ TEST_F(CrashSafety, ImportKilledMidwayLeavesAFileThatOpensOrIsReportedDamaged)
             ASSERT_EQ(stored, titles.mid(0, stored.size())) << "kill " << kill << ": not the file's first rows";
             const QString kind = opened.ok() ? QStringLiteral("opened") : QStringLiteral("keys rebuilt");
             ++outcomes[QStringLiteral("%1 with %2 records")
-                           .arg(kind, stored.size() == titles.size() ? QStringLiteral("all")
-                                      : stored.isEmpty()               ? QStringLiteral("no")
-                                                                       : QStringLiteral("some"))];
+                           .arg(kind,
+                               stored.size() == titles.size() ? QStringLiteral("all")
+                                   : stored.isEmpty()         ? QStringLiteral("no")
+                                                              : QStringLiteral("some"))];
             break;
         }
         case err::InvalidRecordDeclaration:
@@ -365,12 +366,12 @@ TEST_F(CrashSafety, ImportKilledMidwayLeavesAFileThatOpensOrIsReportedDamaged)
             FAIL() << "kill " << kill << ": opening gave " << opened.describe().toStdString();
         }
     }
-    const QStringList leftovers = QDir(folder.path()).entryList({QStringLiteral("Comics.PNL.tmp*")});
+    const QStringList leftovers = QDir(folder.path()).entryList({ QStringLiteral("Comics.PNL.tmp*") });
     QStringList summary;
     for (const auto& [outcome, count] : outcomes)
         summary << QStringLiteral("%1: %2").arg(outcome).arg(count);
     std::printf("[crash] import of %d rows (%d ms) killed %d times: %s; %lld half-made files left beside it\n", rows,
-                importMs, total, qPrintable(summary.join(QStringLiteral(", "))), qlonglong(leftovers.size()));
+        importMs, total, qPrintable(summary.join(QStringLiteral(", "))), qlonglong(leftovers.size()));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ struct PathSnapshot {
     static PathSnapshot of(const QString& path)
     {
         PathSnapshot s;
-        struct stat st {};
+        struct stat st { };
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             return s;
         s.exists = true;
@@ -47,7 +47,7 @@ struct PathSnapshot {
 // The most memory this process has held so far, in megabytes.
 inline qint64 peakMemoryMb()
 {
-    struct rusage usage {};
+    struct rusage usage { };
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }

@@ -79,8 +79,8 @@ const char* const OurMarks = "PRAGMA application_id = 1347308593; PRAGMA user_ve
 struct HostileCase {
     const char* name;
     std::function<void(const QString& path)> make;
-    int code;             // what opening it reports
-    const char* caption;  // the reports' warning before the program stops
+    int code; // what opening it reports
+    const char* caption; // the reports' warning before the program stops
     const char* halt;
 };
 
@@ -92,70 +92,71 @@ void PrintTo(const HostileCase& c, std::ostream* out)
 const std::vector<HostileCase>& hostileCases()
 {
     static const std::vector<HostileCase> cases = {
-        {"empty file", [](const QString& p) { writeBytes(p, {}); }, err::InvalidRecordDeclaration, "Invalid File",
-         "Invalid File!"},
-        {"zero-filled", [](const QString& p) { writeBytes(p, QByteArray(64 * 1024, '\0')); },
-         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
-        {"random bytes",
-         [](const QString& p) {
-             std::mt19937 random(7);
-             QByteArray bytes(64 * 1024, '\0');
-             for (char& c : bytes)
-                 c = char(random());
-             writeBytes(p, bytes);
-         },
-         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
-        {"cut inside the header", [](const QString& p) { truncatedCatalogue(p, 50); }, err::InvalidRecordDeclaration,
-         "Invalid File", "Invalid File!"},
-        {"cut after the first page", [](const QString& p) { truncatedCatalogue(p, 4096); },
-         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
-        {"cut in half",
-         [](const QString& p) {
-             writeCatalogue(p);
-             ASSERT_TRUE(QFile::resize(p, QFileInfo(p).size() / 2));
-         },
-         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
-        {"cut by its last page",
-         [](const QString& p) {
-             writeCatalogue(p);
-             ASSERT_TRUE(QFile::resize(p, QFileInfo(p).size() - 4096));
-         },
-         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
-        {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }, err::InvalidRecordDeclaration,
-         "Invalid File", "Invalid File!"},
-        {"a symbolic link loop",
-         [](const QString& p) {
-             ASSERT_EQ(::symlink(QFile::encodeName(p + QStringLiteral(".other")).constData(),
-                                 QFile::encodeName(p).constData()), 0);
-             ASSERT_EQ(::symlink(QFile::encodeName(p).constData(),
-                                 QFile::encodeName(p + QStringLiteral(".other")).constData()), 0);
-         },
-         err::FileSystemError, "File Access Error", "Disk Error"},
-        {"a link to nothing",
-         [](const QString& p) {
-             ASSERT_EQ(::symlink("nowhere.pnl", QFile::encodeName(p).constData()), 0);
-         },
-         err::FileNotFound, "File Access Error", "Disk Error"},
-        {"another program's database",
-         [](const QString& p) { writeDatabase(p, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"); },
-         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
-        {"our marks, a newer format",
-         [](const QString& p) {
-             writeCatalogue(p, 3);
-             writeDatabase(p, "PRAGMA user_version = 2;");
-         },
-         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
-        {"our marks, another table",
-         [](const QString& p) {
-             writeDatabase(p, (std::string(OurMarks) + "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);").c_str());
-         },
-         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
-        {"our marks, a column missing",
-         [](const QString& p) {
-             writeCatalogue(p, 3);
-             writeDatabase(p, "ALTER TABLE Catalog DROP COLUMN Songs;");
-         },
-         err::InvalidRecordDeclaration, "Invalid File", "Invalid File!"},
+        { "empty file", [](const QString& p) { writeBytes(p, {}); }, err::InvalidRecordDeclaration, "Invalid File",
+            "Invalid File!" },
+        { "zero-filled", [](const QString& p) { writeBytes(p, QByteArray(64 * 1024, '\0')); },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
+        { "random bytes",
+            [](const QString& p) {
+                std::mt19937 random(7);
+                QByteArray bytes(64 * 1024, '\0');
+                for (char& c : bytes)
+                    c = char(random());
+                writeBytes(p, bytes);
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
+        { "cut inside the header", [](const QString& p) { truncatedCatalogue(p, 50); }, err::InvalidRecordDeclaration,
+            "Invalid File", "Invalid File!" },
+        { "cut after the first page", [](const QString& p) { truncatedCatalogue(p, 4096); },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
+        { "cut in half",
+            [](const QString& p) {
+                writeCatalogue(p);
+                ASSERT_TRUE(QFile::resize(p, QFileInfo(p).size() / 2));
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
+        { "cut by its last page",
+            [](const QString& p) {
+                writeCatalogue(p);
+                ASSERT_TRUE(QFile::resize(p, QFileInfo(p).size() - 4096));
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
+        { "a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }, err::InvalidRecordDeclaration,
+            "Invalid File", "Invalid File!" },
+        { "a symbolic link loop",
+            [](const QString& p) {
+                ASSERT_EQ(::symlink(QFile::encodeName(p + QStringLiteral(".other")).constData(),
+                              QFile::encodeName(p).constData()),
+                    0);
+                ASSERT_EQ(::symlink(QFile::encodeName(p).constData(),
+                              QFile::encodeName(p + QStringLiteral(".other")).constData()),
+                    0);
+            },
+            err::FileSystemError, "File Access Error", "Disk Error" },
+        { "a link to nothing",
+            [](const QString& p) { ASSERT_EQ(::symlink("nowhere.pnl", QFile::encodeName(p).constData()), 0); },
+            err::FileNotFound, "File Access Error", "Disk Error" },
+        { "another program's database",
+            [](const QString& p) { writeDatabase(p, "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"); },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
+        { "our marks, a newer format",
+            [](const QString& p) {
+                writeCatalogue(p, 3);
+                writeDatabase(p, "PRAGMA user_version = 2;");
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
+        { "our marks, another table",
+            [](const QString& p) {
+                writeDatabase(
+                    p, (std::string(OurMarks) + "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);").c_str());
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
+        { "our marks, a column missing",
+            [](const QString& p) {
+                writeCatalogue(p, 3);
+                writeDatabase(p, "ALTER TABLE Catalog DROP COLUMN Songs;");
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
     };
     return cases;
 }
@@ -171,7 +172,7 @@ protected:
 
     QTemporaryDir folder, config;
     ScriptedDesktop desktop;
-    App app{desktop};
+    App app { desktop };
 };
 
 TEST_P(HostileCatalogue, IsRefusedWithItsNameAndLeftAsItWas)
@@ -191,8 +192,8 @@ TEST_P(HostileCatalogue, IsRefusedWithItsNameAndLeftAsItWas)
     EXPECT_EQ(opened.code, c.code) << opened.describe().toStdString();
     const QString message = cannotOpenMessage(path, opened);
     EXPECT_TRUE(message.contains(QFileInfo(path).absoluteFilePath())) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("(%1)").arg(opened.code == err::FileSystemError ? opened.osCode
-                                                                                                : opened.code)))
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("(%1)").arg(opened.code == err::FileSystemError ? opened.osCode : opened.code)))
         << message.toStdString();
 
     // The reports stop the program, after saying which file and why.
@@ -208,9 +209,8 @@ TEST_P(HostileCatalogue, IsRefusedWithItsNameAndLeftAsItWas)
 
     // The main window opens nothing and lists nothing.
     QStringList reports;
-    const OpenedCatalog shown = openAndPurge(app, path, [&](const Status& s, const QString& caption) {
-        reports << caption + QStringLiteral(": ") + s.describe();
-    });
+    const OpenedCatalog shown = openAndPurge(app, path,
+        [&](const Status& s, const QString& caption) { reports << caption + QStringLiteral(": ") + s.describe(); });
     EXPECT_EQ(shown.open.code, c.code);
     EXPECT_TRUE(shown.entries.empty());
     EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
@@ -221,12 +221,12 @@ TEST_P(HostileCatalogue, IsRefusedWithItsNameAndLeftAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileCatalogue, ::testing::ValuesIn(hostileCases()),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                             std::string name;
-                             for (const char ch : std::string(info.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+    [](const ::testing::TestParamInfo<HostileCase>& info) {
+        std::string name;
+        for (const char ch : std::string(info.param.name))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
 
 // ---- files this user may not read or write -----------------------------------------
 //
@@ -245,12 +245,12 @@ struct PermissionCase {
 void checkPermissionCases(const QString& root)
 {
     const PermissionCase cases[] = {
-        {"unreadable", Access::ReadWriteDenyWrite, err::AccessDenied},
-        {"unreadable", Access::ReadOnly, err::AccessDenied},
-        {"read-only", Access::ReadWriteDenyWrite, err::AccessDenied},
-        {"read-only", Access::ReadOnly, err::None},  // an export still reads it
-        {"in a read-only folder", Access::ReadWriteDenyWrite, err::AccessDenied},
-        {"in a read-only folder", Access::ReadOnly, err::None},
+        { "unreadable", Access::ReadWriteDenyWrite, err::AccessDenied },
+        { "unreadable", Access::ReadOnly, err::AccessDenied },
+        { "read-only", Access::ReadWriteDenyWrite, err::AccessDenied },
+        { "read-only", Access::ReadOnly, err::None }, // an export still reads it
+        { "in a read-only folder", Access::ReadWriteDenyWrite, err::AccessDenied },
+        { "in a read-only folder", Access::ReadOnly, err::None },
     };
     for (const PermissionCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.access == Access::ReadOnly ? ", read only" : ", read and write"));
@@ -284,7 +284,7 @@ void checkPermissionCases(const QString& root)
 
 void makePermissionCases(const QString& root)
 {
-    for (const char* name : {"unreadable", "read-only", "in a read-only folder"}) {
+    for (const char* name : { "unreadable", "read-only", "in a read-only folder" }) {
         const QString dir = QDir(root).filePath(QString::fromLatin1(name));
         ASSERT_TRUE(QDir().mkdir(dir));
         writeCatalogue(QDir(dir).filePath(QStringLiteral("Comics.pnl")), 3);
@@ -320,18 +320,18 @@ TEST(HostileCatalogueAccess, UnreadableAndReadOnlyFilesAreRefusedForWriting)
         GTEST_SKIP() << "running as root, which may read and write any file, and without setpriv to run the checks "
                         "as another user";
     // The user nobody must reach the files: the folder is root's and private.
-    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                         QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
-                                                         QFile::ExeGroup));
+    ASSERT_TRUE(QFile::setPermissions(folder.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
+            | QFile::ExeGroup));
     QProcess copy;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(FolderVariable), folder.path());
-    env.remove(QStringLiteral("XDG_CONFIG_HOME"));  // root's; the copy makes its own
+    env.remove(QStringLiteral("XDG_CONFIG_HOME")); // root's; the copy makes its own
     copy.setProcessEnvironment(env);
     copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(setpriv, {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                         QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                         QStringLiteral("--gtest_filter=HostileCatalogueAccess.*")});
+    copy.start(setpriv,
+        { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+            QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=HostileCatalogueAccess.*") });
     ASSERT_TRUE(copy.waitForFinished(120'000));
     const QString output = QString::fromLocal8Bit(copy.readAll());
     ASSERT_EQ(copy.exitCode(), 0) << output.toStdString();

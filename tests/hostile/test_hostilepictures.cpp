@@ -61,9 +61,9 @@ QByteArray pngChunk(const char* type, const QByteArray& data)
 QByteArray pngDeclaring(quint32 width, quint32 height)
 {
     const QByteArray ihdr = be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
-    const QByteArray packed = qCompress(QByteArray(1 + 64, '\0')).mid(4);  // a zlib stream after Qt's length
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", packed) +
-           pngChunk("IEND", {});
+    const QByteArray packed = qCompress(QByteArray(1 + 64, '\0')).mid(4); // a zlib stream after Qt's length
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", packed)
+        + pngChunk("IEND", {});
 }
 
 QByteArray validPng()
@@ -93,15 +93,15 @@ QByteArray validJpeg()
 // A GIF whose logical screen and only image are `side` x `side`.
 QByteArray gifDeclaring(quint16 side)
 {
-    return QByteArray("GIF89a") + le16(side) + le16(side) + QByteArray("\x00\x00\x00", 3) + QByteArray(",") +
-           le16(0) + le16(0) + le16(side) + le16(side) + QByteArray("\x00\x02\x02\x44\x01\x00;", 7);
+    return QByteArray("GIF89a") + le16(side) + le16(side) + QByteArray("\x00\x00\x00", 3) + QByteArray(",") + le16(0)
+        + le16(0) + le16(side) + le16(side) + QByteArray("\x00\x02\x02\x44\x01\x00;", 7);
 }
 
 // A BMP header for a `width` x `height` picture of 24 bits with no pixels after it.
 QByteArray bmpDeclaring(qint32 width, qint32 height)
 {
-    return QByteArray("BM") + le32(54) + le32(0) + le32(54) + le32(40) + le32(quint32(width)) + le32(quint32(height)) +
-           le16(1) + le16(24) + le32(0) + le32(0) + le32(2835) + le32(2835) + le32(0) + le32(0);
+    return QByteArray("BM") + le32(54) + le32(0) + le32(54) + le32(40) + le32(quint32(width)) + le32(quint32(height))
+        + le16(1) + le16(24) + le32(0) + le32(0) + le32(2835) + le32(2835) + le32(0) + le32(0);
 }
 
 // A PCX header (version 5, run-length encoded, 8 bits, 1 plane) for the given
@@ -123,7 +123,7 @@ QByteArray pcxDeclaring(quint16 xmax, quint16 ymax)
 struct PictureCase {
     const char* name;
     std::function<QByteArray()> bytes;
-    bool legacy = false;  // read through ImageMagick, when the build has it
+    bool legacy = false; // read through ImageMagick, when the build has it
 };
 
 void PrintTo(const PictureCase& c, std::ostream* out)
@@ -134,33 +134,33 @@ void PrintTo(const PictureCase& c, std::ostream* out)
 const std::vector<PictureCase>& pictureCases()
 {
     static const std::vector<PictureCase> cases = {
-        {"PNG declaring 30000 x 30000", [] { return pngDeclaring(30000, 30000); }},
-        {"PNG declaring 16000 x 16000 (each side allowed, the area not)", [] { return pngDeclaring(16000, 16000); }},
-        {"PNG declaring 1 x 2000000000", [] { return pngDeclaring(1, 2'000'000'000); }},
-        {"PNG with a broken data chunk",
-         [] {
-             QByteArray png = validPng();
-             const qsizetype data = png.indexOf("IDAT") + 4;
-             for (qsizetype i = data; i < data + 20 && i < png.size() - 12; ++i)
-                 png[i] = char(png[i] ^ 0x5A);
-             return png;
-         }},
-        {"PNG cut after its header", [] { return validPng().left(33); }},
-        {"JPEG cut after its header", [] { return validJpeg().left(200); }},
-        {"GIF declaring 65535 x 65535", [] { return gifDeclaring(65535); }},
-        {"BMP declaring 30000 x 30000", [] { return bmpDeclaring(30000, 30000); }},
-        {"BMP declaring a negative width", [] { return bmpDeclaring(-30000, 100); }},
-        {"empty file", [] { return QByteArray(); }},
-        {"text with a picture's name", [] { return QByteArray("This is not a picture.\n"); }},
-        {"PCX declaring 65536 x 65536", [] { return pcxDeclaring(65535, 65535); }, true},
-        {"PCX cut inside its pixels", [] { return pcxDeclaring(999, 999); }, true},
-        {"WMF key followed by garbage",
-         [] { return QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(200, char(0xEE)); }, true},
+        { "PNG declaring 30000 x 30000", [] { return pngDeclaring(30000, 30000); } },
+        { "PNG declaring 16000 x 16000 (each side allowed, the area not)", [] { return pngDeclaring(16000, 16000); } },
+        { "PNG declaring 1 x 2000000000", [] { return pngDeclaring(1, 2'000'000'000); } },
+        { "PNG with a broken data chunk",
+            [] {
+                QByteArray png = validPng();
+                const qsizetype data = png.indexOf("IDAT") + 4;
+                for (qsizetype i = data; i < data + 20 && i < png.size() - 12; ++i)
+                    png[i] = char(png[i] ^ 0x5A);
+                return png;
+            } },
+        { "PNG cut after its header", [] { return validPng().left(33); } },
+        { "JPEG cut after its header", [] { return validJpeg().left(200); } },
+        { "GIF declaring 65535 x 65535", [] { return gifDeclaring(65535); } },
+        { "BMP declaring 30000 x 30000", [] { return bmpDeclaring(30000, 30000); } },
+        { "BMP declaring a negative width", [] { return bmpDeclaring(-30000, 100); } },
+        { "empty file", [] { return QByteArray(); } },
+        { "text with a picture's name", [] { return QByteArray("This is not a picture.\n"); } },
+        { "PCX declaring 65536 x 65536", [] { return pcxDeclaring(65535, 65535); }, true },
+        { "PCX cut inside its pixels", [] { return pcxDeclaring(999, 999); }, true },
+        { "WMF key followed by garbage", [] { return QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(200, char(0xEE)); },
+            true },
     };
     return cases;
 }
 
-class HostilePicture : public ::testing::TestWithParam<PictureCase> {};
+class HostilePicture : public ::testing::TestWithParam<PictureCase> { };
 
 TEST_P(HostilePicture, GivesNoImageWithoutExhaustingMemory)
 {
@@ -182,18 +182,18 @@ TEST_P(HostilePicture, GivesNoImageWithoutExhaustingMemory)
     // A cut-off picture may come back as far as it could be read; what comes back
     // must be within the limits.
     if (!image.isNull())
-        EXPECT_TRUE(PictureLimits{}.allows(image.size())) << image.width() << " x " << image.height();
+        EXPECT_TRUE(PictureLimits {}.allows(image.size())) << image.width() << " x " << image.height();
     EXPECT_LT(peakMemoryMb() - memoryBefore, 300) << "decoding took too much memory";
     EXPECT_TRUE(PathSnapshot::of(path) == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HostilePicture, ::testing::ValuesIn(pictureCases()),
-                         [](const ::testing::TestParamInfo<PictureCase>& info) {
-                             std::string name;
-                             for (const char ch : std::string(info.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostilePicture, ::testing::ValuesIn(pictureCases()), [](const ::testing::TestParamInfo<PictureCase>& info) {
+        std::string name;
+        for (const char ch : std::string(info.param.name))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
 
 // The pictures that declare more than the limits allow are refused outright, not
 // decoded into a smaller or partial image.
@@ -204,10 +204,10 @@ TEST(HostilePictureSize, DeclaredSizesOverTheLimitsGiveANullImage)
         const char* name;
         QByteArray bytes;
     } oversized[] = {
-        {"png 30000", pngDeclaring(30000, 30000)},
-        {"png 16000", pngDeclaring(16000, 16000)},
-        {"gif 65535", gifDeclaring(65535)},
-        {"bmp 30000", bmpDeclaring(30000, 30000)},
+        { "png 30000", pngDeclaring(30000, 30000) },
+        { "png 16000", pngDeclaring(16000, 16000) },
+        { "gif 65535", gifDeclaring(65535) },
+        { "bmp 30000", bmpDeclaring(30000, 30000) },
     };
     for (const auto& c : oversized) {
         const QString path = folder.filePath(QString::fromLatin1(c.name));
@@ -234,7 +234,7 @@ TEST(HostilePictureFile, PathsThatAreNoFileGiveANullImage)
     ASSERT_TRUE(QDir().mkdir(dir));
     const QString loop = folder.filePath(QStringLiteral("loop.gif"));
     ASSERT_EQ(::symlink(QFile::encodeName(loop).constData(), QFile::encodeName(loop).constData()), 0);
-    for (const QString& path : {dir, loop, folder.filePath(QStringLiteral("missing.jpg"))})
+    for (const QString& path : { dir, loop, folder.filePath(QStringLiteral("missing.jpg")) })
         EXPECT_TRUE(loadPicture(path).isNull()) << path.toStdString();
 }
 

@@ -23,8 +23,8 @@ const qsizetype HugeLine = 50 * 1024 * 1024;
 struct SettingsCase {
     const char* name;
     std::function<QByteArray()> bytes;
-    QString caption1;     // expected caption of slot 1 ("" = its default)
-    QString catalogPath;  // expected remembered catalogue
+    QString caption1; // expected caption of slot 1 ("" = its default)
+    QString catalogPath; // expected remembered catalogue
 };
 
 void PrintTo(const SettingsCase& c, std::ostream* out)
@@ -44,28 +44,28 @@ QByteArray garbage()
 const std::vector<SettingsCase>& settingsCases()
 {
     static const std::vector<SettingsCase> cases = {
-        {"binary garbage", garbage, {}, {}},
-        {"garbage around readable lines",
-         [] {
-             return garbage() + "\n[field1]\nf1=Issue\r\n" + garbage().left(5000).replace('\n', ' ') +
-                    "\n[CurrentFile]\nReelkeepFile=/data/Comics.pnl\n";
-         },
-         QStringLiteral("Issue"), QStringLiteral("/data/Comics.pnl")},
-        {"a 50 MB caption",
-         [] { return "[field1]\nf1=" + QByteArray(HugeLine, 'A') + "\n[CurrentFile]\nReelkeepFile=/data/C.pnl\n"; },
-         QStringLiteral("AAAAAAAAA"), QStringLiteral("/data/C.pnl")},
-        {"a 50 MB line without an equals sign",
-         [] { return QByteArray(HugeLine, 'x') + "\n[field1]\nf1=Comic Book\n"; }, QStringLiteral("Comic Boo"), {}},
-        {"a 50 MB section name", [] { return "[" + QByteArray(HugeLine, 's') + "]\nf1=Lost\n"; }, {}, {}},
-        {"entries before any section", [] { return QByteArray("f1=Lost\nReelkeepFile=/lost.pnl\n"); }, {}, {}},
-        {"no caption sections", [] { return QByteArray("[CurrentFile]\nReelkeepFile=/only.pnl\n"); }, {},
-         QStringLiteral("/only.pnl")},
-        {"a section without its closing bracket",
-         [] { return QByteArray("[field1\nf1=Lost\n[CurrentFile]\nReelkeepFile=/ok.pnl\n"); }, {},
-         QStringLiteral("/ok.pnl")},
-        {"NUL bytes in a value", [] { return QByteArray("[field1]\nf1=Ab\0cd\n", 17); }, QStringLiteral("Ab"), {}},
-        {"invalid UTF-8", [] { return QByteArray("[field1]\nf1=\xff\xfe\xc3(\n"); }, QStringLiteral("\ufffd\ufffd\ufffd("),
-         {}},
+        { "binary garbage", garbage, {}, {} },
+        { "garbage around readable lines",
+            [] {
+                return garbage() + "\n[field1]\nf1=Issue\r\n" + garbage().left(5000).replace('\n', ' ')
+                    + "\n[CurrentFile]\nReelkeepFile=/data/Comics.pnl\n";
+            },
+            QStringLiteral("Issue"), QStringLiteral("/data/Comics.pnl") },
+        { "a 50 MB caption",
+            [] { return "[field1]\nf1=" + QByteArray(HugeLine, 'A') + "\n[CurrentFile]\nReelkeepFile=/data/C.pnl\n"; },
+            QStringLiteral("AAAAAAAAA"), QStringLiteral("/data/C.pnl") },
+        { "a 50 MB line without an equals sign",
+            [] { return QByteArray(HugeLine, 'x') + "\n[field1]\nf1=Comic Book\n"; }, QStringLiteral("Comic Boo"), {} },
+        { "a 50 MB section name", [] { return "[" + QByteArray(HugeLine, 's') + "]\nf1=Lost\n"; }, {}, {} },
+        { "entries before any section", [] { return QByteArray("f1=Lost\nReelkeepFile=/lost.pnl\n"); }, {}, {} },
+        { "no caption sections", [] { return QByteArray("[CurrentFile]\nReelkeepFile=/only.pnl\n"); }, {},
+            QStringLiteral("/only.pnl") },
+        { "a section without its closing bracket",
+            [] { return QByteArray("[field1\nf1=Lost\n[CurrentFile]\nReelkeepFile=/ok.pnl\n"); }, {},
+            QStringLiteral("/ok.pnl") },
+        { "NUL bytes in a value", [] { return QByteArray("[field1]\nf1=Ab\0cd\n", 17); }, QStringLiteral("Ab"), {} },
+        { "invalid UTF-8", [] { return QByteArray("[field1]\nf1=\xff\xfe\xc3(\n"); },
+            QStringLiteral("\ufffd\ufffd\ufffd("), {} },
     };
     return cases;
 }
@@ -79,7 +79,7 @@ protected:
     }
     QTemporaryDir config;
     ScriptedDesktop desktop;
-    App app{desktop};
+    App app { desktop };
 };
 
 TEST_P(HostileSettings, GiveReadableCaptionsOrTheirDefaultsAndStayAsTheyWere)
@@ -114,12 +114,12 @@ TEST_P(HostileSettings, GiveReadableCaptionsOrTheirDefaultsAndStayAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileSettings, ::testing::ValuesIn(settingsCases()),
-                         [](const ::testing::TestParamInfo<SettingsCase>& info) {
-                             std::string name;
-                             for (const char ch : std::string(info.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+    [](const ::testing::TestParamInfo<SettingsCase>& info) {
+        std::string name;
+        for (const char ch : std::string(info.param.name))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
 
 // A folder where the settings file should be: the defaults are read, and a write
 // says that it failed instead of replacing the folder.

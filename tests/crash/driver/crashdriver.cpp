@@ -37,7 +37,7 @@ namespace {
 }
 
 struct Version {
-    QString id;  // blank for a version that belongs to no entry (a pending new one)
+    QString id; // blank for a version that belongs to no entry (a pending new one)
     EntryState state;
 };
 
@@ -45,14 +45,19 @@ EntryState stateOf(const CatalogRecord& record)
 {
     if (record.number(cf::Deleted) != 0 || record.isBlank(cf::Title))
         return {};
-    return {true, record.text(cf::Title), record.number(cf::Value), record.text(cf::Custom2)};
+    return { true, record.text(cf::Title), record.number(cf::Value), record.text(cf::Custom2) };
 }
 
 class EditLoop {
 public:
     EditLoop(MainWindow& window, test::ScriptedDesktop& desktop, JournalWriter& journal, quint32 seed, int run,
-             bool undoSaves)
-        : m_window(window), m_desktop(desktop), m_journal(journal), m_random(seed), m_run(run), m_undoSaves(undoSaves)
+        bool undoSaves)
+        : m_window(window)
+        , m_desktop(desktop)
+        , m_journal(journal)
+        , m_random(seed)
+        , m_run(run)
+        , m_undoSaves(undoSaves)
     {
     }
 
@@ -61,18 +66,27 @@ public:
         for (;;) {
             switch (pick(10)) {
             case 0:
-            case 1: create(); break;
+            case 1:
+                create();
+                break;
             case 2:
             case 3:
             case 4:
-            case 5: edit(); break;
+            case 5:
+                edit();
+                break;
             case 6:
-            case 7: remove(); break;
-            default: undo(); break;
+            case 7:
+                remove();
+                break;
+            default:
+                undo();
+                break;
             }
             if (m_desktop.messages.size() != 0)
-                fail(5, QStringLiteral("the window reported \"%1\": %2")
-                            .arg(m_desktop.messages.back().caption, m_desktop.messages.back().text));
+                fail(5,
+                    QStringLiteral("the window reported \"%1\": %2")
+                        .arg(m_desktop.messages.back().caption, m_desktop.messages.back().text));
         }
     }
 
@@ -86,8 +100,8 @@ private:
         QString note;
         for (int i = pick(20); i > 0; --i)
             note += letters[pick(int(letters.size()))];
-        return {true, QStringLiteral("Entry %1 v%2").arg(id).arg(++m_versions), qint64(pick(10'000'000)),
-                note.trimmed()};
+        return { true, QStringLiteral("Entry %1 v%2").arg(id).arg(++m_versions), qint64(pick(10'000'000)),
+            note.trimmed() };
     }
     void fill(const EntryState& state)
     {
@@ -97,7 +111,7 @@ private:
     }
     void journal(bool done, const QString& id, const EntryState& state)
     {
-        if (!m_journal.write({done, id, state}))
+        if (!m_journal.write({ done, id, state }))
             fail(4, QStringLiteral("the journal could not be written"));
     }
 
@@ -110,7 +124,7 @@ private:
             return std::nullopt;
         m_window.browse().selectRow(pick(rows));
         m_window.browse().displaySelection();
-        Version shown{buffer().text(cf::Custom1), stateOf(buffer())};
+        Version shown { buffer().text(cf::Custom1), stateOf(buffer()) };
         m_known[m_window.state().currentPointer] = shown;
         if (shown.id.isEmpty())
             return std::nullopt;
@@ -122,7 +136,7 @@ private:
         const UndoQueue& rows = m_window.undo();
         if (rows.size() != undoRowsBefore + 1 || rows.back().action != UndoRow::Save)
             fail(6, QStringLiteral("a save of %1 left no undo row").arg(id));
-        m_known[rows.back().pointer] = {id, state};
+        m_known[rows.back().pointer] = { id, state };
         journal(true, id, state);
     }
 
@@ -135,7 +149,7 @@ private:
         const qint64 pending = m_window.state().pendingAdd;
         if (pending == 0)
             fail(6, QStringLiteral("New made no pending entry"));
-        m_known[pending] = {QString(), EntryState{}};
+        m_known[pending] = { QString(), EntryState {} };
         fill(state);
         buffer().setText(cf::Custom1, id);
         const size_t before = m_window.undo().size();
@@ -161,12 +175,12 @@ private:
         const std::optional<Version> shown = showRandomEntry();
         if (!shown)
             return;
-        journal(false, shown->id, EntryState{});
+        journal(false, shown->id, EntryState {});
         const size_t before = m_window.undo().size();
         m_window.editing().deleteEntry();
         if (m_window.undo().size() != before + 1 || m_window.undo().back().action != UndoRow::Delete)
             fail(6, QStringLiteral("a delete of %1 left no undo row").arg(shown->id));
-        journal(true, shown->id, EntryState{});
+        journal(true, shown->id, EntryState {});
     }
 
     const Version& known(qint64 position)
@@ -192,7 +206,7 @@ private:
             // the pending one, which belongs to no entry.
             id = known(row.pointer).id;
             const Version& old = known(row.oldPointer);
-            after = old.id == id ? old.state : EntryState{};
+            after = old.id == id ? old.state : EntryState {};
         } else if (row.action == UndoRow::Delete) {
             id = known(row.pointer).id;
             after = known(row.pointer).state;
@@ -215,7 +229,7 @@ private:
     bool m_undoSaves;
     int m_created = 0;
     int m_versions = 0;
-    std::unordered_map<qint64, Version> m_known;  // every version seen, by position
+    std::unordered_map<qint64, Version> m_known; // every version seen, by position
 };
 
 int runEdit(const QStringList& args)
@@ -234,9 +248,9 @@ int runEdit(const QStringList& args)
 
     MainWindow window(app);
     Procedures& procedures = window.dispatch().procedures();
-    procedures = Procedures{};  // no splash, notices or other windows
+    procedures = Procedures {}; // no splash, notices or other windows
     try {
-        window.start(StartOptions{QSize(900, 650)});
+        window.start(StartOptions { QSize(900, 650) });
     } catch (const ProgramHalted& halted) {
         fail(3, QStringLiteral("the window halted: ") + halted.text);
     }
@@ -247,7 +261,7 @@ int runEdit(const QStringList& args)
     EditLoop(window, desktop, journal, args[3].toUInt(), args[4].toInt(), args[5] == u"all").run();
 }
 
-class Quiet : public ConversionObserver {};
+class Quiet : public ConversionObserver { };
 
 int runImport(const QStringList& args)
 {
