@@ -10,18 +10,18 @@
 // Counters: cpu_ms_per_page (process CPU time per page) and peak_MB (maximum
 // resident set so far).
 #include "print/preview.h"
-#include "runtime/report.h"
 #include "runtime/qtdesktop.h"
+#include "runtime/report.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QAction>
 #include <ctime>
 #include <memory>
 #include <random>
@@ -33,14 +33,14 @@ namespace {
 
 double cpuSeconds()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
 double peakMegabytes()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
@@ -48,10 +48,9 @@ double peakMegabytes()
 // Titles of 5 to 60 characters from a word list, the same on every run.
 std::vector<QString> syntheticTitles(int count)
 {
-    static const char* const words[] = {"Amazing", "Spider", "Tales", "of", "the", "Uncanny", "Dark", "Knight",
-                                        "Return", "Legion", "Super", "Heroes", "Strange", "Adventures", "Weird",
-                                        "War", "Journey", "into", "Mystery", "Fantastic", "Four", "Iron", "Fist",
-                                        "Swamp", "Thing", "Sandman", "Watchmen", "Astro", "City", "Saga"};
+    static const char* const words[] = { "Amazing", "Spider", "Tales", "of", "the", "Uncanny", "Dark", "Knight",
+        "Return", "Legion", "Super", "Heroes", "Strange", "Adventures", "Weird", "War", "Journey", "into", "Mystery",
+        "Fantastic", "Four", "Iron", "Fist", "Swamp", "Thing", "Sandman", "Watchmen", "Astro", "City", "Saga" };
     std::mt19937 random(1801);
     std::vector<QString> titles;
     titles.reserve(size_t(count));
@@ -84,16 +83,15 @@ ReportDef titleListDef()
 {
     ReportDef def;
     def.hasHeader = def.hasFooter = true;
-    def.header = {1000, 600, 6000, 833,
-                  {reportText({677, 125, 3604, 323}, "Panelry sorted by -", font(16, true, true)),
-                   reportText({4344, 125, 1188, 323}, "Comic", font(16, true, true)),
-                   reportBox({10, 521, 5979, 271}, QColor(255, 255, 128)),
-                   reportText({63, 563}, "Comic", font(10))}};
-    def.footer = {1000, 10005, 6000, 167,
-                  {reportText({5177, 21}, "Page #", font(8)),
-                   reportPageNumber({5552, 10, 375, 208}, "s5", font(9), ReportAlign::Right)}};
-    def.details.push_back({0, 0, 0, 302,
-                           {reportLine(10, 10, 5979), reportField({52, 63, 5865, 208}, "Title", "s100", font(10, true, true))}});
+    def.header = { 1000, 600, 6000, 833,
+        { reportText({ 677, 125, 3604, 323 }, "Panelry sorted by -", font(16, true, true)),
+            reportText({ 4344, 125, 1188, 323 }, "Comic", font(16, true, true)),
+            reportBox({ 10, 521, 5979, 271 }, QColor(255, 255, 128)), reportText({ 63, 563 }, "Comic", font(10)) } };
+    def.footer = { 1000, 10005, 6000, 167,
+        { reportText({ 5177, 21 }, "Page #", font(8)),
+            reportPageNumber({ 5552, 10, 375, 208 }, "s5", font(9), ReportAlign::Right) } };
+    def.details.push_back({ 0, 0, 0, 302,
+        { reportLine(10, 10, 5979), reportField({ 52, 63, 5865, 208 }, "Title", "s100", font(10, true, true)) } });
     return def;
 }
 
@@ -278,7 +276,13 @@ void BM_BoxesRepaint(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Layout)->Name("Layout")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LayoutBaseline)->Name("Layout/baseline")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayoutBaseline)
+    ->Name("Layout/baseline")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PreviewGrid)->Name("PreviewGrid")->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BoxesOpen)->Name("PreviewGrid/baseline")->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewPaging)->Name("PreviewPaging")->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();

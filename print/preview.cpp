@@ -40,7 +40,7 @@ ControlDef control(ControlKind kind, const QString& name, const QString& text, i
 ControlDef iconButton(const QString& name, int x, const QString& tip)
 {
     ControlDef c = control(ControlKind::Button, name, QString(), x, 2, 14, 14);
-    c.icon = QStringLiteral("theme");  // replaced by the desktop theme's icon once built
+    c.icon = QStringLiteral("theme"); // replaced by the desktop theme's icon once built
     c.tip = tip;
     return c;
 }
@@ -164,9 +164,9 @@ void ReportPreviewWindow::buildToolbar(QWidget* holder)
         const char* name;
         const char* theme;
         QStyle::StandardPixmap fallback;
-    } icons[] = {{"PrintButton", "document-print", QStyle::SP_DialogSaveButton},
-                 {"ExitButton", "application-exit", QStyle::SP_DialogCloseButton},
-                 {"ZoomButton", "zoom-in", QStyle::SP_FileDialogContentsView}};
+    } icons[] = { { "PrintButton", "document-print", QStyle::SP_DialogSaveButton },
+        { "ExitButton", "application-exit", QStyle::SP_DialogCloseButton },
+        { "ZoomButton", "zoom-in", QStyle::SP_FileDialogContentsView } };
     for (const auto& icon : icons)
         if (auto* button = m_toolbar.get<QToolButton>(QString::fromLatin1(icon.name)))
             button->setIcon(themeIcon(QString::fromLatin1(icon.theme), icon.fallback, style()));
@@ -337,12 +337,12 @@ void ReportPreviewWindow::destroyThumbnails()
 
 void ReportPreviewWindow::positionThumbnails()
 {
-    const ThumbnailLayout layout = layoutThumbnails(int(windowWidthUnits()), int(windowHeightUnits()), m_pagesAcross,
-                                                    m_pagesDown, m_imageAspectRatio);
+    const ThumbnailLayout layout = layoutThumbnails(
+        int(windowWidthUnits()), int(windowHeightUnits()), m_pagesAcross, m_pagesDown, m_imageAspectRatio);
     for (size_t k = 0; k < m_slots.size(); ++k) {
         const QPoint at = layout.positions[k];
         m_slots[k]->setGeometry(m_units.toPixelsX(at.x()), m_units.toPixelsY(at.y()), m_units.toPixelsX(layout.width),
-                                m_units.toPixelsY(layout.height));
+            m_units.toPixelsY(layout.height));
     }
 }
 
@@ -395,16 +395,16 @@ void ReportPreviewWindow::fillZoomControl()
 {
     m_zoom->setGeometry(m_area->rect());
     // Page width fits the page inside the vertical scroll bar, which is always there.
-    const int viewport = std::max(1, m_area->width() - m_zoom->verticalScrollBar()->sizeHint().width()
-                                         - 2 * m_zoom->frameWidth());
+    const int viewport
+        = std::max(1, m_area->width() - m_zoom->verticalScrollBar()->sizeHint().width() - 2 * m_zoom->frameWidth());
     m_zoomModifier = panelry::zoomModifier(m_paging.mode, m_units.fromPixelsX(viewport), m_imageWidth, m_zoomModifier);
-    m_zoom->setHorizontalScrollBarPolicy(zoomScrollsSideways(m_paging.mode) ? Qt::ScrollBarAsNeeded
-                                                                             : Qt::ScrollBarAlwaysOff);
+    m_zoom->setHorizontalScrollBarPolicy(
+        zoomScrollsSideways(m_paging.mode) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_zoomStatus->setText(zoomText(m_paging.mode));
     m_zoomPage->setPageFile(m_files.value(m_paging.currentPage - 1));
     m_pageStatus->setText(QStringLiteral("Page %1 of %2").arg(m_paging.currentPage).arg(m_paging.imageCount));
-    m_zoomPage->resize(m_units.toPixelsX(int(m_imageWidth * m_zoomModifier)),
-                       m_units.toPixelsY(int(m_imageHeight * m_zoomModifier)));
+    m_zoomPage->resize(
+        m_units.toPixelsX(int(m_imageWidth * m_zoomModifier)), m_units.toPixelsY(int(m_imageHeight * m_zoomModifier)));
 }
 
 void ReportPreviewWindow::thumbnailClicked(int slot)
@@ -422,8 +422,8 @@ void ReportPreviewWindow::zoomPopup()
 
 void ReportPreviewWindow::jump()
 {
-    m_paging.currentPage = std::clamp(JumpToPage(m_app, m_paging.currentPage, m_paging.imageCount), 1,
-                                      m_paging.imageCount);
+    m_paging.currentPage
+        = std::clamp(JumpToPage(m_app, m_paging.currentPage, m_paging.imageCount), 1, m_paging.imageCount);
     changeDisplay();
 }
 

@@ -39,7 +39,7 @@ public:
     int pagesAcross() const { return m_pagesAcross; }
     int pagesDown() const { return m_pagesDown; }
     double zoomModifier() const { return m_zoomModifier; }
-    int imageWidth() const { return m_imageWidth; }    // dialog units
+    int imageWidth() const { return m_imageWidth; } // dialog units
     int imageHeight() const { return m_imageHeight; }
     // The thumbnail slots that exist now (visible or hidden), slot k at k - 1.
     const std::vector<PageView*>& thumbnails() const { return m_slots; }
@@ -89,7 +89,7 @@ private:
     double m_zoomModifier = 1.0;
     bool m_returnValue = false;
 
-    QWidget* m_window = nullptr;  // toolbar and page area: what the layout measures
+    QWidget* m_window = nullptr; // toolbar and page area: what the layout measures
     QWidget* m_area = nullptr;
     BuiltWindow m_toolbar;
     ClampingSpinBox* m_pageSpin = nullptr;

@@ -48,7 +48,7 @@ WindowDef makeJumpWindow()
     ok.tip = QStringLiteral("Jump to the selected page");
     ControlDef cancel = control(ControlKind::Button, "CancelButton", "Cancel", 134, 7, 40, 12);
     cancel.tip = QStringLiteral("Cancel this selection");
-    def.controls = {prompt, spin, ok, cancel};
+    def.controls = { prompt, spin, ok, cancel };
     return def;
 }
 
@@ -74,7 +74,7 @@ WindowDef makeSelectDisplayWindow()
     downSpin.prompt = QStringLiteral("Pages down");
     ControlDef ok = control(ControlKind::Button, "OkButton", "OK", 98, 47, 40, 14);
     ok.isDefault = true;
-    def.controls = {pages, across, down, acrossSpin, downSpin, ok};
+    def.controls = { pages, across, down, acrossSpin, downSpin, ok };
     return def;
 }
 

@@ -112,7 +112,7 @@ QString zoomText(ZoomMode mode)
 
 QStringList zoomPopupItems(ZoomMode current)
 {
-    static const char* const names[] = {"No Zoom", "Page Width", "50%", "75%", "100%", "200%", "300%"};
+    static const char* const names[] = { "No Zoom", "Page Width", "50%", "75%", "100%", "200%", "300%" };
     QStringList items;
     for (int i = 0; i < 7; ++i) {
         const QChar mark = ZoomMode(i) == current ? QLatin1Char('+') : QLatin1Char('-');

@@ -16,7 +16,7 @@ enum class ZoomMode { NoZoom, PageWidth, Zoom50, Zoom75, Zoom100, Zoom200, Zoom3
 inline constexpr int PreviewToolbarHeight = 18;
 
 struct ThumbnailLayout {
-    int width = 0, height = 0;     // of every thumbnail
+    int width = 0, height = 0; // of every thumbnail
     std::vector<QPoint> positions; // slot k - 1: top-left, below the toolbar
 };
 
@@ -29,7 +29,7 @@ ThumbnailLayout layoutThumbnails(int windowWidth, int windowHeight, int across, 
 struct PreviewPaging {
     int imageCount = 1;
     int currentPage = 1;
-    int slotCount = 1;  // thumbnails present; 0 while zoomed
+    int slotCount = 1; // thumbnails present; 0 while zoomed
     ZoomMode mode = ZoomMode::NoZoom;
 
     bool thumbnails() const { return mode == ZoomMode::NoZoom; }

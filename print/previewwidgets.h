@@ -15,10 +15,13 @@ namespace panelry {
 // Drawn pages by file and pixel size, shared by the thumbnails and the zoom of one preview.
 class PageCache {
 public:
-    explicit PageCache(int maxPixels = 64 * 1024 * 1024) : m_pixmaps(maxPixels) {}
+    explicit PageCache(int maxPixels = 64 * 1024 * 1024)
+        : m_pixmaps(maxPixels)
+    {
+    }
     // The page drawn at `size` device pixels; a blank page when the file cannot be read.
     QPixmap page(const QString& file, QSize size, qreal devicePixelRatio);
-    int drawn() const { return m_drawn; }  // pages actually replayed so far
+    int drawn() const { return m_drawn; } // pages actually replayed so far
 
 private:
     QCache<QString, QPixmap> m_pixmaps;

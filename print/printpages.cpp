@@ -35,7 +35,7 @@ WindowDef makePrintPagesWindow()
     def.icon = QStringLiteral(":/icons/panelrylite.png");
 
     ControlDef heading = control(ControlKind::Text, "ChooseRangeHeading", "Choose Print Range", 15, 10);
-    heading.font = FontDef{QStringLiteral("MS Sans Serif"), 14, true, QColor(0, 0, 128)};
+    heading.font = FontDef { QStringLiteral("MS Sans Serif"), 14, true, QColor(0, 0, 128) };
     ControlDef group = control(ControlKind::Group, "PrintRangeGroup", "Print Range", 15, 30, 120, 74);
     ControlDef all = control(ControlKind::Radio, "AllPages", "All Pages", 20, 42, 55, 12);
     all.parent = group.name;
@@ -51,7 +51,7 @@ WindowDef makePrintPagesWindow()
     to.parent = group.name;
     ControlDef ok = control(ControlKind::Button, "OK", "Print", 38, 110, 35, 14);
     ControlDef cancel = control(ControlKind::Button, "Cancel", "Cancel", 78, 110, 35, 14);
-    def.controls = {heading, group, all, range, from, to, ok, cancel};
+    def.controls = { heading, group, all, range, from, to, ok, cancel };
     return def;
 }
 
@@ -59,7 +59,10 @@ WindowDef makePrintPagesWindow()
 class RangeFocus : public QObject {
 public:
     RangeFocus(QRadioButton* all, QRadioButton* range, BoundEntry* from, BoundEntry* to)
-        : m_all(all), m_range(range), m_from(from), m_to(to)
+        : m_all(all)
+        , m_range(range)
+        , m_from(from)
+        , m_to(to)
     {
         all->installEventFilter(this);
         range->installEventFilter(this);

@@ -37,7 +37,7 @@ Status Report::open()
         QTemporaryDir dir(QDir(QDir::tempPath()).filePath(QStringLiteral("panelry-report-XXXXXX")));
         if (!dir.isValid())
             return Status::fileSystem(0, QStringLiteral("No folder for the report's pages: %1").arg(dir.errorString()));
-        dir.setAutoRemove(false);  // removed by ~Report or close()
+        dir.setAutoRemove(false); // removed by ~Report or close()
         m_folder = dir.path();
         m_ownsFolder = true;
     } else {

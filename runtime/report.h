@@ -36,7 +36,7 @@ class ReportLayout;
 class Report {
 public:
     explicit Report(ReportDef def, ReportOptions options = {});
-    ~Report();  // removes the page files unless the folder was given
+    ~Report(); // removes the page files unless the folder was given
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 

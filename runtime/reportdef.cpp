@@ -16,8 +16,8 @@ ReportControl reportText(MilRect rect, const QString& text, const ReportFont& fo
     return c;
 }
 
-ReportControl reportField(MilRect rect, const QString& value, const QString& picture, const ReportFont& font,
-                          ReportAlign align)
+ReportControl reportField(
+    MilRect rect, const QString& value, const QString& picture, const ReportFont& font, ReportAlign align)
 {
     ReportControl c;
     c.kind = ReportControlKind::Field;
@@ -36,8 +36,8 @@ ReportControl reportPageNumber(MilRect rect, const QString& picture, const Repor
     return c;
 }
 
-ReportControl reportTotal(MilRect rect, const QString& value, const QString& picture, const ReportFont& font,
-                          ReportAlign align)
+ReportControl reportTotal(
+    MilRect rect, const QString& value, const QString& picture, const ReportFont& font, ReportAlign align)
 {
     ReportControl c = reportField(rect, value, picture, font, align);
     c.kind = ReportControlKind::Total;
@@ -48,7 +48,7 @@ ReportControl reportLine(int x, int y, int width, int height, QColor pen)
 {
     ReportControl c;
     c.kind = ReportControlKind::Line;
-    c.rect = {x, y, width, height};
+    c.rect = { x, y, width, height };
     c.pen = pen;
     return c;
 }

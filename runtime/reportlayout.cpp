@@ -121,8 +121,7 @@ QString ReportLayout::controlText(const ReportControl& c, const ReportValueSourc
     return QString();
 }
 
-ReportLayout::ComposedBand ReportLayout::compose(const ReportBand& band, int width,
-                                                 const ReportValueSource& values)
+ReportLayout::ComposedBand ReportLayout::compose(const ReportBand& band, int width, const ReportValueSource& values)
 {
     struct Block {
         const ReportControl* control;
@@ -140,7 +139,7 @@ ReportLayout::ComposedBand ReportLayout::compose(const ReportBand& band, int wid
         QStringList lines = wrap(controlText(c, values), c.font, blockWidth);
         const int declared = c.rect.height >= 0 ? c.rect.height : lineHeight;
         const int growth = std::max(0, int(lines.size()) * lineHeight - declared);
-        blocks.push_back({&c, std::move(lines), lineHeight, growth});
+        blocks.push_back({ &c, std::move(lines), lineHeight, growth });
     }
     // Everything that starts below a block's top moves down by what the block grew.
     const auto shiftAt = [&](int y, const ReportControl* self) {
@@ -171,13 +170,13 @@ ReportLayout::ComposedBand ReportLayout::compose(const ReportBand& band, int wid
             op.kind = DrawOpKind::Line;
             op.rect = QRect(x, y, c.rect.width, std::max(0, c.rect.height));
             const int half = (c.penWidth + 1) / 2;
-            result.pieces.push_back({y - half, y + op.rect.height() + half, op});
+            result.pieces.push_back({ y - half, y + op.rect.height() + half, op });
             break;
         }
         case ReportControlKind::Box:
             op.kind = DrawOpKind::Box;
             op.rect = QRect(x, y, std::max(0, c.rect.width), std::max(0, c.rect.height));
-            result.pieces.push_back({y, y + op.rect.height(), op});
+            result.pieces.push_back({ y, y + op.rect.height(), op });
             break;
         case ReportControlKind::TextBlock: {
             const auto it = std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) { return b.control == &c; });
@@ -188,7 +187,7 @@ ReportLayout::ComposedBand ReportLayout::compose(const ReportBand& band, int wid
                 const int top = y + i * it->lineHeight;
                 op.rect = QRect(x, top, blockWidth, it->lineHeight);
                 if (!op.text.isEmpty())
-                    result.pieces.push_back({top, top + it->lineHeight, op});
+                    result.pieces.push_back({ top, top + it->lineHeight, op });
                 result.splittable = true;
             }
             break;
@@ -206,13 +205,13 @@ ReportLayout::ComposedBand ReportLayout::compose(const ReportBand& band, int wid
             op.kind = DrawOpKind::Text;
             op.text = text;
             op.rect = QRect(x, y, w, h);
-            result.pieces.push_back({y, y + h, op});
+            result.pieces.push_back({ y, y + h, op });
             break;
         }
         }
     }
-    std::stable_sort(result.pieces.begin(), result.pieces.end(),
-                     [](const Piece& a, const Piece& b) { return a.top < b.top; });
+    std::stable_sort(
+        result.pieces.begin(), result.pieces.end(), [](const Piece& a, const Piece& b) { return a.top < b.top; });
     return result;
 }
 
@@ -320,7 +319,7 @@ bool ReportLayout::place(int bandIndex, const ReportValueSource& values)
 void ReportLayout::placeSplit(const ComposedBand& band, int pageY)
 {
     std::vector<Piece> rest = band.pieces;
-    int base = 0;  // band coordinate that lands at pageY
+    int base = 0; // band coordinate that lands at pageY
     for (;;) {
         const int room = m_bodyHeight - pageY;
         int lowest = base;
@@ -352,7 +351,8 @@ void ReportLayout::placeSplit(const ComposedBand& band, int pageY)
             // Not even one piece fits a whole body: print the first alone rather than lose it.
             cut = std::max(rest.front().bottom, rest.front().top + 1);
         }
-        const auto split = std::stable_partition(rest.begin(), rest.end(), [cut](const Piece& p) { return p.top < cut; });
+        const auto split
+            = std::stable_partition(rest.begin(), rest.end(), [cut](const Piece& p) { return p.top < cut; });
         put(std::vector<Piece>(rest.begin(), split), 0, pageY, base);
         rest.erase(rest.begin(), split);
         finishPage();
@@ -371,7 +371,7 @@ void ReportLayout::finishPage()
     if (m_page && m_pageHasBands)
         m_finished.push_back(std::move(*m_page));
     else if (m_page)
-        --m_pageNumber;  // a page without bands is never shown: its number is used again
+        --m_pageNumber; // a page without bands is never shown: its number is used again
     m_page.reset();
     m_pageHasBands = false;
 }

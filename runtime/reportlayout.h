@@ -41,9 +41,9 @@ public:
         DrawOp op;
     };
     struct ComposedBand {
-        std::vector<Piece> pieces;  // sorted by top
-        int width = 0, height = 0;  // height includes the growth of its text blocks
-        bool splittable = false;    // holds a line of a text block
+        std::vector<Piece> pieces; // sorted by top
+        int width = 0, height = 0; // height includes the growth of its text blocks
+        bool splittable = false; // holds a line of a text block
     };
 
 private:
@@ -65,12 +65,12 @@ private:
     QHash<QString, qint64> m_totals;
     QStringList m_totalNames;
     QHash<QString, QFontMetricsF> m_metrics;
-    std::optional<std::vector<DrawOp>> m_headerOps, m_footerOps;  // header and footer that never change
+    std::optional<std::vector<DrawOp>> m_headerOps, m_footerOps; // header and footer that never change
 
     std::optional<PageImage> m_page;
     int m_pageNumber = 0;
     bool m_pageHasBands = false;
-    int m_rowTop = 0, m_rowX = 0, m_rowHeight = 0;  // the row of bands in progress, body coordinates
+    int m_rowTop = 0, m_rowX = 0, m_rowHeight = 0; // the row of bands in progress, body coordinates
     std::vector<PageImage> m_finished;
 };
 

@@ -10,7 +10,7 @@ namespace panelry {
 
 namespace {
 
-constexpr quint32 PageMagic = 0x504e5047;  // "PNPG"
+constexpr quint32 PageMagic = 0x504e5047; // "PNPG"
 constexpr quint16 PageVersion = 1;
 
 void writeColor(QDataStream& out, const QColor& color)
@@ -139,9 +139,8 @@ Status PageImage::load(const QString& path, PageImage& page)
     quint16 version = 0;
     qint32 number = 0, width = 0, height = 0;
     in >> magic >> version >> number >> width >> height >> count;
-    const auto notAPage = [&] {
-        return Status::fileSystem(0, QStringLiteral("%1 is not a report page image").arg(path));
-    };
+    const auto notAPage
+        = [&] { return Status::fileSystem(0, QStringLiteral("%1 is not a report page image").arg(path)); };
     if (in.status() != QDataStream::Ok || magic != PageMagic || version != PageVersion || width <= 0 || height <= 0)
         return notAPage();
     PageImage result;

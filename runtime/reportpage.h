@@ -33,9 +33,9 @@ struct DrawOp {
 };
 
 struct PageImage {
-    int number = 0;                 // 1-based page number in its report
-    int width = 8500, height = 11000;  // mils, as printed
-    std::vector<DrawOp> ops;        // in drawing order
+    int number = 0; // 1-based page number in its report
+    int width = 8500, height = 11000; // mils, as printed
+    std::vector<DrawOp> ops; // in drawing order
 
     // The text operations, in drawing order.
     std::vector<const DrawOp*> texts() const;

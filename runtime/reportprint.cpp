@@ -16,14 +16,14 @@ namespace panelry {
 PageRange PageRange::resolve(int from, int to, int pageCount)
 {
     if (pageCount <= 0)
-        return {1, 0};
+        return { 1, 0 };
     if (from < 0 && to < 0)
-        return {1, pageCount};
+        return { 1, pageCount };
     int first = from <= 0 ? 1 : from;
     int last = to <= 0 ? pageCount : to;
     if (first > last)
         std::swap(first, last);
-    return {first, std::min(last, pageCount)};
+    return { first, std::min(last, pageCount) };
 }
 
 namespace {
@@ -33,7 +33,7 @@ QPageLayout layoutFor(const PageImage& page)
     const bool landscape = page.width > page.height;
     const QSizeF portrait(std::min(page.width, page.height) / 1000.0, std::max(page.width, page.height) / 1000.0);
     return QPageLayout(QPageSize(portrait, QPageSize::Inch), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+        QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
 }
 
 // A file in the user's documents folder that does not exist yet, so an earlier
@@ -68,11 +68,11 @@ PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopS
     PageRange range = PageRange::resolve(from, to, pageCount);
     if (range.empty()) {
         if (pageCount > 0)
-            desktop.message({QStringLiteral("Nothing was printed: the report has %1 page(s), and the range chosen "
-                                            "starts at page %2.\nChoose a range within the report and print again.")
-                                 .arg(pageCount)
-                                 .arg(range.first),
-                             QStringLiteral("Print"), MessageIcon::Information, button::Ok, button::Ok});
+            desktop.message({ QStringLiteral("Nothing was printed: the report has %1 page(s), and the range chosen "
+                                             "starts at page %2.\nChoose a range within the report and print again.")
+                                  .arg(pageCount)
+                                  .arg(range.first),
+                QStringLiteral("Print"), MessageIcon::Information, button::Ok, button::Ok });
         return outcome;
     }
 
@@ -104,7 +104,7 @@ PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopS
         outcome.pdfPath = freshPdfPath();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(outcome.pdfPath);
-    } else if (printer.outputFormat() == QPrinter::PdfFormat) {  // the user chose a PDF file
+    } else if (printer.outputFormat() == QPrinter::PdfFormat) { // the user chose a PDF file
         outcome.pdfPath = printer.outputFileName();
     }
     // Choosing PDF output may have reset the paper; the pages are what they are.
@@ -129,9 +129,9 @@ PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopS
     painter.end();
 
     if (fallback && outcome.pagesPrinted > 0)
-        desktop.message({QStringLiteral("No printer is installed, so the report was saved as the PDF file\n%1")
-                             .arg(QDir::toNativeSeparators(outcome.pdfPath)),
-                         QStringLiteral("Print"), MessageIcon::Information, button::Ok, button::Ok});
+        desktop.message({ QStringLiteral("No printer is installed, so the report was saved as the PDF file\n%1")
+                              .arg(QDir::toNativeSeparators(outcome.pdfPath)),
+            QStringLiteral("Print"), MessageIcon::Information, button::Ok, button::Ok });
     return outcome;
 }
 

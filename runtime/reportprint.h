@@ -24,10 +24,10 @@ struct PageRange {
 };
 
 struct PrintOutcome {
-    Status status;        // what failed, when something did
-    bool cancelled = false;  // the user cancelled the print dialog
+    Status status; // what failed, when something did
+    bool cancelled = false; // the user cancelled the print dialog
     int pagesPrinted = 0;
-    QString pdfPath;      // set when the pages went to a PDF file
+    QString pdfPath; // set when the pages went to a PDF file
 };
 
 // Prints the pages of `pageFiles` (in page order) that fall in from..to. The

@@ -35,12 +35,12 @@ TEST(PreviewArithmetic, ThumbnailsFitTheCellAndPackTopLeft)
     };
     const Case cases[] = {
         // The page is relatively taller (1.294 against 0.701): the width shrinks.
-        {400, 300, 2, 2, 1100.0 / 850.0, 106, 138, {{1, 1}, {110, 1}, {1, 142}, {110, 142}}},
+        { 400, 300, 2, 2, 1100.0 / 850.0, 106, 138, { { 1, 1 }, { 110, 1 }, { 1, 142 }, { 110, 142 } } },
         // A wide page in a tall cell: the height shrinks.
-        {400, 300, 1, 1, 0.5, 398, 199, {{1, 1}}},
+        { 400, 300, 1, 1, 0.5, 398, 199, { { 1, 1 } } },
         // Equal ratios keep the width.
-        {402, 220, 1, 1, 0.5, 400, 200, {{1, 1}}},
-        {315, 200, 3, 1, 1.0, 102, 102, {{1, 1}, {106, 1}, {211, 1}}},
+        { 402, 220, 1, 1, 0.5, 400, 200, { { 1, 1 } } },
+        { 315, 200, 3, 1, 1.0, 102, 102, { { 1, 1 }, { 106, 1 }, { 211, 1 } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " grid " << c.across << "x" << c.down);
@@ -53,7 +53,7 @@ TEST(PreviewArithmetic, ThumbnailsFitTheCellAndPackTopLeft)
 
 TEST(PreviewArithmetic, PagingAndPageTexts)
 {
-    PreviewPaging p{7, 1, 4, ZoomMode::NoZoom};
+    PreviewPaging p { 7, 1, 4, ZoomMode::NoZoom };
     EXPECT_EQ(p.pageText(), "Pages 1-4 of 7");
     EXPECT_FALSE(p.canGoBack());
     p.next();
@@ -65,16 +65,16 @@ TEST(PreviewArithmetic, PagingAndPageTexts)
     p.previous();
     EXPECT_EQ(p.currentPage, 1);
 
-    PreviewPaging grid{12, 4, 9, ZoomMode::NoZoom};
+    PreviewPaging grid { 12, 4, 9, ZoomMode::NoZoom };
     grid.previous();
-    EXPECT_EQ(grid.currentPage, 1);  // not -5
+    EXPECT_EQ(grid.currentPage, 1); // not -5
 
-    PreviewPaging last{7, 7, 4, ZoomMode::NoZoom};
+    PreviewPaging last { 7, 7, 4, ZoomMode::NoZoom };
     EXPECT_EQ(last.pageText(), "Page 7 of 7");
-    PreviewPaging one{7, 3, 1, ZoomMode::NoZoom};
+    PreviewPaging one { 7, 3, 1, ZoomMode::NoZoom };
     EXPECT_EQ(one.pageText(), "Page 3 of 7");
 
-    PreviewPaging zoomed{3, 3, 0, ZoomMode::Zoom100};
+    PreviewPaging zoomed { 3, 3, 0, ZoomMode::Zoom100 };
     zoomed.next();
     EXPECT_EQ(zoomed.currentPage, 3);
     EXPECT_EQ(zoomed.pageText(), "Page 3 of 3");
@@ -91,9 +91,9 @@ TEST(PreviewArithmetic, ZoomScalesTextsAndPopup)
         double scale;
         const char* text;
         bool sideways;
-    } modes[] = {{ZoomMode::Zoom50, 0.5, "Zoom (50%)", true},   {ZoomMode::Zoom75, 0.75, "Zoom (75%)", true},
-                 {ZoomMode::Zoom100, 1.0, "Zoom (100%)", true}, {ZoomMode::Zoom200, 2.0, "Zoom (200%)", true},
-                 {ZoomMode::Zoom300, 3.0, "Zoom (300%)", true}};
+    } modes[] = { { ZoomMode::Zoom50, 0.5, "Zoom (50%)", true }, { ZoomMode::Zoom75, 0.75, "Zoom (75%)", true },
+        { ZoomMode::Zoom100, 1.0, "Zoom (100%)", true }, { ZoomMode::Zoom200, 2.0, "Zoom (200%)", true },
+        { ZoomMode::Zoom300, 3.0, "Zoom (300%)", true } };
     for (const auto& m : modes) {
         EXPECT_DOUBLE_EQ(zoomModifier(m.mode, 600, 850, 9.0), m.scale);
         EXPECT_EQ(zoomText(m.mode), m.text);
@@ -114,12 +114,13 @@ public:
     explicit Pages(int pages)
     {
         ReportDef def;
-        def.body = {1000, 1000, 6000, 1000};
-        def.details.push_back({0, 0, 0, 900, {reportField({0, 0, 5000, 208}, "Title", "s45")}});
+        def.body = { 1000, 1000, 6000, 1000 };
+        def.details.push_back({ 0, 0, 0, 900, { reportField({ 0, 0, 5000, 208 }, "Title", "s45") } });
         report = std::make_unique<Report>(def);
         EXPECT_TRUE(report->open().ok());
         for (int p = 1; p <= pages; ++p)
-            EXPECT_TRUE(report->printBand(0, ReportValues{{"Title", ReportValue::ofText(QString::number(p))}}).ok());
+            EXPECT_TRUE(
+                report->printBand(0, ReportValues { { "Title", ReportValue::ofText(QString::number(p)) } }).ok());
         EXPECT_TRUE(report->endPage().ok());
     }
     const QStringList& files() const { return report->pageFiles(); }
@@ -131,7 +132,7 @@ private:
 class PreviewTest : public ::testing::Test {
 protected:
     test::ScriptedDesktop desktop;
-    App app{desktop};
+    App app { desktop };
     std::unique_ptr<Pages> pages;
     std::unique_ptr<ReportPreviewWindow> window;
 
@@ -263,8 +264,7 @@ TEST_F(PreviewTest, ThumbnailsFollowTheWindowSize)
     const DialogUnits du = DialogUnits::of(window->font());
     const QWidget* pane = find<QWidget>("PreviewPane");
     const ThumbnailLayout expected = layoutThumbnails(int(du.fromPixelsX(pane->width())),
-                                                      int(du.fromPixelsY(pane->height())), 2, 1,
-                                                      double(window->imageHeight()) / window->imageWidth());
+        int(du.fromPixelsY(pane->height())), 2, 1, double(window->imageHeight()) / window->imageWidth());
     EXPECT_GT(window->thumbnails()[0]->height(), before);
     EXPECT_EQ(window->thumbnails()[1]->x(), du.toPixelsX(expected.positions[1].x()));
     EXPECT_EQ(window->thumbnails()[1]->width(), du.toPixelsX(expected.width));
@@ -302,7 +302,7 @@ TEST_F(PreviewTest, ClickingAThumbnailZoomsToPageWidthAndClickingBackReturns)
 TEST_F(PreviewTest, ZoomButtonOffersThePopupWithTheCurrentModeChecked)
 {
     open(3);
-    desktop.popupAnswers = {5, 0};
+    desktop.popupAnswers = { 5, 0 };
     QTest::mouseClick(find<QToolButton>("ZoomButton"), Qt::LeftButton);
     ASSERT_EQ(desktop.popups.size(), 1u);
     EXPECT_EQ(desktop.popups[0].join('|'), "+No Zoom|-|-Page Width|-50%|-75%|-100%|-200%|-300%");
@@ -357,7 +357,7 @@ TEST_F(PreviewTest, ChangeDisplayKeepsZoomAndTheNewGridComesBackWithThumbnails)
     trigger("Zoom75");
     whenDialogOpens("SelectDisplay", [](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Change the Report Display");
-        for (const char* name : {"Input:PagesAcross", "Input:PagesDown"}) {
+        for (const char* name : { "Input:PagesAcross", "Input:PagesDown" }) {
             auto* spin = dialog.findChild<QSpinBox*>(name);
             spin->setFocus();
             spin->selectAll();
@@ -380,7 +380,7 @@ TEST_F(PreviewTest, OnlyVisiblePagesAreDrawnAndDrawnPagesAreKept)
     open(40);
     window->repaint();
     const int atStart = window->cache().drawn();
-    EXPECT_EQ(atStart, 1);  // one thumbnail of forty pages
+    EXPECT_EQ(atStart, 1); // one thumbnail of forty pages
     setSpin("PagesAcross", "2");
     window->repaint();
     EXPECT_EQ(window->cache().drawn(), atStart + 2);
@@ -400,11 +400,15 @@ TEST_F(PreviewTest, PrintExitAndTheCloseBoxDecideTheAnswer)
         std::function<void(ReportPreviewWindow&)> act;
         bool print;
     } cases[] = {
-        {"Print item", [](ReportPreviewWindow& w) { w.findChild<QAction*>("Print")->trigger(); }, true},
-        {"Print button", [](ReportPreviewWindow& w) { QTest::mouseClick(w.findChild<QToolButton*>("PrintButton"), Qt::LeftButton); }, true},
-        {"Exit item", [](ReportPreviewWindow& w) { w.findChild<QAction*>("Exit")->trigger(); }, false},
-        {"Exit button", [](ReportPreviewWindow& w) { QTest::mouseClick(w.findChild<QToolButton*>("ExitButton"), Qt::LeftButton); }, false},
-        {"close box", [](ReportPreviewWindow& w) { w.close(); }, false},
+        { "Print item", [](ReportPreviewWindow& w) { w.findChild<QAction*>("Print")->trigger(); }, true },
+        { "Print button",
+            [](ReportPreviewWindow& w) { QTest::mouseClick(w.findChild<QToolButton*>("PrintButton"), Qt::LeftButton); },
+            true },
+        { "Exit item", [](ReportPreviewWindow& w) { w.findChild<QAction*>("Exit")->trigger(); }, false },
+        { "Exit button",
+            [](ReportPreviewWindow& w) { QTest::mouseClick(w.findChild<QToolButton*>("ExitButton"), Qt::LeftButton); },
+            false },
+        { "close box", [](ReportPreviewWindow& w) { w.close(); }, false },
     };
     Pages report(2);
     for (const auto& c : cases) {

@@ -59,13 +59,13 @@ struct Answer {
 
 Answer answerOf(const App& app)
 {
-    return {app.print.printOK, app.print.printPropFrom, app.print.printPropTo};
+    return { app.print.printOK, app.print.printPropFrom, app.print.printPropTo };
 }
 
 class PrintPagesTest : public ::testing::Test {
 protected:
     test::ScriptedDesktop desktop;
-    App app{desktop};
+    App app { desktop };
 };
 
 } // namespace
@@ -100,7 +100,7 @@ TEST_F(PrintPagesTest, RangeHandsOnWhatWasTypedUnchanged)
         int expectFrom, expectTo;
     };
     // Entries left at 0, and a first page above the last, are handed on as they stand.
-    for (const Case& c : {Case{"2", "3", 2, 3}, Case{"", "", 0, 0}, Case{"5", "2", 5, 2}}) {
+    for (const Case& c : { Case { "2", "3", 2, 3 }, Case { "", "", 0, 0 }, Case { "5", "2", 5, 2 } }) {
         SCOPED_TRACE(c.from.toStdString() + ".." + c.to.toStdString());
         whenDialogOpens([&](QDialog& dialog) {
             QTest::mouseClick(find<QRadioButton>(dialog, "Range"), Qt::LeftButton);

@@ -30,11 +30,13 @@ ReportDef titleList()
 {
     ReportDef def;
     def.hasHeader = def.hasFooter = true;
-    def.header = {1000, 600, 6000, 833, {reportText({677, 125, 3604, 323}, "Panelry sorted by -", arial(16, true, true))}};
-    def.footer = {1000, 10005, 6000, 167,
-                  {reportText({5177, 21}, "Page #", arial(8)),
-                   reportPageNumber({5552, 10, 375, 208}, "s5", arial(9), ReportAlign::Right)}};
-    def.details.push_back({0, 0, 0, 302, {reportLine(10, 10, 5979), reportField({52, 63, 5865, 208}, "Title", "s100", arial(10, true, true))}});
+    def.header = { 1000, 600, 6000, 833,
+        { reportText({ 677, 125, 3604, 323 }, "Panelry sorted by -", arial(16, true, true)) } };
+    def.footer = { 1000, 10005, 6000, 167,
+        { reportText({ 5177, 21 }, "Page #", arial(8)),
+            reportPageNumber({ 5552, 10, 375, 208 }, "s5", arial(9), ReportAlign::Right) } };
+    def.details.push_back({ 0, 0, 0, 302,
+        { reportLine(10, 10, 5979), reportField({ 52, 63, 5865, 208 }, "Title", "s100", arial(10, true, true)) } });
     return def;
 }
 
@@ -91,13 +93,13 @@ TEST(ReportLayout, BandsFillTheBodyAndOverflowStartsAPageWithHeaderAndFooter)
     Report report(def);
     ASSERT_TRUE(report.open().ok());
     for (int i = 1; i <= 60; ++i)
-        ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText(numbered("Title", i))}}).ok());
+        ASSERT_TRUE(report.printBand(0, ReportValues { { "Title", ReportValue::ofText(numbered("Title", i)) } }).ok());
     ASSERT_TRUE(report.endPage().ok());
 
     // 26 bands of 302 fit in 8000 (7852); the 27th would end at 8154.
     const std::vector<PageImage> pages = loadPages(report);
     ASSERT_EQ(pages.size(), 3u);
-    const int perPage[] = {26, 26, 8};
+    const int perPage[] = { 26, 26, 8 };
     int next = 1;
     for (const PageImage& page : pages) {
         SCOPED_TRACE(page.number);
@@ -130,7 +132,7 @@ TEST(ReportLayout, NoBandsNoPagesAndEndPageTwiceAddsNothing)
     ASSERT_TRUE(report.open().ok());
     ASSERT_TRUE(report.endPage().ok());
     EXPECT_EQ(report.pageCount(), 0);
-    ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText("Only")}}).ok());
+    ASSERT_TRUE(report.printBand(0, ReportValues { { "Title", ReportValue::ofText("Only") } }).ok());
     ASSERT_TRUE(report.endPage().ok());
     ASSERT_TRUE(report.endPage().ok());
     EXPECT_EQ(report.pageCount(), 1);
@@ -139,25 +141,27 @@ TEST(ReportLayout, NoBandsNoPagesAndEndPageTwiceAddsNothing)
 TEST(ReportLayout, RefusesUnknownBandAndUnopenedReport)
 {
     Report closed(titleList());
-    EXPECT_FALSE(closed.printBand(0, ReportValues{}).ok());
+    EXPECT_FALSE(closed.printBand(0, ReportValues {}).ok());
     Report report(titleList());
     ASSERT_TRUE(report.open().ok());
-    EXPECT_FALSE(report.printBand(1, ReportValues{}).ok());
-    EXPECT_FALSE(report.printBand(-1, ReportValues{}).ok());
+    EXPECT_FALSE(report.printBand(1, ReportValues {}).ok());
+    EXPECT_FALSE(report.printBand(-1, ReportValues {}).ok());
 }
 
 TEST(ReportLayout, FieldTextIsCutByPictureAndAtTheEdgeOfItsBox)
 {
     ReportDef def = titleList();
     def.details[0].controls[1].rect.width = 3146;
-    def.details[0].controls.push_back(reportField({3344, 52, 600, 208}, "Artist", "s80", arial(9)));
+    def.details[0].controls.push_back(reportField({ 3344, 52, 600, 208 }, "Artist", "s80", arial(9)));
     Report report(def);
     ASSERT_TRUE(report.open().ok());
     const QString title = QString(120, QLatin1Char('T'));
     const QString artist = QStringLiteral("A publisher whose name is far wider than its column");
-    ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText(title)},
-                                                 {"Artist", ReportValue::ofText(artist)}})
-                    .ok());
+    ASSERT_TRUE(
+        report
+            .printBand(
+                0, ReportValues { { "Title", ReportValue::ofText(title) }, { "Artist", ReportValue::ofText(artist) } })
+            .ok());
     ASSERT_TRUE(report.endPage().ok());
     const PageImage page = loadPages(report).at(0);
     const QStringList texts = bodyTexts(page, def);
@@ -181,10 +185,10 @@ namespace {
 ReportDef addressLabels()
 {
     ReportDef def;
-    def.body = {150, 500, 8500, 11000};
-    def.details.push_back({0, 0, 2802, 1000,
-                           {reportField({73, 135, 2458, 198}, "Title", "s45", arial(9, true, true)),
-                            reportField({73, 698, 2490, 198}, "Location", "s80", arial(9))}});
+    def.body = { 150, 500, 8500, 11000 };
+    def.details.push_back({ 0, 0, 2802, 1000,
+        { reportField({ 73, 135, 2458, 198 }, "Title", "s45", arial(9, true, true)),
+            reportField({ 73, 698, 2490, 198 }, "Location", "s80", arial(9)) } });
     return def;
 }
 
@@ -195,13 +199,15 @@ TEST(ReportLayout, NarrowBandsTileLeftToRightThenDown)
     Report report(addressLabels());
     ASSERT_TRUE(report.open().ok());
     for (int i = 1; i <= 4; ++i)
-        ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText(numbered("Label", i))},
-                                                     {"Location", ReportValue::ofText(QString())}})
+        ASSERT_TRUE(report
+                        .printBand(0,
+                            ReportValues { { "Title", ReportValue::ofText(numbered("Label", i)) },
+                                { "Location", ReportValue::ofText(QString()) } })
                         .ok());
     ASSERT_TRUE(report.endPage().ok());
     const std::vector<PageImage> pages = loadPages(report);
     ASSERT_EQ(pages.size(), 1u);
-    const QPoint cells[] = {{150, 500}, {2952, 500}, {5754, 500}, {150, 1500}};
+    const QPoint cells[] = { { 150, 500 }, { 2952, 500 }, { 5754, 500 }, { 150, 1500 } };
     for (int i = 0; i < 4; ++i) {
         const DrawOp* op = pages[0].findText(numbered("Label", i + 1));
         ASSERT_NE(op, nullptr);
@@ -218,7 +224,7 @@ TEST(ReportLayout, RowsBelowTheSheetGoToTheNextSheet)
     Report report(addressLabels());
     ASSERT_TRUE(report.open().ok());
     for (int i = 1; i <= 31; ++i)
-        ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText(numbered("Label", i))}}).ok());
+        ASSERT_TRUE(report.printBand(0, ReportValues { { "Title", ReportValue::ofText(numbered("Label", i)) } }).ok());
     ASSERT_TRUE(report.endPage().ok());
     const std::vector<PageImage> pages = loadPages(report);
     ASSERT_EQ(pages.size(), 2u);
@@ -235,12 +241,13 @@ TEST(ReportLayout, LandscapeTurnsThePage)
 {
     ReportDef def;
     def.orientation = PageOrientation::Landscape;
-    def.body = {250, 250, 8500, 11000};
-    def.details.push_back({21, 0, 5500, 4250, {reportField({302, 302, 3708, 177}, "Title", "s45", arial(10, true, true))}});
+    def.body = { 250, 250, 8500, 11000 };
+    def.details.push_back(
+        { 21, 0, 5500, 4250, { reportField({ 302, 302, 3708, 177 }, "Title", "s45", arial(10, true, true)) } });
     Report report(def);
     ASSERT_TRUE(report.open().ok());
-    ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText("Card")}}).ok());
-    ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText("Card 2")}}).ok());
+    ASSERT_TRUE(report.printBand(0, ReportValues { { "Title", ReportValue::ofText("Card") } }).ok());
+    ASSERT_TRUE(report.printBand(0, ReportValues { { "Title", ReportValue::ofText("Card 2") } }).ok());
     ASSERT_TRUE(report.endPage().ok());
     const std::vector<PageImage> pages = loadPages(report);
     // One card across; the second row would end at 8750, below the 8500 sheet.
@@ -259,11 +266,11 @@ ReportDef storyReport()
 {
     ReportDef def = titleList();
     def.details.clear();
-    def.details.push_back({0, 0, 0, 600,
-                           {reportLine(10, 10, 5979), reportField({52, 52, 3271, 208}, "Title", "s45", arial(9, true)),
-                            reportText({219, 250}, "Story:", arial(8, true, true)),
-                            reportTextBlock({208, 390, 5646, 52}, "Songs", arial(8, false, true)),
-                            reportText({219, 450}, "End of story", arial(8, true))}});
+    def.details.push_back({ 0, 0, 0, 600,
+        { reportLine(10, 10, 5979), reportField({ 52, 52, 3271, 208 }, "Title", "s45", arial(9, true)),
+            reportText({ 219, 250 }, "Story:", arial(8, true, true)),
+            reportTextBlock({ 208, 390, 5646, 52 }, "Songs", arial(8, false, true)),
+            reportText({ 219, 450 }, "End of story", arial(8, true)) } });
     return def;
 }
 
@@ -282,15 +289,21 @@ TEST(ReportLayout, GrowingBlockLongerThanAPageContinuesWithoutLosingALine)
     const ReportDef def = storyReport();
     Report report(def);
     ASSERT_TRUE(report.open().ok());
-    ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText("First")},
-                                                 {"Songs", ReportValue::ofText("Short story.")}})
+    ASSERT_TRUE(report
+                    .printBand(0,
+                        ReportValues { { "Title", ReportValue::ofText("First") },
+                            { "Songs", ReportValue::ofText("Short story.") } })
                     .ok());
-    ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText("Long")},
-                                                 {"Songs", ReportValue::ofText(storyOfLines(150))}})
+    ASSERT_TRUE(report
+                    .printBand(0,
+                        ReportValues { { "Title", ReportValue::ofText("Long") },
+                            { "Songs", ReportValue::ofText(storyOfLines(150)) } })
                     .ok());
-    ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText("After")},
-                                                 {"Songs", ReportValue::ofText(QString())}})
-                    .ok());
+    ASSERT_TRUE(
+        report
+            .printBand(0,
+                ReportValues { { "Title", ReportValue::ofText("After") }, { "Songs", ReportValue::ofText(QString()) } })
+            .ok());
     ASSERT_TRUE(report.endPage().ok());
     const std::vector<PageImage> pages = loadPages(report);
     ASSERT_GE(pages.size(), 3u);
@@ -340,24 +353,26 @@ TEST(ReportLayout, ControlsBelowAGrowingBlockMoveDownByItsGrowth)
 {
     ReportDef def = titleList();
     def.details.clear();
-    def.details.push_back({0, 0, 0, 1583,
-                           {reportText({219, 969}, "Story and Characters:", arial(8, true, true)),
-                            reportTextBlock({208, 1135, 5615, 52}, "Songs", arial(8, false, true)),
-                            reportText({208, 1250}, "History:", arial(8, true, true)),
-                            reportTextBlock({219, 1479, 5615, 52}, "Contents", arial(8, false, true))}});
+    def.details.push_back({ 0, 0, 0, 1583,
+        { reportText({ 219, 969 }, "Story and Characters:", arial(8, true, true)),
+            reportTextBlock({ 208, 1135, 5615, 52 }, "Songs", arial(8, false, true)),
+            reportText({ 208, 1250 }, "History:", arial(8, true, true)),
+            reportTextBlock({ 219, 1479, 5615, 52 }, "Contents", arial(8, false, true)) } });
     const int lineHeight = int(std::ceil(QFontMetricsF(reportQFont(arial(8, false, true))).lineSpacing() - 1e-6));
 
     struct Case {
         int storyLines, historyLines;
     };
-    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{6, 3}, Case{12, 8}}) {
+    for (const Case c : { Case { 0, 0 }, Case { 1, 1 }, Case { 6, 3 }, Case { 12, 8 } }) {
         SCOPED_TRACE(testing::Message() << c.storyLines << " story lines, " << c.historyLines << " history lines");
         Report report(def);
         ASSERT_TRUE(report.open().ok());
-        ASSERT_TRUE(report.printBand(0, ReportValues{{"Songs", ReportValue::ofText(storyOfLines(c.storyLines))},
-                                                     {"Contents", ReportValue::ofText(storyOfLines(c.historyLines))}})
+        ASSERT_TRUE(report
+                        .printBand(0,
+                            ReportValues { { "Songs", ReportValue::ofText(storyOfLines(c.storyLines)) },
+                                { "Contents", ReportValue::ofText(storyOfLines(c.historyLines)) } })
                         .ok());
-        ASSERT_TRUE(report.printBand(0, ReportValues{}).ok());
+        ASSERT_TRUE(report.printBand(0, ReportValues {}).ok());
         ASSERT_TRUE(report.endPage().ok());
         const PageImage page = loadPages(report).at(0);
         expectNoOverlappingText(page);
@@ -381,21 +396,23 @@ TEST(ReportLayout, TotalsSumTheBandsPrintedBeforeThem)
 {
     ReportDef def = titleList();
     def.details.clear();
-    def.details.push_back({0, 0, 0, 469,
-                           {reportField({63, 52, 2719, 198}, "Value", "N$9.2B", arial(9, true)),
-                            reportField({3344, 52, 2333, 198}, "BuyPrice", "N$9.2B", arial(9))}});
-    def.details.push_back({0, 0, 0, 510,
-                           {reportText({3521, 94, 1469, 208}, "Total Value of Collection:", arial(9, true)),
-                            reportTotal({5021, 94, 615, 167}, "Value", "N$9.2B", arial(9, true), ReportAlign::Right),
-                            reportTotal({5000, 271}, "BuyPrice", "N$9.2B", arial(9, true), ReportAlign::Right)}});
+    def.details.push_back({ 0, 0, 0, 469,
+        { reportField({ 63, 52, 2719, 198 }, "Value", "N$9.2B", arial(9, true)),
+            reportField({ 3344, 52, 2333, 198 }, "BuyPrice", "N$9.2B", arial(9)) } });
+    def.details.push_back({ 0, 0, 0, 510,
+        { reportText({ 3521, 94, 1469, 208 }, "Total Value of Collection:", arial(9, true)),
+            reportTotal({ 5021, 94, 615, 167 }, "Value", "N$9.2B", arial(9, true), ReportAlign::Right),
+            reportTotal({ 5000, 271 }, "BuyPrice", "N$9.2B", arial(9, true), ReportAlign::Right) } });
     Report report(def);
     ASSERT_TRUE(report.open().ok());
-    const qint64 values[][2] = {{1250, 1000}, {725, 0}, {100000, 99}};
+    const qint64 values[][2] = { { 1250, 1000 }, { 725, 0 }, { 100000, 99 } };
     for (const auto& v : values)
-        ASSERT_TRUE(report.printBand(0, ReportValues{{"Value", ReportValue::ofNumber(v[0])},
-                                                     {"BuyPrice", ReportValue::ofNumber(v[1])}})
+        ASSERT_TRUE(report
+                        .printBand(0,
+                            ReportValues {
+                                { "Value", ReportValue::ofNumber(v[0]) }, { "BuyPrice", ReportValue::ofNumber(v[1]) } })
                         .ok());
-    ASSERT_TRUE(report.printBand(1, ReportValues{}).ok());
+    ASSERT_TRUE(report.printBand(1, ReportValues {}).ok());
     ASSERT_TRUE(report.endPage().ok());
     EXPECT_EQ(report.total("Value"), 101975);
     EXPECT_EQ(report.total("BuyPrice"), 1099);
@@ -410,15 +427,15 @@ TEST(ReportLayout, TotalsSumTheBandsPrintedBeforeThem)
 TEST(ReportLayout, HeaderFieldsShowPageValues)
 {
     ReportDef def = titleList();
-    def.header.controls.push_back(reportField({4344, 125, 1188, 323}, "SortCaption", "s15", arial(16, true, true)));
-    def.body.height = 302;  // one band a page
+    def.header.controls.push_back(reportField({ 4344, 125, 1188, 323 }, "SortCaption", "s15", arial(16, true, true)));
+    def.body.height = 302; // one band a page
     Report report(def);
     // Values given before open() count, and a change shows from the next page on.
-    report.setPageValues({{"SortCaption", ReportValue::ofText("Comic book title list")}});
+    report.setPageValues({ { "SortCaption", ReportValue::ofText("Comic book title list") } });
     ASSERT_TRUE(report.open().ok());
-    ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText("X")}}).ok());
-    report.setPageValues({{"SortCaption", ReportValue::ofText("Series")}});
-    ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText("Y")}}).ok());
+    ASSERT_TRUE(report.printBand(0, ReportValues { { "Title", ReportValue::ofText("X") } }).ok());
+    report.setPageValues({ { "SortCaption", ReportValue::ofText("Series") } });
+    ASSERT_TRUE(report.printBand(0, ReportValues { { "Title", ReportValue::ofText("Y") } }).ok());
     ASSERT_TRUE(report.endPage().ok());
     const std::vector<PageImage> pages = loadPages(report);
     ASSERT_EQ(pages.size(), 2u);
@@ -442,13 +459,13 @@ TEST(ReportLayout, CloseRemovesItsOwnFolderButNotAGivenOne)
     {
         Report report(titleList(), options);
         ASSERT_TRUE(report.open().ok());
-        ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText("X")}}).ok());
+        ASSERT_TRUE(report.printBand(0, ReportValues { { "Title", ReportValue::ofText("X") } }).ok());
         ASSERT_TRUE(report.endPage().ok());
         kept = report.pageFiles();
         test::ScriptedDesktop desktop;
         const PrintOutcome outcome = report.close(desktop);
         EXPECT_TRUE(outcome.status.ok());
-        EXPECT_EQ(desktop.printDialogs, 0);  // not asked to print
+        EXPECT_EQ(desktop.printDialogs, 0); // not asked to print
     }
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(QFile::exists(kept[0]));
@@ -457,7 +474,7 @@ TEST(ReportLayout, CloseRemovesItsOwnFolderButNotAGivenOne)
     {
         Report report(titleList());
         ASSERT_TRUE(report.open().ok());
-        ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText("X")}}).ok());
+        ASSERT_TRUE(report.printBand(0, ReportValues { { "Title", ReportValue::ofText("X") } }).ok());
         ASSERT_TRUE(report.endPage().ok());
         removed = report.pageFiles();
         ASSERT_TRUE(QFile::exists(removed[0]));
@@ -484,7 +501,7 @@ TEST(PageImage, SavesAndLoadsEveryOperation)
     box.kind = DrawOpKind::Box;
     box.rect = QRect(21, 813, 5979, 521);
     box.fill = QColor(255, 255, 128);
-    page.ops = {text, line, box};
+    page.ops = { text, line, box };
 
     QTemporaryDir dir;
     const QString path = dir.filePath("p.pnlpage");

@@ -33,10 +33,11 @@ ReportFont arial(int points, bool bold = false)
 ReportDef onePerPage()
 {
     ReportDef def;
-    def.body = {1000, 1000, 6000, 1000};
+    def.body = { 1000, 1000, 6000, 1000 };
     def.hasFooter = true;
-    def.footer = {1000, 10005, 6000, 167, {reportPageNumber({5552, 10, 375, 208}, "s5", arial(9), ReportAlign::Right)}};
-    def.details.push_back({0, 0, 0, 900, {reportField({0, 0, 5000, 208}, "Title", "s45", arial(9, true))}});
+    def.footer
+        = { 1000, 10005, 6000, 167, { reportPageNumber({ 5552, 10, 375, 208 }, "s5", arial(9), ReportAlign::Right) } };
+    def.details.push_back({ 0, 0, 0, 900, { reportField({ 0, 0, 5000, 208 }, "Title", "s45", arial(9, true)) } });
     return def;
 }
 
@@ -49,7 +50,7 @@ void fill(Report& report, int pages)
 {
     ASSERT_TRUE(report.open().ok());
     for (int p = 1; p <= pages; ++p)
-        ASSERT_TRUE(report.printBand(0, ReportValues{{"Title", ReportValue::ofText(markerOf(p))}}).ok());
+        ASSERT_TRUE(report.printBand(0, ReportValues { { "Title", ReportValue::ofText(markerOf(p)) } }).ok());
     ASSERT_TRUE(report.endPage().ok());
     ASSERT_EQ(report.pageCount(), pages);
 }
@@ -65,7 +66,7 @@ QString run(const QString& program, const QStringList& args)
 
 int pdfPages(const QString& pdf)
 {
-    const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(run("pdfinfo", {pdf}));
+    const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(run("pdfinfo", { pdf }));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -83,15 +84,15 @@ TEST(PageRange, ResolvesTheRequestedRangeAgainstThePageCount)
         int from, to, count, first, last;
     };
     const Case cases[] = {
-        {-1, -1, 5, 1, 5},  // all pages
-        {0, 0, 5, 1, 5},    // "Range" left at its initial values: both ends open
-        {2, 3, 5, 2, 3},
-        {0, 3, 5, 1, 3},    // open start
-        {2, 0, 5, 2, 5},    // open end
-        {3, 2, 5, 2, 3},    // written the other way round
-        {4, 9, 5, 4, 5},    // cut at the last page
-        {5, 5, 5, 5, 5},
-        {1, 1, 1, 1, 1},
+        { -1, -1, 5, 1, 5 }, // all pages
+        { 0, 0, 5, 1, 5 }, // "Range" left at its initial values: both ends open
+        { 2, 3, 5, 2, 3 },
+        { 0, 3, 5, 1, 3 }, // open start
+        { 2, 0, 5, 2, 5 }, // open end
+        { 3, 2, 5, 2, 3 }, // written the other way round
+        { 4, 9, 5, 4, 5 }, // cut at the last page
+        { 5, 5, 5, 5, 5 },
+        { 1, 1, 1, 1, 1 },
     };
     for (const Case& c : cases) {
         const PageRange r = PageRange::resolve(c.from, c.to, c.count);
@@ -120,12 +121,12 @@ TEST(ReportPrint, RangeTwoToThreePrintsTwoPagesToPdf)
     EXPECT_EQ(desktop.printDialogs, 1);
     EXPECT_EQ(outcome.pagesPrinted, 2);
     EXPECT_EQ(outcome.pdfPath, desktop.printToPdf);
-    EXPECT_TRUE(desktop.messages.empty());  // a chosen PDF file needs no message
+    EXPECT_TRUE(desktop.messages.empty()); // a chosen PDF file needs no message
 
     EXPECT_EQ(pdfPages(desktop.printToPdf), 2);
-    const QString info = run("pdfinfo", {desktop.printToPdf});
+    const QString info = run("pdfinfo", { desktop.printToPdf });
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+612 x 792 pts"))) << info.toStdString();
-    const QString text = run("pdftotext", {"-layout", desktop.printToPdf, "-"});
+    const QString text = run("pdftotext", { "-layout", desktop.printToPdf, "-" });
     EXPECT_FALSE(text.contains(markerOf(1)));
     EXPECT_TRUE(text.contains(markerOf(2)));
     EXPECT_TRUE(text.contains(markerOf(3)));
@@ -150,9 +151,10 @@ TEST(ReportPrint, TextLandsWhereItStandsAndAtItsPointSize)
     const PrintOutcome outcome = printPages(report.pageFiles(), -1, -1, desktop);
     ASSERT_TRUE(outcome.status.ok());
     // -bbox gives every word's box in points (1/72 inch) from the top-left.
-    const QString html = run("pdftotext", {"-bbox", desktop.printToPdf, "-"});
-    const QRegularExpressionMatch m = QRegularExpression(
-        "xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">" + markerOf(1)).match(html);
+    const QString html = run("pdftotext", { "-bbox", desktop.printToPdf, "-" });
+    const QRegularExpressionMatch m
+        = QRegularExpression("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">" + markerOf(1))
+              .match(html);
     ASSERT_TRUE(m.hasMatch()) << html.toStdString();
     const double x = m.captured(1).toDouble(), yMin = m.captured(2).toDouble(), yMax = m.captured(3).toDouble();
     // The field stands at the body's corner, (1000, 1000) mils = (72, 72) pt; a
@@ -165,7 +167,7 @@ TEST(ReportPrint, TextLandsWhereItStandsAndAtItsPointSize)
 
 TEST(ReportPrint, CancelledDialogPrintsNothing)
 {
-    test::ScriptedDesktop desktop;  // no PDF file: the dialog is cancelled
+    test::ScriptedDesktop desktop; // no PDF file: the dialog is cancelled
     Report report(onePerPage());
     fill(report, 2);
     const PrintOutcome outcome = printPages(report.pageFiles(), -1, -1, desktop);
@@ -237,14 +239,14 @@ TEST(ReportPrint, WithoutAPrinterThePagesGoToANamedPdfWithoutOverwriting)
 TEST(ReportReplay, ScalesThePageIntoAnyTarget)
 {
     ReportDef def;
-    def.body = {0, 0, 8500, 11000};
-    def.details.push_back({0, 0, 0, 11000, {reportBox({4250, 0, 4250, 5500}, Qt::black, QColor())}});
+    def.body = { 0, 0, 8500, 11000 };
+    def.details.push_back({ 0, 0, 0, 11000, { reportBox({ 4250, 0, 4250, 5500 }, Qt::black, QColor()) } });
     Report report(def);
     ASSERT_TRUE(report.open().ok());
-    ASSERT_TRUE(report.printBand(0, ReportValues{}).ok());
+    ASSERT_TRUE(report.printBand(0, ReportValues {}).ok());
     ASSERT_TRUE(report.endPage().ok());
     // The box fills the page's top-right quarter at any size.
-    for (const QSize size : {QSize(85, 110), QSize(850, 1100)}) {
+    for (const QSize size : { QSize(85, 110), QSize(850, 1100) }) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
