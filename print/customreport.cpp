@@ -269,24 +269,23 @@ QStringList buildCustomQueue(CatalogFile& file, const CustomSortField* sort)
 {
     if (!sort)
         return {};
-    // The scan reads into the shared buffer, which the main window's fields show.
-    const CatalogRecord shown = file.buffer();
+    const FieldType type = file.buffer().schema().fields[size_t(sort->field)].type;
     (void)file.open(); // normally open already; the scan simply finds nothing otherwise
     (void)file.begin(); // a consistent snapshot if we get one; the lists are a convenience
-    std::vector<QString> values;
-    if (file.setToStart().ok() && file.next().ok()) { // the first record is the file's placeholder
-        while (file.next().ok()) {
-            QString value = customRangeText(file.buffer(), sort->field);
-            if (!value.isEmpty())
-                values.push_back(std::move(value));
-        }
-    }
+    // Only the one column is read, and the shared buffer the main window shows is
+    // never touched. The first record is the file's placeholder. An amount of 0
+    // is "0.00", not blank, so only text leaves out its blanks.
+    std::vector<RecordFile::FieldValue> read;
+    (void)file.readField(sort->field, { .skipFirst = true, .skipBlank = type == FieldType::Text }, read);
     (void)file.commit();
-    file.buffer() = shown;
 
+    std::vector<QString> values;
+    values.reserve(read.size());
+    for (RecordFile::FieldValue& value : read)
+        values.push_back(type == FieldType::Text ? std::move(value.text) : amountText(value.number));
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
-    return QStringList(values.begin(), values.end());
+    return QStringList(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
 }
 
 std::span<const CustomBand> customBands()

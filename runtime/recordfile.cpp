@@ -84,14 +84,17 @@ void readRecordRow(const sqlite::Statement& row, Record& record)
             record.setNumber(i, row.columnInt(i + 1));
             continue;
         }
-        // Decoded UTF-8 has no unpaired surrogates; what we wrote ourselves is
-        // already fitted. Anything else (a row from another program) goes the long way.
-        QString text = row.columnText(i + 1);
-        if (text.size() <= def.width && !text.endsWith(QLatin1Char(' ')) && !text.contains(QChar(0)))
-            record.m_values[size_t(i)].text = std::move(text);
-        else
-            record.setText(i, text);
+        record.m_values[size_t(i)].text = fittedText(row.columnText(i + 1), def);
     }
+}
+
+QString fittedText(QString text, const FieldDef& def)
+{
+    // Decoded UTF-8 has no unpaired surrogates; what we wrote ourselves is
+    // already fitted. Anything else (a row from another program) goes the long way.
+    if (text.size() <= def.width && !text.endsWith(QLatin1Char(' ')) && !text.contains(QChar(0)))
+        return text;
+    return storableText(text, def.width);
 }
 
 // ---- Impl -------------------------------------------------------------------

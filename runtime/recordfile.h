@@ -58,6 +58,22 @@ public:
     Status commit();
     Status rollback();
 
+    // One field of every record without the rest of its row, for lists built from
+    // a whole file: far cheaper than next() over wide rows. Each value is what the
+    // buffer would hold after reading its record. The values come in no set order;
+    // the buffer, position() and a physical scan in progress are left alone.
+    struct FieldValue {
+        qint64 position = 0;
+        QString text;      // text fields
+        qint64 number = 0; // number fields
+    };
+    struct FieldScan {
+        bool skipFirst = false;  // leave out the record physical order reads first
+        bool skipBlank = false;  // leave out blank values (see Record::isBlank)
+    };
+    // Appends to `out`; after a failed read it holds the values read before it.
+    Status readField(int field, FieldScan scan, std::vector<FieldValue>& out);
+
     // For record views and benchmarks in this layer.
     struct Impl;
     Impl& impl() { return *m_impl; }

@@ -49,5 +49,7 @@ struct RecordFile::Impl {
 // Fills `record` from a row of selectColumns(): text re-fitted to its width, so a
 // row written by another program cannot overflow a field.
 void readRecordRow(const sqlite::Statement& row, Record& record);
+// A text column's value as a text field of `def` holds it.
+QString fittedText(QString text, const FieldDef& def);
 
 } // namespace panelry
