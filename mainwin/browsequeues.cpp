@@ -114,8 +114,9 @@ RowList rowsOfCategory(const AllQueue& all, QStringView category)
 
 int insertBySortKey(RowList& rows, ListRow row)
 {
-    const auto at = std::upper_bound(rows.begin(), rows.end(), row, LineLess{ShownLine::Find});
-    return int(rows.insert(at, std::move(row)) - rows.begin());
+    const auto index = std::upper_bound(rows.begin(), rows.end(), row, LineLess{ShownLine::Find}) - rows.begin();
+    rows.insert(rows.begin() + index, std::move(row));
+    return int(index);
 }
 
 namespace {
@@ -153,7 +154,10 @@ int TextSet::insert(const QString& text)
     const auto at = std::lower_bound(m_items.begin(), m_items.end(), text, TextLess{});
     if (at != m_items.end() && equalPadded(*at, text))
         return -1;
-    return int(m_items.insert(at, text) - m_items.begin());
+    // The index first: insert() may move the items, and begin() with them.
+    const auto index = at - m_items.begin();
+    m_items.insert(at, text);
+    return int(index);
 }
 
 void TextSet::rebuild(std::vector<QString> texts)

@@ -46,12 +46,14 @@ EditFields::EditFields(MainWindow& window) : QObject(&window), m_window(window)
         widget->installEventFilter(this);
         if (auto* entry = qobject_cast<BoundEntry*>(widget)) {
             connect(entry, &BoundEntry::completed, this, [this, &def] { store(def); });
+            connect(entry, &QLineEdit::textEdited, this, [this] { fieldEdited(); });
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setModel(def.field == cf::Category ? m_categoryChoices : m_artistChoices);
             combo->lineEdit()->setMaxLength(catalogSchema().fields[size_t(def.field)].width);
             connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, &def] { store(def); });
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] { fieldEdited(); });
             connect(combo, &QComboBox::activated, this, [this, &def] { store(def); });
         }
     }
@@ -133,6 +135,17 @@ bool EditFields::eventFilter(QObject* watched, QEvent* event)
             fieldTookFocus();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void EditFields::fieldEdited()
+{
+    // Typing into the field that kept the focus over a save touches the entry
+    // again; otherwise the next row chosen would drop what was typed.
+    MainState& state = m_window.state();
+    if (state.recordChanged || state.pendingFind != 0 || m_window.lists().all().empty())
+        return;
+    m_window.setEnabled({"Save", "EntrySave"}, true);
+    state.recordChanged = true;
 }
 
 void EditFields::fieldTookFocus()

@@ -34,6 +34,7 @@ protected:
 private:
     void store(const EditFieldDef& def);
     void fieldTookFocus();
+    void fieldEdited();
 
     MainWindow& m_window;
     QStringListModel* m_categoryChoices = nullptr;

@@ -127,6 +127,8 @@ void EntryEditing::saveEntry()
     state.totalEntries = m_window.lists().all().size();
     state.recordChanged = false;
     m_window.lists().sortAll();
+    // The sort starts the list afresh; the saved entry is still the one to show.
+    m_window.browse().selectCurrentEntry();
     m_window.browse().displaySelection();
 }
 

@@ -171,3 +171,20 @@ TEST(BrowseLists, ModelFollowsEveryChangeOfTheShownList)
     EXPECT_FALSE(lists.buildTabQueue(u"Horror"));
     EXPECT_EQ(lists.model().index(5).data(), QVariant());
 }
+
+TEST(TextSet, InsertReportsWhereTheTextWent)
+{
+    // Enough inserts to make the storage move more than once.
+    TextSet set;
+    for (int i = 0; i < 200; ++i) {
+        const QString text = QStringLiteral("%1").arg(199 - i, 3, 10, QLatin1Char('0'));
+        ASSERT_EQ(set.insert(text), 0) << i;
+    }
+    EXPECT_EQ(set.insert("0995"), 100);
+    RowList rows;
+    for (int i = 0; i < 200; ++i) {
+        ListRow r;
+        r.sortKey = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        ASSERT_EQ(insertBySortKey(rows, r), i);
+    }
+}
