@@ -28,7 +28,7 @@ using namespace panelry;
 
 namespace {
 
-const int Sizes[] = {1000, 10000, 100000};
+const int Sizes[] = { 1000, 10000, 100000 };
 
 // Answers every question with its default and shows nothing.
 class SilentDesktop : public DesktopServices {
@@ -37,16 +37,17 @@ public:
     std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
     int popupMenu(const QStringList&, QPoint) override { return 0; }
-    void beep() override {}
-    void openUrl(const QUrl&) override {}
-    void showHelp(HelpTopic) override {}
+    void beep() override { }
+    void openUrl(const QUrl&) override { }
+    void showHelp(HelpTopic) override { }
     bool choosePrinter(QPrinter&, int, QWidget*) override { return false; }
     [[noreturn]] void halt(const QString&) override { std::abort(); }
 };
 
 // One started main window over the standard catalogue of `count` entries.
 struct Bench {
-    explicit Bench(int count) : app(desktop)
+    explicit Bench(int count)
+        : app(desktop)
     {
         app.settingsPath = QDir(settings.path()).filePath(QStringLiteral("Panelry.ini"));
         path = bench::standardCatalog(count);
@@ -54,8 +55,8 @@ struct Bench {
             return;
         window = std::make_unique<MainWindow>(app);
         Procedures& p = window->dispatch().procedures();
-        p = Procedures{};  // no splash, no notices
-        window->start(StartOptions{QSize(1200, 800)});
+        p = Procedures {}; // no splash, no notices
+        window->start(StartOptions { QSize(1200, 800) });
     }
     bool ready() const { return window && window->lists().all().size() > 0; }
 
@@ -105,8 +106,8 @@ void BM_OpenCatalogBaseline(benchmark::State& state)
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
             state.SkipWithError("cannot read the catalogue");
             sqlite3_close(db);
             return;
@@ -117,8 +118,8 @@ void BM_OpenCatalogBaseline(benchmark::State& state)
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c) {
                 if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                    chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                               sqlite3_column_bytes(st, c))
+                    chars += QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c))
                                  .size();
                 else
                     chars += sqlite3_column_int64(st, c) & 1;
@@ -167,7 +168,7 @@ void BM_SelectTab(benchmark::State& state)
     qint64 i = 0;
     for (auto _ : state) {
         ++i;
-        sheet->setCurrentIndex(i % 2 ? int(1 + (i / 2) % (tabs - 1)) : 0);  // a category, then "ALL"
+        sheet->setCurrentIndex(i % 2 ? int(1 + (i / 2) % (tabs - 1)) : 0); // a category, then "ALL"
         QCoreApplication::processEvents();
     }
 }
@@ -196,8 +197,8 @@ void BM_SelectBaseline(benchmark::State& state)
     const QByteArray sql = (recordsql::selectFrom(catalogSchema()) + QStringLiteral(" WHERE position = ?1")).toUtf8();
     sqlite3* db = nullptr;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
         state.SkipWithError("cannot read the catalogue");
         sqlite3_close(db);
         return;
@@ -210,8 +211,8 @@ void BM_SelectBaseline(benchmark::State& state)
         if (sqlite3_step(st) == SQLITE_ROW)
             for (int c = 0; c < sqlite3_column_count(st); ++c)
                 if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                    chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                               sqlite3_column_bytes(st, c))
+                    chars += QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c))
                                  .size();
         sqlite3_reset(st);
         benchmark::DoNotOptimize(chars);
@@ -223,17 +224,25 @@ void BM_SelectBaseline(benchmark::State& state)
 void registerAll()
 {
     for (int n : Sizes) {
-        benchmark::RegisterBenchmark("OpenCatalog", BM_OpenCatalog)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("OpenCatalog", BM_OpenCatalog)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark("OpenCatalog/baseline", BM_OpenCatalogBaseline)
-            ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         const struct {
             const char* name;
             void (*run)(benchmark::State&);
-        } moves[] = {{"SelectRow", BM_SelectRow}, {"SelectTab", BM_SelectTab}, {"SelectLetter", BM_SelectLetter}};
+        } moves[]
+            = { { "SelectRow", BM_SelectRow }, { "SelectTab", BM_SelectTab }, { "SelectLetter", BM_SelectLetter } };
         for (const auto& move : moves) {
             benchmark::RegisterBenchmark(move.name, move.run)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark((std::string(move.name) + "/baseline").c_str(), BM_SelectBaseline)
-                ->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+                ->Arg(n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
         }
     }
 }

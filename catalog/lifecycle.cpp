@@ -16,13 +16,13 @@ constexpr int CaptionTitleWidth = 40;
 
 QString catalogCaption(const QString& path)
 {
-    return QStringLiteral("'Panelry'").leftJustified(CaptionTitleWidth, u' ') + QStringLiteral(" (") +
-           rtrimmed(path) + QStringLiteral(")");
+    return QStringLiteral("'Panelry'").leftJustified(CaptionTitleWidth, u' ') + QStringLiteral(" (") + rtrimmed(path)
+        + QStringLiteral(")");
 }
 
 StartUpChoice chooseStartUpCatalog(App& app, const StepReport& report)
 {
-    StartUpChoice choice{storedCatalogPath(app), false};
+    StartUpChoice choice { storedCatalogPath(app), false };
     if (!choice.catalogPath.isEmpty())
         return choice;
     choice.catalogPath = ExampleFileName;
@@ -68,7 +68,7 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report)
         report(begun, caption);
     Status s = file.setToStart();
     if (s)
-        s = file.next();  // the placeholder: never listed, never removed
+        s = file.next(); // the placeholder: never listed, never removed
     if (s)
         s = file.next();
     const CatalogRecord& record = file.buffer();
@@ -81,8 +81,8 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report)
                     report(erased, caption);
             }
         } else {
-            result.entries.push_back({file.position(), record.text(cf::TitleKey), record.text(cf::ArtistKey),
-                                      record.text(cf::Category), record.text(cf::Artist)});
+            result.entries.push_back({ file.position(), record.text(cf::TitleKey), record.text(cf::ArtistKey),
+                record.text(cf::Category), record.text(cf::Artist) });
         }
         s = file.next();
     }
@@ -105,7 +105,7 @@ OpenedCatalog openAndPurge(App& app, const QString& path, const StepReport& repo
     file.close();
     file.setName(rtrimmed(path));
     result.open = file.open();
-    (void)storeCatalogPath(app, path);  // tells the user itself when it fails
+    (void)storeCatalogPath(app, path); // tells the user itself when it fails
     if (result.open)
         static_cast<PurgeResult&>(result) = purgeDeadRecords(file, report);
     return result;

@@ -31,7 +31,7 @@ QString catalogCaption(const QString& path);
 
 struct StartUpChoice {
     QString catalogPath;
-    bool createdNewFile = false;  // the new-file notice is due
+    bool createdNewFile = false; // the new-file notice is due
 };
 // Finds the file to open at start: the remembered one, else "Example.pnl" when it
 // opens, else a new "Newfile.pnl". Leaves the catalogue file closed.
@@ -48,8 +48,8 @@ struct LiveEntry {
 };
 
 struct PurgeResult {
-    std::vector<LiveEntry> entries;  // physical order
-    qint64 purged = 0;               // records removed from the file
+    std::vector<LiveEntry> entries; // physical order
+    qint64 purged = 0; // records removed from the file
 };
 
 // In one transaction, removes every record but the placeholder that is flagged
@@ -58,7 +58,7 @@ struct PurgeResult {
 PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report);
 
 struct OpenedCatalog : PurgeResult {
-    Status open;  // the open itself; the file is not open when this failed
+    Status open; // the open itself; the file is not open when this failed
 };
 
 // Opens `path` for reading and writing (others may only read), remembers it, and

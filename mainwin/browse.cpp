@@ -9,8 +9,8 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QListView>
-#include <QTabWidget>
 #include <QScopedValueRollback>
+#include <QTabWidget>
 #include <QTimer>
 #include <cmath>
 
@@ -18,10 +18,13 @@ namespace panelry {
 
 QSize fittedPictureSize(QSize natural)
 {
-    return {std::min(natural.width(), PictureMaxWidth), std::min(natural.height(), PictureMaxHeight)};
+    return { std::min(natural.width(), PictureMaxWidth), std::min(natural.height(), PictureMaxHeight) };
 }
 
-BrowseController::BrowseController(MainWindow& window) : m_window(window) {}
+BrowseController::BrowseController(MainWindow& window)
+    : m_window(window)
+{
+}
 
 ShownLine BrowseController::orderLine() const
 {
@@ -69,7 +72,7 @@ void BrowseController::insertCategory()
 {
     const QString category = m_window.app().catalog.buffer().text(cf::Category);
     if (m_window.lists().insertCategory(category) < 0)
-        return;  // blank or known
+        return; // blank or known
     const QScopedValueRollback quiet(m_quiet, true);
     m_window.sheet()->insertTab(m_window.lists().categories().size(), new QWidget, QString());
     renameCategories();
@@ -181,7 +184,7 @@ void BrowseController::displaySelection()
     state.currentSortKey = state.listByStars ? shown.starKey : shown.titleKey;
     state.currentKeyType = shown.keyType;
     state.recordChanged = false;
-    m_window.setEnabled({"Save", "EntrySave"}, false);
+    m_window.setEnabled({ "Save", "EntrySave" }, false);
     if (state.pendingFind != 0 && highlightFind)
         highlightFind();
     fitPicture();
@@ -285,8 +288,8 @@ void BrowseController::orderToggled(bool byPublisher)
         deletePendingAdd();
     RowList rows;
     if (state.fileOpen) {
-        const PurgeResult live = purgeDeadRecords(
-            m_window.app().catalog, [this](const Status& s, const QString& caption) { m_window.checkError(s, caption); });
+        const PurgeResult live = purgeDeadRecords(m_window.app().catalog,
+            [this](const Status& s, const QString& caption) { m_window.checkError(s, caption); });
         rows = rowsOf(live.entries, orderLine());
     } else {
         rows = m_window.lists().all().rows();

@@ -31,9 +31,9 @@ public:
 
     // Rows of the lists from the record buffer.
     ListRow rowFromBuffer() const;
-    void insertQueue();                 // the buffer's entry into AllQueue
-    void deleteQueue();                 // the entry at the file's current position
-    void buildTabQueue();               // TabQueue for CurrentText; back to "ALL" when empty
+    void insertQueue(); // the buffer's entry into AllQueue
+    void deleteQueue(); // the entry at the file's current position
+    void buildTabQueue(); // TabQueue for CurrentText; back to "ALL" when empty
     void insertCategory();
     void insertArtist();
     void renameCategories();
@@ -44,8 +44,8 @@ public:
 
     // Category tabs from CategoryQueue, after the lists were rebuilt.
     void rebuildCategoryTabs();
-    void selectAllTab();                // selects "ALL" without running the handler
-    void selectRow(int row);            // selects a row without running the handler
+    void selectAllTab(); // selects "ALL" without running the handler
+    void selectRow(int row); // selects a row without running the handler
     int selectedRow() const;
 
     // Handlers.
@@ -68,7 +68,7 @@ private:
     void postTabSelected();
 
     MainWindow& m_window;
-    bool m_quiet = false;  // a selection made by the program, not the user
+    bool m_quiet = false; // a selection made by the program, not the user
 };
 
 } // namespace panelry

@@ -13,8 +13,7 @@ void BrowseLists::bindShown(const RowList& rows, ShownLine shown)
     m_model.bind(&rows, shown);
 }
 
-void BrowseLists::rebuild(RowList rows, ShownLine order, std::vector<QString> categories,
-                          std::vector<QString> artists)
+void BrowseLists::rebuild(RowList rows, ShownLine order, std::vector<QString> categories, std::vector<QString> artists)
 {
     m_model.beginReplace();
     m_tab.clear();
@@ -73,7 +72,7 @@ int BrowseLists::insertQueue(ListRow row)
 void BrowseLists::deleteQueue(qint64 pointer)
 {
     const bool shown = allIsActive();
-    for (int index : m_all.rowsOf(pointer)) {  // descending, so later indexes stay right
+    for (int index : m_all.rowsOf(pointer)) { // descending, so later indexes stay right
         if (shown)
             m_model.beginRemove(index, index);
         m_all.removeAt(index);

@@ -30,11 +30,11 @@ public:
     void rebuildAll(RowList rows, ShownLine order);
     void clear();
 
-    void showAll();                  // AllQueue by its order's line
-    void showTab();                  // TabQueue by the same line
-    void showFind(RowList results);  // find results by their find line
+    void showAll(); // AllQueue by its order's line
+    void showTab(); // TabQueue by the same line
+    void showFind(RowList results); // find results by their find line
 
-    int insertQueue(ListRow row);    // returns the row's index in AllQueue
+    int insertQueue(ListRow row); // returns the row's index in AllQueue
     void deleteQueue(qint64 pointer);
     // Refills TabQueue from AllQueue; returns false when the category has no rows.
     bool buildTabQueue(QStringView category);

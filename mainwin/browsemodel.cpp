@@ -3,7 +3,10 @@
 
 namespace panelry {
 
-BrowseModel::BrowseModel(QObject* parent) : QAbstractListModel(parent) {}
+BrowseModel::BrowseModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
 
 void BrowseModel::bind(const RowList* rows, ShownLine shown)
 {

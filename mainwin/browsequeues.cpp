@@ -76,12 +76,12 @@ void AllQueue::rebuild(RowList rows, ShownLine order)
 
 void AllQueue::sort()
 {
-    std::stable_sort(m_rows.begin(), m_rows.end(), LineLess{m_order});
+    std::stable_sort(m_rows.begin(), m_rows.end(), LineLess { m_order });
 }
 
 int AllQueue::insertionIndex(const ListRow& row) const
 {
-    return int(std::upper_bound(m_rows.begin(), m_rows.end(), row, LineLess{m_order}) - m_rows.begin());
+    return int(std::upper_bound(m_rows.begin(), m_rows.end(), row, LineLess { m_order }) - m_rows.begin());
 }
 
 int AllQueue::insert(ListRow row)
@@ -114,7 +114,7 @@ RowList rowsOfCategory(const AllQueue& all, QStringView category)
 
 int insertBySortKey(RowList& rows, ListRow row)
 {
-    const auto index = std::upper_bound(rows.begin(), rows.end(), row, LineLess{ShownLine::Find}) - rows.begin();
+    const auto index = std::upper_bound(rows.begin(), rows.end(), row, LineLess { ShownLine::Find }) - rows.begin();
     rows.insert(rows.begin() + index, std::move(row));
     return int(index);
 }
@@ -143,7 +143,7 @@ struct TextLess {
 bool TextSet::contains(QStringView text) const
 {
     const auto at = std::lower_bound(m_items.begin(), m_items.end(), text,
-                                     [](const QString& item, QStringView t) { return comparePadded(item, t) < 0; });
+        [](const QString& item, QStringView t) { return comparePadded(item, t) < 0; });
     return at != m_items.end() && equalPadded(*at, text);
 }
 
@@ -151,7 +151,7 @@ int TextSet::insert(const QString& text)
 {
     if (isBlank(text))
         return -1;
-    const auto at = std::lower_bound(m_items.begin(), m_items.end(), text, TextLess{});
+    const auto at = std::lower_bound(m_items.begin(), m_items.end(), text, TextLess {});
     if (at != m_items.end() && equalPadded(*at, text))
         return -1;
     // The index first: insert() may move the items, and begin() with them.
@@ -174,7 +174,7 @@ void TextSet::rebuild(std::vector<QString> texts)
         seen.insert(key);
         distinct.push_back(std::move(key));
     }
-    std::sort(distinct.begin(), distinct.end(), TextLess{});
+    std::sort(distinct.begin(), distinct.end(), TextLess {});
     m_items = std::move(distinct);
 }
 

@@ -21,12 +21,12 @@ bool equalPadded(QStringView a, QStringView b);
 enum class ShownLine { Title, Publisher, Find };
 
 struct ListRow {
-    qint64 pointer = 0;  // record position in the catalogue file (64-bit: positions only grow)
-    QString sortKey;     // the shown line of a find result
-    QString starKey;     // publisher line
-    QString titleKey;    // title line
-    quint8 keyType = 0;  // 1 title line, 2 publisher line; carried only
-    QString category;    // AllQueue rows only
+    qint64 pointer = 0; // record position in the catalogue file (64-bit: positions only grow)
+    QString sortKey; // the shown line of a find result
+    QString starKey; // publisher line
+    QString titleKey; // title line
+    quint8 keyType = 0; // 1 title line, 2 publisher line; carried only
+    QString category; // AllQueue rows only
 
     const QString& line(ShownLine shown) const
     {

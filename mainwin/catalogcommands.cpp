@@ -12,7 +12,10 @@
 
 namespace panelry {
 
-CatalogCommands::CatalogCommands(MainWindow& window) : m_window(window) {}
+CatalogCommands::CatalogCommands(MainWindow& window)
+    : m_window(window)
+{
+}
 
 void CatalogCommands::report(const Status& status, const QString& caption)
 {
@@ -21,8 +24,8 @@ void CatalogCommands::report(const Status& status, const QString& caption)
 
 bool CatalogCommands::startUp()
 {
-    const StartUpChoice choice =
-        chooseStartUpCatalog(m_window.app(), [this](const Status& s, const QString& c) { report(s, c); });
+    const StartUpChoice choice
+        = chooseStartUpCatalog(m_window.app(), [this](const Status& s, const QString& c) { report(s, c); });
     m_window.state().catalogPath = choice.catalogPath;
     if (choice.createdNewFile)
         m_window.enableNewAndDuplicate();
@@ -46,20 +49,19 @@ void CatalogCommands::openCatalog()
     // Positions in the undo list and a pending entry belong to the file as it
     // was; after the purge (or in another file) they would point at other records.
     m_window.undo().clear();
-    m_window.setEnabled({"Undo", "EntryUndo"}, false);
+    m_window.setEnabled({ "Undo", "EntryUndo" }, false);
     state.pendingAdd = 0;
     state.pendingFind = 0;
     state.recordChanged = false;
     lists.clear();
     browse.rebuildCategoryTabs();
 
-    const OpenedCatalog opened =
-        openAndPurge(app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); });
+    const OpenedCatalog opened
+        = openAndPurge(app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); });
     state.fileOpen = opened.open.ok();
     if (!opened.open) {
-        app.desktop.message({cannotOpenMessage(state.catalogPath, opened.open),
-                             QStringLiteral("Can't Open Panelry File"), MessageIcon::Warning, button::Ok,
-                             button::Ok});
+        app.desktop.message({ cannotOpenMessage(state.catalogPath, opened.open),
+            QStringLiteral("Can't Open Panelry File"), MessageIcon::Warning, button::Ok, button::Ok });
     }
 
     std::vector<QString> categories, artists;
@@ -69,8 +71,8 @@ void CatalogCommands::openCatalog()
         categories.push_back(e.category);
         artists.push_back(e.artist);
     }
-    lists.rebuild(rowsOf(opened.entries, ShownLine::Title), ShownLine::Title, std::move(categories),
-                  std::move(artists));
+    lists.rebuild(
+        rowsOf(opened.entries, ShownLine::Title), ShownLine::Title, std::move(categories), std::move(artists));
     browse.rebuildCategoryTabs();
     m_window.fields().setChoices();
 
@@ -91,7 +93,7 @@ void CatalogCommands::newFile()
 {
     MainState& state = m_window.state();
     App& app = m_window.app();
-    const auto chosen = app.desktop.saveFile({NewFileTitle, CatalogFilter, state.catalogPath});
+    const auto chosen = app.desktop.saveFile({ NewFileTitle, CatalogFilter, state.catalogPath });
     if (!chosen)
         return;
     state.catalogPath = *chosen;
@@ -105,7 +107,7 @@ void CatalogCommands::openFile()
 {
     MainState& state = m_window.state();
     App& app = m_window.app();
-    const auto chosen = app.desktop.openFile({OpenFileTitle, CatalogFilter, state.catalogPath});
+    const auto chosen = app.desktop.openFile({ OpenFileTitle, CatalogFilter, state.catalogPath });
     if (!chosen)
         return;
     state.catalogPath = *chosen;
@@ -118,7 +120,7 @@ void CatalogCommands::saveAs()
     MainState& state = m_window.state();
     App& app = m_window.app();
     const QString start = state.changeFile.isEmpty() ? QFileInfo(state.catalogPath).absolutePath() : state.changeFile;
-    const auto chosen = app.desktop.saveFile({SaveAsTitle, CatalogFilter, start});
+    const auto chosen = app.desktop.saveFile({ SaveAsTitle, CatalogFilter, start });
     if (!chosen)
         return;
     state.changeFile = *chosen;

@@ -34,28 +34,28 @@ Procedures Procedures::standard()
     p.toCsv = ToCSV;
     p.fromCsv = FromCSV;
     p.reports = {
-        {"PrintTitleList", PrintTitleList},
-        {"JustTitleReport", JustTitleReport},
-        {"JustArtistReport", JustArtistReport},
-        {"JustCategoryReport", JustCategoryReport},
-        {"JustRatingReport", JustRatingReport},
-        {"JustDateReport", JustDateReport},
-        {"JustMediaReport", JustMediaReport},
-        {"JustLabelReport", JustLabelReport},
-        {"JustLocationReport", JustLocationReport},
-        {"JustLentDateReport", JustLendDateReport},
-        {"JustCustom1Report", JustCustom1Report},
-        {"JustCustom2Report", JustCustom2Report},
-        {"JustValueReport", JustValueReport},
-        {"TitleReport", TitleReport},
-        {"TitleReviewReport", TitleReviewReport},
-        {"Avery5160", Avery5160},
-        {"AudioCassette5198", AudioCassette5198},
-        {"BusinessCards5371", BusinessCards5371},
-        {"Diskette5196", Diskette5196},
-        {"NoteCard5315", NoteCard5315},
-        {"ReturnAddress5167", ReturnAddress5167},
-        {"FileFolder5066", FileFolder5066},
+        { "PrintTitleList", PrintTitleList },
+        { "JustTitleReport", JustTitleReport },
+        { "JustArtistReport", JustArtistReport },
+        { "JustCategoryReport", JustCategoryReport },
+        { "JustRatingReport", JustRatingReport },
+        { "JustDateReport", JustDateReport },
+        { "JustMediaReport", JustMediaReport },
+        { "JustLabelReport", JustLabelReport },
+        { "JustLocationReport", JustLocationReport },
+        { "JustLentDateReport", JustLendDateReport },
+        { "JustCustom1Report", JustCustom1Report },
+        { "JustCustom2Report", JustCustom2Report },
+        { "JustValueReport", JustValueReport },
+        { "TitleReport", TitleReport },
+        { "TitleReviewReport", TitleReviewReport },
+        { "Avery5160", Avery5160 },
+        { "AudioCassette5198", AudioCassette5198 },
+        { "BusinessCards5371", BusinessCards5371 },
+        { "Diskette5196", Diskette5196 },
+        { "NoteCard5315", NoteCard5315 },
+        { "ReturnAddress5167", ReturnAddress5167 },
+        { "FileFolder5066", FileFolder5066 },
     };
     p.splashWindow = SplashWindow;
     p.aboutWindow = AboutWindow;
@@ -67,7 +67,10 @@ Procedures Procedures::standard()
     return p;
 }
 
-Dispatch::Dispatch(MainWindow& window) : QObject(&window), m_window(window), m_procedures(Procedures::standard())
+Dispatch::Dispatch(MainWindow& window)
+    : QObject(&window)
+    , m_window(window)
+    , m_procedures(Procedures::standard())
 {
     connectMenus();
     connectControls();
@@ -112,15 +115,34 @@ void Dispatch::connectMenus()
 
     EntryEditing& editing = m_window.editing();
     const std::pair<const char*, const char*> pairs[] = {
-        {"EntryNew", "New"},   {"EntryDuplicate", "Duplicate"}, {"EntryDelete", "Delete"},
-        {"EntrySave", "Save"}, {"EntryUndo", "Undo"},           {"EntryFind", "Find"},
+        { "EntryNew", "New" },
+        { "EntryDuplicate", "Duplicate" },
+        { "EntryDelete", "Delete" },
+        { "EntrySave", "Save" },
+        { "EntryUndo", "Undo" },
+        { "EntryFind", "Find" },
     };
     const std::function<void()> commands[] = {
-        [this, &editing] { if (m_window.requireOpenFile()) editing.newEntry(); },
-        [this, &editing] { if (m_window.requireOpenFile()) editing.duplicateEntry(); },
-        [this, &editing] { if (m_window.requireOpenFile()) editing.deleteEntry(); },
-        [this, &editing] { if (m_window.requireOpenFile()) editing.saveEntry(); },
-        [this, &editing] { if (m_window.requireOpenFile()) editing.undo(); },
+        [this, &editing] {
+            if (m_window.requireOpenFile())
+                editing.newEntry();
+        },
+        [this, &editing] {
+            if (m_window.requireOpenFile())
+                editing.duplicateEntry();
+        },
+        [this, &editing] {
+            if (m_window.requireOpenFile())
+                editing.deleteEntry();
+        },
+        [this, &editing] {
+            if (m_window.requireOpenFile())
+                editing.saveEntry();
+        },
+        [this, &editing] {
+            if (m_window.requireOpenFile())
+                editing.undo();
+        },
         [this] { m_window.find().findCommand(); },
     };
     for (size_t i = 0; i < std::size(pairs); ++i) {

@@ -35,7 +35,9 @@ QStringList toList(const std::vector<QString>& items)
 
 } // namespace
 
-EditFields::EditFields(MainWindow& window) : QObject(&window), m_window(window)
+EditFields::EditFields(MainWindow& window)
+    : QObject(&window)
+    , m_window(window)
 {
     m_categoryChoices = new QStringListModel(this);
     m_artistChoices = new QStringListModel(this);
@@ -144,7 +146,7 @@ void EditFields::fieldEdited()
     MainState& state = m_window.state();
     if (state.recordChanged || state.pendingFind != 0 || m_window.lists().all().empty())
         return;
-    m_window.setEnabled({"Save", "EntrySave"}, true);
+    m_window.setEnabled({ "Save", "EntrySave" }, true);
     state.recordChanged = true;
 }
 
@@ -152,9 +154,9 @@ void EditFields::fieldTookFocus()
 {
     MainState& state = m_window.state();
     if (state.pendingFind != 0) {
-        m_window.setEnabled({"Save", "EntrySave"}, false);
+        m_window.setEnabled({ "Save", "EntrySave" }, false);
     } else if (!m_window.lists().all().empty()) {
-        m_window.setEnabled({"Save", "EntrySave"}, true);
+        m_window.setEnabled({ "Save", "EntrySave" }, true);
         state.recordChanged = true;
     } else if (pressAdd) {
         pressAdd();

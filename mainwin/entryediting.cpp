@@ -12,7 +12,10 @@
 
 namespace panelry {
 
-EntryEditing::EntryEditing(MainWindow& window) : m_window(window) {}
+EntryEditing::EntryEditing(MainWindow& window)
+    : m_window(window)
+{
+}
 
 UndoRow EntryEditing::noteShown() const
 {
@@ -26,7 +29,7 @@ UndoRow EntryEditing::noteShown() const
 
 void EntryEditing::updateUndoButtons()
 {
-    m_window.setEnabled({"Undo", "EntryUndo"}, !m_window.undo().empty() && m_window.state().pendingFind == 0);
+    m_window.setEnabled({ "Undo", "EntryUndo" }, !m_window.undo().empty() && m_window.state().pendingFind == 0);
 }
 
 void EntryEditing::focusList()
@@ -69,7 +72,7 @@ bool EntryEditing::addRecord()
         return false;
     }
     state.pendingAdd = file.position();
-    m_window.setEnabled({"New", "Duplicate", "EntryNew", "EntryDuplicate"}, false);
+    m_window.setEnabled({ "New", "Duplicate", "EntryNew", "EntryDuplicate" }, false);
     ListRow blank;
     blank.pointer = state.pendingAdd;
     const int row = m_window.lists().appendToActive(std::move(blank));
@@ -110,7 +113,7 @@ void EntryEditing::duplicateEntry()
     row.pointer = state.currentPointer;
     m_window.undo().push_back(row);
     updateUndoButtons();
-    m_window.setEnabled({"EntryNew", "EntryDuplicate"}, true);
+    m_window.setEnabled({ "EntryNew", "EntryDuplicate" }, true);
 }
 
 void EntryEditing::saveEntry()
@@ -139,7 +142,7 @@ void EntryEditing::saveRecord()
     CatalogFile& file = app.catalog;
     BrowseController& browse = m_window.browse();
     if (!state.fileOpen || m_window.lists().all().empty() && state.pendingAdd == 0)
-        return;  // nothing is shown, so there is no version to replace
+        return; // nothing is shown, so there is no version to replace
 
     UndoRow row;
     row.sortKey = state.currentSortKey;
@@ -148,7 +151,7 @@ void EntryEditing::saveRecord()
         m_window.checkError(s, QStringLiteral("Can't Save Panelry"));
         return;
     }
-    const CatalogRecord edited = file.buffer();  // ChangeRecord
+    const CatalogRecord edited = file.buffer(); // ChangeRecord
     const qint64 replaced = state.currentPointer;
     m_window.lists().deleteQueue(replaced);
 
@@ -196,8 +199,8 @@ void EntryEditing::saveRecord()
     browse.selectCurrentEntry();
 }
 
-void EntryEditing::abandonSave(const Status& status, const QString& caption, qint64 replaced,
-                               const CatalogRecord& edited)
+void EntryEditing::abandonSave(
+    const Status& status, const QString& caption, qint64 replaced, const CatalogRecord& edited)
 {
     // Nothing of the save stays: the shown version is live again, its row is back
     // and the buffer still holds what the user typed.
@@ -221,7 +224,7 @@ void EntryEditing::deletePendingAdd()
     const qint64 pending = state.pendingAdd;
     state.pendingAdd = 0;
     if (state.currentPointer == pending)
-        state.recordChanged = false;  // what was typed into it goes with it
+        state.recordChanged = false; // what was typed into it goes with it
     // Erase right after the read: erase() removes the record last read.
     if (file.get(pending))
         (void)file.erase();
@@ -243,7 +246,7 @@ void EntryEditing::deleteEntry()
         return;
     }
     if (m_window.lists().active().empty())
-        return;  // nothing is shown
+        return; // nothing is shown
     UndoRow row = noteShown();
     row.action = UndoRow::Delete;
     row.pointer = state.currentPointer;
@@ -281,7 +284,7 @@ void EntryEditing::undo()
     case UndoRow::NewEntry:
         deletePendingAdd();
         if (!file.get(row.oldPointer))
-            return;  // the row stays for the next try
+            return; // the row stays for the next try
         state.currentSortKey = row.sortKey;
         state.currentKeyType = row.keyType;
         browse.selectCurrentEntry();
@@ -322,7 +325,7 @@ void EntryEditing::pickPicture()
 {
     App& app = m_window.app();
     CatalogRecord& record = app.catalog.buffer();
-    const auto chosen = app.desktop.openFile({PickGraphicTitle, GraphicFilter, record.text(cf::GraphicFile)});
+    const auto chosen = app.desktop.openFile({ PickGraphicTitle, GraphicFilter, record.text(cf::GraphicFile) });
     if (!chosen)
         return;
     record.setText(cf::GraphicFile, *chosen);

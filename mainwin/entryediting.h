@@ -14,8 +14,8 @@ class MainWindow;
 struct Status;
 
 inline const QString PickGraphicTitle = QStringLiteral("Pick a Graphic File");
-inline const QString GraphicFilter =
-    QStringLiteral("Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|Windows Metafile|*.WMF|Icon|*.ICO|ALL|*.*");
+inline const QString GraphicFilter
+    = QStringLiteral("Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|Windows Metafile|*.WMF|Icon|*.ICO|ALL|*.*");
 
 class EntryEditing {
 public:

@@ -40,7 +40,7 @@ RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase)
     const QString sought = ignoreCase ? rtrimmed(text).toUpper() : rtrimmed(text);
     Status s = file.setToStart();
     if (s)
-        s = file.next();  // the placeholder
+        s = file.next(); // the placeholder
     const CatalogRecord& record = file.buffer();
     for (s = s ? file.next() : s; s; s = file.next()) {
         if (record.number(cf::Deleted) != 0)
@@ -69,7 +69,7 @@ WindowDef findDialogDef()
     def.height = 72;
     def.icon = QStringLiteral(":/icons/panelrylite.png");
     auto add = [&def](ControlKind kind, const char* name, const char* text, int x, int y, int width = -1,
-                      int height = -1) -> ControlDef& {
+                   int height = -1) -> ControlDef& {
         ControlDef c;
         c.kind = kind;
         c.name = QString::fromLatin1(name);
@@ -92,7 +92,9 @@ WindowDef findDialogDef()
 }
 
 FindDialog::FindDialog(QString& findString, bool& ignoreCase, std::function<void()> beep, QWidget* parent)
-    : QDialog(parent), m_findString(findString), m_ignoreCase(ignoreCase)
+    : QDialog(parent)
+    , m_findString(findString)
+    , m_ignoreCase(ignoreCase)
 {
     m_built = buildWindow(*this, findDialogDef(), std::move(beep));
     if (auto* entry = m_built.get<BoundEntry>(QStringLiteral("FindString")))
@@ -120,11 +122,13 @@ void FindDialog::reject()
     QDialog::reject();
 }
 
-FindCommand::FindCommand(MainWindow& window) : m_window(window)
+FindCommand::FindCommand(MainWindow& window)
+    : m_window(window)
 {
     getFindString = [this] {
         MainState& state = m_window.state();
-        FindDialog dialog(state.findString, state.ignoreCase, [this] { m_window.app().desktop.beep(); }, &m_window);
+        FindDialog dialog(
+            state.findString, state.ignoreCase, [this] { m_window.app().desktop.beep(); }, &m_window);
         dialog.exec();
     };
 }
@@ -144,8 +148,8 @@ void FindCommand::findCommand()
 
     QTabWidget* sheet = m_window.sheet();
     if (results.empty()) {
-        m_window.app().desktop.message({NoMatchText, NoMatchCaption, MessageIcon::Information, button::Ok,
-                                        button::Ok});
+        m_window.app().desktop.message(
+            { NoMatchText, NoMatchCaption, MessageIcon::Information, button::Ok, button::Ok });
         if (state.pendingFind != 0) {
             dropFindTab();
             QTimer::singleShot(0, sheet, [this] { m_window.browse().tabSelected(); });
@@ -161,7 +165,7 @@ void FindCommand::findCommand()
         sheet->insertTab(index, new QWidget, tabText);
         sheet->setCurrentIndex(index);
     }
-    m_window.setEnabled({"EntrySave", "Save", "EntryUndo", "Undo"}, false);
+    m_window.setEnabled({ "EntrySave", "Save", "EntryUndo", "Undo" }, false);
     state.currentTab = state.pendingFind = tabNumberOfIndex(index);
     state.currentText = tabText;
     m_window.lists().showFind(std::move(results));
@@ -184,7 +188,7 @@ void FindCommand::dropFindTab()
     }
     state.pendingFind = 0;
     if (!m_window.undo().empty())
-        m_window.setEnabled({"Undo", "EntryUndo"}, true);
+        m_window.setEnabled({ "Undo", "EntryUndo" }, true);
 }
 
 void FindCommand::highlight()
@@ -194,9 +198,8 @@ void FindCommand::highlight()
     if (sought.isEmpty())
         return;
     const CatalogRecord& record = m_window.app().catalog.buffer();
-    static const int order[] = {cf::Artist, cf::Location, cf::Media,  cf::Producer, cf::Condition,
-                                cf::Value,  cf::Label,    cf::CopyDate, cf::LentTo, cf::Rating,
-                                cf::Engineer, cf::Custom1, cf::Custom2};
+    static const int order[] = { cf::Artist, cf::Location, cf::Media, cf::Producer, cf::Condition, cf::Value, cf::Label,
+        cf::CopyDate, cf::LentTo, cf::Rating, cf::Engineer, cf::Custom1, cf::Custom2 };
     for (int field : order) {
         QString value = field == cf::Value ? plainAmount(record.number(field)) : record.text(field);
         if (state.ignoreCase)

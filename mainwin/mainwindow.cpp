@@ -30,7 +30,9 @@ namespace {
 constexpr int FocusTimerMs = 200;
 }
 
-MainWindow::MainWindow(App& app, QWidget* parent) : QMainWindow(parent), m_app(app)
+MainWindow::MainWindow(App& app, QWidget* parent)
+    : QMainWindow(parent)
+    , m_app(app)
 {
     const WindowDef def = mainWindowDef();
     m_central = new QWidget(this);
@@ -130,7 +132,7 @@ void MainWindow::setEnabled(std::initializer_list<const char*> names, bool enabl
 
 void MainWindow::enableNewAndDuplicate()
 {
-    setEnabled({"New", "Duplicate", "EntryNew", "EntryDuplicate"}, true);
+    setEnabled({ "New", "Duplicate", "EntryNew", "EntryDuplicate" }, true);
 }
 
 int MainWindow::widthInUnits() const
@@ -152,12 +154,12 @@ void MainWindow::start(const StartOptions& options)
             setGeometry(screen->availableGeometry());
         showMaximized();
     }
-    QApplication::processEvents();  // let the window take its opened size
+    QApplication::processEvents(); // let the window take its opened size
     if (wantsLargerLayout(widthInUnits())) {
         applyResolution(m_built);
         m_app.desktop.beep();
     }
-    setEnabled({"Undo", "EntryUndo"}, false);
+    setEnabled({ "Undo", "EntryUndo" }, false);
     m_dispatch->refreshCaptions();
     m_browse->selectAllTab();
     const bool createdNewFile = m_files->startUp();
@@ -185,7 +187,7 @@ void MainWindow::showTotal()
 {
     if (auto* total = m_built.get<QLabel>(QStringLiteral("TotalEntries"))) {
         total->setText(QString::number(m_state.totalEntries).left(10));
-        total->adjustSize();  // a display without a size takes its text's
+        total->adjustSize(); // a display without a size takes its text's
     }
 }
 
@@ -193,10 +195,10 @@ bool MainWindow::requireOpenFile()
 {
     if (m_state.fileOpen && m_app.catalog.isOpen())
         return true;
-    m_app.desktop.message({QStringLiteral("No catalogue file is open, so nothing can be changed.\n\n"
-                                          "Use File > Open Panelry File to choose a file, or File > New "
-                                          "Panelry File to start a new one."),
-                           QStringLiteral("No Catalogue File"), MessageIcon::Warning, button::Ok, button::Ok});
+    m_app.desktop.message({ QStringLiteral("No catalogue file is open, so nothing can be changed.\n\n"
+                                           "Use File > Open Panelry File to choose a file, or File > New "
+                                           "Panelry File to start a new one."),
+        QStringLiteral("No Catalogue File"), MessageIcon::Warning, button::Ok, button::Ok });
     return false;
 }
 

@@ -95,12 +95,12 @@ private:
     App& m_app;
     MainState m_state;
     UndoQueue m_undo;
-    CatalogRecord m_currentRecord{catalogSchema()};
+    CatalogRecord m_currentRecord { catalogSchema() };
     BrowseLists m_lists;
     QWidget* m_central = nullptr;
     BuiltWindow m_built;
     QHash<QString, QAction*> m_actions;
-    QTimer m_focusTimer;  // runs while the window has the focus; nothing reacts to it
+    QTimer m_focusTimer; // runs while the window has the focus; nothing reacts to it
     std::unique_ptr<BrowseController> m_browse;
     std::unique_ptr<CatalogCommands> m_files;
     std::unique_ptr<EditFields> m_fields;

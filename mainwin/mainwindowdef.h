@@ -13,9 +13,9 @@ namespace panelry {
 
 // One edit field of the entry grid, in tab order.
 struct EditFieldDef {
-    int field = 0;      // cf:: record field
-    QString name;       // objectName: the record field's name
-    int slot = 0;       // caption slot whose prompt labels it
+    int field = 0; // cf:: record field
+    QString name; // objectName: the record field's name
+    int slot = 0; // caption slot whose prompt labels it
     bool combo = false; // drop-down of categories or publishers
     int promptX = 0, promptY = 0;
     int x = 0, y = 0, width = 0, height = 12;
@@ -25,11 +25,11 @@ const std::vector<EditFieldDef>& editFields();
 
 // The eight tool buttons and the captions under them, left to right.
 struct ToolButtonDef {
-    QString name;      // "New" ...
-    QString icon;      // resource path
+    QString name; // "New" ...
+    QString icon; // resource path
     QString tip;
-    QString capName;   // "AddPic" ...
-    QString capText;   // "ADD" ...
+    QString capName; // "AddPic" ...
+    QString capText; // "ADD" ...
     int capX = 0;
 };
 const std::vector<ToolButtonDef>& toolButtons();
@@ -41,17 +41,17 @@ QString letterIcon(int letter);
 WindowDef mainWindowDef();
 
 struct MenuItemDef {
-    QString name;        // objectName of the QAction; empty for a separator
+    QString name; // objectName of the QAction; empty for a separator
     QString text;
     QKeySequence key;
 };
 struct MenuDef {
-    QString name;        // objectName of the QMenu
+    QString name; // objectName of the QMenu
     QString title;
     std::vector<MenuItemDef> items;
 };
 const std::vector<MenuDef>& mainMenus();
 
-inline constexpr int MainWindowWidth = 429;  // the design width, dialog units
+inline constexpr int MainWindowWidth = 429; // the design width, dialog units
 
 } // namespace panelry

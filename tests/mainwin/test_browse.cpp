@@ -14,15 +14,18 @@ using namespace panelry::test;
 
 namespace {
 
-class Browse : public MainWindowTest {};
+class Browse : public MainWindowTest { };
 
 } // namespace
 
 TEST(PictureFit, EachSideIsCappedOnItsOwn)
 {
     const std::pair<QSize, QSize> cases[] = {
-        {{300, 50}, {80, 50}}, {{40, 30}, {40, 30}}, {{80, 100}, {80, 100}}, {{81, 101}, {80, 100}},
-        {{10, 400}, {10, 100}},
+        { { 300, 50 }, { 80, 50 } },
+        { { 40, 30 }, { 40, 30 } },
+        { { 80, 100 }, { 80, 100 } },
+        { { 81, 101 }, { 80, 100 } },
+        { { 10, 400 }, { 10, 100 } },
     };
     for (const auto& [natural, fitted] : cases)
         EXPECT_EQ(fittedPictureSize(natural), fitted) << natural.width() << "x" << natural.height();
@@ -30,7 +33,8 @@ TEST(PictureFit, EachSideIsCappedOnItsOwn)
 
 TEST_F(Browse, AWidePictureIsShownEightyUnitsWide)
 {
-    writeCatalog(path("Example.pnl"), {{"Wide", "", "", 0, path("wide.png")}, {"Small", "", "", 0, path("small.png")}});
+    writeCatalog(
+        path("Example.pnl"), { { "Wide", "", "", 0, path("wide.png") }, { "Small", "", "", 0, path("small.png") } });
     start();
     const DialogUnits& du = window->built().units;
     QImage wide(du.toPixelsX(300), du.toPixelsY(50), QImage::Format_RGB32);
@@ -40,7 +44,7 @@ TEST_F(Browse, AWidePictureIsShownEightyUnitsWide)
     small.fill(Qt::blue);
     ASSERT_TRUE(small.save(path("small.png")));
 
-    clickRow(1);  // "Wide ()" sorts after "Small ()"
+    clickRow(1); // "Wide ()" sorts after "Small ()"
     ASSERT_EQ(window->app().catalog.buffer().text(cf::Title), "Wide");
     EXPECT_EQ(window->state().iWidth, 80);
     EXPECT_EQ(window->state().iHeight, 50);
@@ -59,10 +63,10 @@ TEST_F(Browse, LetterButtonsJumpToTheFirstLineAtOrAfterTheLetter)
         const char* button;
         const char* expected;
     } cases[] = {
-        {"digits only", {{"1 Hundred"}, {"2000 AD"}, {"99 Problems"}}, "A", "99 Problems ()"},
-        {"M when only N", {{"Alpha"}, {"nova"}, {"Nth Man"}, {"Spawn"}}, "M", "Nth Man ()"},
-        {"lower case counts", {{"alpha"}, {"beta"}, {"gamma"}}, "B", "beta ()"},
-        {"K is KA", {{"Alpha"}, {"Kid"}, {"Zap"}}, "KA", "Kid ()"},
+        { "digits only", { { "1 Hundred" }, { "2000 AD" }, { "99 Problems" } }, "A", "99 Problems ()" },
+        { "M when only N", { { "Alpha" }, { "nova" }, { "Nth Man" }, { "Spawn" } }, "M", "Nth Man ()" },
+        { "lower case counts", { { "alpha" }, { "beta" }, { "gamma" } }, "B", "beta ()" },
+        { "K is KA", { { "Alpha" }, { "Kid" }, { "Zap" } }, "KA", "Kid ()" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,62 +84,62 @@ TEST_F(Browse, LetterButtonsJumpToTheFirstLineAtOrAfterTheLetter)
 
 TEST_F(Browse, ShownLetterFollowsTheSelectedLine)
 {
-    writeCatalog(path("Example.pnl"), {{"apple"}, {"7 Seas"}});
+    writeCatalog(path("Example.pnl"), { { "apple" }, { "7 Seas" } });
     start();
     clickRow(1);
     EXPECT_EQ(window->state().letter, 1);
     EXPECT_TRUE(control<QAbstractButton>("A")->isChecked());
-    clickRow(0);  // a digit selects no letter button
+    clickRow(0); // a digit selects no letter button
     EXPECT_EQ(window->state().letter, '7' - 64);
-    for (const char* name : {"A", "B", "Z"})
+    for (const char* name : { "A", "B", "Z" })
         EXPECT_FALSE(control<QAbstractButton>(name)->isChecked()) << name;
 }
 
 TEST_F(Browse, SortByPublisherPutsEntriesWithoutPublisherFirstAndKeepsTheTotal)
 {
     writeCatalog(path("Example.pnl"),
-                 {{"Zed", "Marvel", ""}, {"Loner", "", ""}, {"Ant", "DC", ""}, {"Gone", "DC", "", 1}});
+        { { "Zed", "Marvel", "" }, { "Loner", "", "" }, { "Ant", "DC", "" }, { "Gone", "DC", "", 1 } });
     start();
     click("ListByStars");
     EXPECT_TRUE(window->state().listByStars);
-    EXPECT_EQ(shownLines(), (QStringList{"", "DC (Ant)", "Marvel (Zed)"}));
+    EXPECT_EQ(shownLines(), (QStringList { "", "DC (Ant)", "Marvel (Zed)" }));
     EXPECT_EQ(window->app().catalog.buffer().text(cf::Title), "Loner");
     EXPECT_EQ(control<QLabel>("TotalEntries")->text(), "3");
     click("ListByStars");
-    EXPECT_EQ(shownLines(), (QStringList{"Ant (DC)", "Loner ()", "Zed (Marvel)"}));
+    EXPECT_EQ(shownLines(), (QStringList { "Ant (DC)", "Loner ()", "Zed (Marvel)" }));
 }
 
 TEST_F(Browse, CategoryTabShowsItsEntriesAndAllShowsEverything)
 {
-    writeCatalog(path("Example.pnl"), {{"Zed", "", "Horror"}, {"Ant", "", "Adventure"}, {"Bat", "", "Horror"}});
+    writeCatalog(path("Example.pnl"), { { "Zed", "", "Horror" }, { "Ant", "", "Adventure" }, { "Bat", "", "Horror" } });
     start();
     clickTab(2);
     EXPECT_EQ(window->state().currentText, "Horror");
     EXPECT_EQ(window->state().currentTab, 48);
-    EXPECT_EQ(shownLines(), (QStringList{"Bat ()", "Zed ()"}));
+    EXPECT_EQ(shownLines(), (QStringList { "Bat ()", "Zed ()" }));
     EXPECT_EQ(currentRow(), 0);
     EXPECT_EQ(window->app().catalog.buffer().text(cf::Title), "Bat");
     clickTab(0);
-    EXPECT_EQ(shownLines(), (QStringList{"Ant ()", "Bat ()", "Zed ()"}));
+    EXPECT_EQ(shownLines(), (QStringList { "Ant ()", "Bat ()", "Zed ()" }));
 }
 
 TEST_F(Browse, AnEmptiedCategoryTabIsRemovedWhenSelected)
 {
-    writeCatalog(path("Example.pnl"), {{"Ant", "", "Adventure"}, {"Zed", "", "Horror"}});
+    writeCatalog(path("Example.pnl"), { { "Ant", "", "Adventure" }, { "Zed", "", "Horror" } });
     start();
     clickRow(1);
-    QTest::keyClick(list(), Qt::Key_Delete);  // Horror's only entry
-    ASSERT_EQ(tabTexts(), (QStringList{"ALL", "Adventure", "Horror"}));  // the tab outlives it ...
-    clickTab(2);                                                          // ... until it is chosen
-    EXPECT_EQ(tabTexts(), (QStringList{"ALL", "Adventure"}));
+    QTest::keyClick(list(), Qt::Key_Delete); // Horror's only entry
+    ASSERT_EQ(tabTexts(), (QStringList { "ALL", "Adventure", "Horror" })); // the tab outlives it ...
+    clickTab(2); // ... until it is chosen
+    EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Adventure" }));
     EXPECT_EQ(sheet()->currentIndex(), 0);
     EXPECT_EQ(window->state().currentText, "ALL");
-    EXPECT_EQ(shownLines(), QStringList{"Ant ()"});
+    EXPECT_EQ(shownLines(), QStringList { "Ant ()" });
 }
 
 TEST_F(Browse, ClickingAnotherRowSavesTheTouchedEntryFirst)
 {
-    writeCatalog(path("Example.pnl"), {{"Alpha", "P", ""}, {"Beta", "P", ""}});
+    writeCatalog(path("Example.pnl"), { { "Alpha", "P", "" }, { "Beta", "P", "" } });
     start();
     clickRow(0);
     auto* rating = control<QLineEdit>("Rating");
@@ -148,7 +152,7 @@ TEST_F(Browse, ClickingAnotherRowSavesTheTouchedEntryFirst)
     EXPECT_EQ(window->undo().size(), 1u);
     window->finish();
     const auto records = readCatalog(path("Example.pnl"));
-    ASSERT_EQ(records.size(), 4u);  // the old version is flagged, the new one added
+    ASSERT_EQ(records.size(), 4u); // the old version is flagged, the new one added
     EXPECT_EQ(records[1].deleted, 1);
     EXPECT_EQ(records[3].title, "Alpha");
     EXPECT_EQ(records[3].deleted, 0);
@@ -156,7 +160,7 @@ TEST_F(Browse, ClickingAnotherRowSavesTheTouchedEntryFirst)
 
 TEST_F(Browse, NewEntryUnderACategoryTabStartsInThatCategory)
 {
-    writeCatalog(path("Example.pnl"), {{"Ant", "", "Horror"}});
+    writeCatalog(path("Example.pnl"), { { "Ant", "", "Horror" } });
     start();
     clickTab(1);
     action("EntryNew")->trigger();
@@ -167,21 +171,21 @@ TEST_F(Browse, NewEntryUnderACategoryTabStartsInThatCategory)
 
 TEST_F(Browse, FindListsMatchesUnderItsOwnTabAndAnyOtherTabRemovesIt)
 {
-    writeCatalog(path("Example.pnl"), {{"Spider Tales", "Marvel", "Horror"}, {"Atom", "DC", ""}});
+    writeCatalog(path("Example.pnl"), { { "Spider Tales", "Marvel", "Horror" }, { "Atom", "DC", "" } });
     start();
     typeInto("Rating", "First");
-    action("EntrySave")->trigger();  // one undo row
+    action("EntrySave")->trigger(); // one undo row
     window->find().getFindString = [this] {
         window->state().findString = "spider";
         window->state().ignoreCase = true;
     };
     action("EntryFind")->trigger();
-    EXPECT_EQ(tabTexts(), (QStringList{"ALL", "Horror", "Has \"spider\""}));
+    EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Horror", "Has \"spider\"" }));
     EXPECT_EQ(window->state().findString, "SPIDER");
-    EXPECT_EQ(shownLines(), QStringList{"Spider Tales (Marvel)"});
+    EXPECT_EQ(shownLines(), QStringList { "Spider Tales (Marvel)" });
     EXPECT_FALSE(action("EntryUndo")->isEnabled());
     EXPECT_FALSE(action("EntrySave")->isEnabled());
     clickTab(0);
-    EXPECT_EQ(tabTexts(), (QStringList{"ALL", "Horror"}));
+    EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Horror" }));
     EXPECT_TRUE(action("EntryUndo")->isEnabled());
 }

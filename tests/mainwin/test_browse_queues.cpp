@@ -36,13 +36,11 @@ TEST(ComparePadded, TrailingBlanksNeverDecide)
         QString a, b;
         int sign;
     } cases[] = {
-        {"abc", "abc   ", 0},
-        {"", "   ", 0},
-        {"ab", "ab!", -1},     // '!' sorts after the padding blank
-        {"ab\t", "ab", -1},    // a control character sorts before it
-        {"Zebra", "apple", -1},  // character-code order: capitals first
-        {"a", "b", -1},
-        {QString::fromUtf8("\xEF\xBF\xBD"), QString::fromUtf8("\xF0\x9F\x98\x80"), -1},  // U+FFFD < U+1F600
+        { "abc", "abc   ", 0 }, { "", "   ", 0 }, { "ab", "ab!", -1 }, // '!' sorts after the padding blank
+        { "ab\t", "ab", -1 }, // a control character sorts before it
+        { "Zebra", "apple", -1 }, // character-code order: capitals first
+        { "a", "b", -1 },
+        { QString::fromUtf8("\xEF\xBF\xBD"), QString::fromUtf8("\xF0\x9F\x98\x80"), -1 }, // U+FFFD < U+1F600
     };
     for (const Case& c : cases) {
         const int got = comparePadded(c.a, c.b);
@@ -54,8 +52,8 @@ TEST(ComparePadded, TrailingBlanksNeverDecide)
 
 TEST(AllQueue, RebuildMatchesOneSortedInsertionAfterTheOther)
 {
-    RowList physical = {row(2, "Spider (X)"), row(3, "Atom (Y)"), row(4, "Spider (X)"), row(5, "Bat (Z)"),
-                        row(6, "Atom (Y)  ")};
+    RowList physical
+        = { row(2, "Spider (X)"), row(3, "Atom (Y)"), row(4, "Spider (X)"), row(5, "Bat (Z)"), row(6, "Atom (Y)  ") };
     AllQueue rebuilt;
     rebuilt.rebuild(physical, ShownLine::Title);
     AllQueue inserted;
@@ -68,16 +66,16 @@ TEST(AllQueue, RebuildMatchesOneSortedInsertionAfterTheOther)
     std::vector<qint64> order;
     for (const ListRow& r : rebuilt.rows())
         order.push_back(r.pointer);
-    EXPECT_EQ(order, (std::vector<qint64>{3, 6, 5, 2, 4}));
+    EXPECT_EQ(order, (std::vector<qint64> { 3, 6, 5, 2, 4 }));
 }
 
 TEST(AllQueue, PublisherOrderPutsEntriesWithoutPublisherFirst)
 {
     AllQueue all;
-    all.rebuild({row(2, "Zed ()", ""), row(3, "Ant (Marvel)", "Marvel (Ant)"), row(4, "Bee (DC)", "DC (Bee)"),
-                 row(5, "Cat ()", "")},
-                ShownLine::Publisher);
-    EXPECT_EQ(lines(all.rows(), ShownLine::Publisher), (QStringList{"", "", "DC (Bee)", "Marvel (Ant)"}));
+    all.rebuild({ row(2, "Zed ()", ""), row(3, "Ant (Marvel)", "Marvel (Ant)"), row(4, "Bee (DC)", "DC (Bee)"),
+                    row(5, "Cat ()", "") },
+        ShownLine::Publisher);
+    EXPECT_EQ(lines(all.rows(), ShownLine::Publisher), (QStringList { "", "", "DC (Bee)", "Marvel (Ant)" }));
     EXPECT_EQ(all.rows()[0].pointer, 2);
     EXPECT_EQ(all.rows()[1].pointer, 5);
 }
@@ -86,18 +84,18 @@ TEST(AllQueue, RemovesEveryRowOfOnePositionAndPositionsAreWide)
 {
     const qint64 big = qint64(1) << 40;
     AllQueue all;
-    all.rebuild({row(big, "A"), row(7, "B"), row(big, "C"), row(40000, "D")}, ShownLine::Title);
+    all.rebuild({ row(big, "A"), row(7, "B"), row(big, "C"), row(40000, "D") }, ShownLine::Title);
     for (int index : all.rowsOf(big))
         all.removeAt(index);
-    EXPECT_EQ(lines(all.rows(), ShownLine::Title), (QStringList{"B", "D"}));
-    EXPECT_EQ(all.rows()[1].pointer, 40000);  // beyond a 16-bit column
+    EXPECT_EQ(lines(all.rows(), ShownLine::Title), (QStringList { "B", "D" }));
+    EXPECT_EQ(all.rows()[1].pointer, 40000); // beyond a 16-bit column
 }
 
 TEST(TextSet, DistinctSortedAndBlankFree)
 {
     TextSet set;
-    set.rebuild({"Horror", "Adventure", "", "  ", "Horror  ", "Comedy"});
-    EXPECT_EQ(set.items(), (std::vector<QString>{"Adventure", "Comedy", "Horror"}));
+    set.rebuild({ "Horror", "Adventure", "", "  ", "Horror  ", "Comedy" });
+    EXPECT_EQ(set.items(), (std::vector<QString> { "Adventure", "Comedy", "Horror" }));
     EXPECT_EQ(set.insert("Crime"), 2);
     EXPECT_EQ(set.insert("Crime "), -1);
     EXPECT_EQ(set.insert("   "), -1);
@@ -108,10 +106,10 @@ TEST(TextSet, DistinctSortedAndBlankFree)
 TEST(TabRows, CopiesOneCategoryInAllQueueOrderWithoutCategory)
 {
     AllQueue all;
-    all.rebuild({row(2, "C", {}, "Horror"), row(3, "A", {}, "Adventure"), row(4, "B", {}, "Horror  ")},
-                ShownLine::Title);
+    all.rebuild(
+        { row(2, "C", {}, "Horror"), row(3, "A", {}, "Adventure"), row(4, "B", {}, "Horror  ") }, ShownLine::Title);
     const RowList tab = rowsOfCategory(all, u"Horror");
-    EXPECT_EQ(lines(tab, ShownLine::Title), (QStringList{"B", "C"}));
+    EXPECT_EQ(lines(tab, ShownLine::Title), (QStringList { "B", "C" }));
     EXPECT_TRUE(tab[0].category.isEmpty());
     EXPECT_TRUE(rowsOfCategory(all, u"Crime").empty());
 }
@@ -124,13 +122,13 @@ TEST(LetterJump, FirstRowAtOrAfterTheLetterElseTheLast)
         int letter;
         int expected;
     } cases[] = {
-        {"digits only: any letter gives the last row", {"1 Hundred", "2000 AD", "99 Problems"}, 1, 2},
-        {"digits only, Z", {"1 Hundred", "2000 AD", "99 Problems"}, 26, 2},
-        {"M when only N exists", {"Alpha", "Kid", "Nova", "Nth Man", "Spawn"}, 13, 2},
-        {"lower case counts as its capital", {"alpha", "beta", "gamma"}, 2, 1},
-        {"exact letter", {"Alpha", "Beta", "Gamma"}, 7, 2},
-        {"past the end", {"Alpha", "Beta"}, 26, 1},
-        {"blank line selects no letter", {"", "Beta"}, 1, 1},
+        { "digits only: any letter gives the last row", { "1 Hundred", "2000 AD", "99 Problems" }, 1, 2 },
+        { "digits only, Z", { "1 Hundred", "2000 AD", "99 Problems" }, 26, 2 },
+        { "M when only N exists", { "Alpha", "Kid", "Nova", "Nth Man", "Spawn" }, 13, 2 },
+        { "lower case counts as its capital", { "alpha", "beta", "gamma" }, 2, 1 },
+        { "exact letter", { "Alpha", "Beta", "Gamma" }, 7, 2 },
+        { "past the end", { "Alpha", "Beta" }, 26, 1 },
+        { "blank line selects no letter", { "", "Beta" }, 1, 1 },
     };
     for (const Case& c : cases) {
         RowList rows;
@@ -147,8 +145,8 @@ TEST(BrowseLists, ModelFollowsEveryChangeOfTheShownList)
 {
     BrowseLists lists;
     QAbstractItemModelTester tester(&lists.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    lists.rebuild({row(2, "B (P)", {}, "Horror"), row(3, "D (P)", {}, "Adventure")}, ShownLine::Title,
-                  {"Horror", "Adventure"}, {"P"});
+    lists.rebuild({ row(2, "B (P)", {}, "Horror"), row(3, "D (P)", {}, "Adventure") }, ShownLine::Title,
+        { "Horror", "Adventure" }, { "P" });
     EXPECT_EQ(lists.model().rowCount(), 2);
     lists.insertQueue(row(4, "C (P)", {}, "Horror"));
     EXPECT_EQ(lists.model().index(1).data().toString(), "C (P)");
@@ -157,7 +155,7 @@ TEST(BrowseLists, ModelFollowsEveryChangeOfTheShownList)
     ASSERT_TRUE(lists.buildTabQueue(u"Horror"));
     lists.showTab();
     EXPECT_EQ(lists.model().rowCount(), 2);
-    lists.deleteQueue(2);  // AllQueue changes while the tab is shown
+    lists.deleteQueue(2); // AllQueue changes while the tab is shown
     EXPECT_EQ(lists.all().size(), 2);
     EXPECT_TRUE(lists.buildTabQueue(u"Horror"));
     EXPECT_EQ(lists.model().rowCount(), 1);

@@ -13,7 +13,7 @@ using namespace panelry::test;
 
 namespace {
 
-class Lifecycle : public MainWindowTest {};
+class Lifecycle : public MainWindowTest { };
 
 QString absolute(const QString& p)
 {
@@ -40,13 +40,13 @@ TEST_F(Lifecycle, FirstStartWithoutExampleMakesNewfileWithOnlyItsPlaceholder)
 
 TEST_F(Lifecycle, FirstStartWithExampleOpensAndRemembersIt)
 {
-    writeCatalog(path("Example.pnl"), {{"Spider Tales", "Marvel", "Horror"}, {"Atom", "DC", "Adventure"}});
+    writeCatalog(path("Example.pnl"), { { "Spider Tales", "Marvel", "Horror" }, { "Atom", "DC", "Adventure" } });
     start();
     EXPECT_EQ(window->state().catalogPath, "Example.pnl");
     EXPECT_EQ(newFileNotices, 0);
     EXPECT_FALSE(QFile::exists(path("Newfile.pnl")));
     EXPECT_EQ(storedCatalogPath(app), absolute(path("Example.pnl")));
-    EXPECT_EQ(shownLines(), (QStringList{"Atom (DC)", "Spider Tales (Marvel)"}));
+    EXPECT_EQ(shownLines(), (QStringList { "Atom (DC)", "Spider Tales (Marvel)" }));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("'Panelry'") + QString(31, u' ') + " (Example.pnl)");
 }
 
@@ -54,26 +54,27 @@ TEST_F(Lifecycle, RememberedFileIsOpenedWhereverItIs)
 {
     QDir().mkpath(path("elsewhere"));
     const QString remembered = path("elsewhere/Mine.pnl");
-    writeCatalog(remembered, {{"Hulk", "Marvel", ""}});
-    writeCatalog(path("Example.pnl"), {{"Wrong One", "", ""}});
+    writeCatalog(remembered, { { "Hulk", "Marvel", "" } });
+    writeCatalog(path("Example.pnl"), { { "Wrong One", "", "" } });
     ASSERT_TRUE(storeCatalogPath(app, remembered).ok());
     start();
     EXPECT_EQ(window->state().catalogPath, remembered);
-    EXPECT_EQ(shownLines(), QStringList{"Hulk (Marvel)"});
+    EXPECT_EQ(shownLines(), QStringList { "Hulk (Marvel)" });
     EXPECT_EQ(newFileNotices, 0);
 }
 
 TEST_F(Lifecycle, OpeningPurgesDeletedAndUntitledRecordsFromTheFile)
 {
     writeCatalog(path("Example.pnl"),
-                 {{"Kept", "P", ""}, {"Gone", "P", "", 1}, {"", "P", "Horror"}, {"   ", "", ""}, {"Also Kept", "", ""}});
+        { { "Kept", "P", "" }, { "Gone", "P", "", 1 }, { "", "P", "Horror" }, { "   ", "", "" },
+            { "Also Kept", "", "" } });
     start();
-    EXPECT_EQ(shownLines(), (QStringList{"Also Kept ()", "Kept (P)"}));
-    EXPECT_EQ(tabTexts(), QStringList{"ALL"});  // the untitled record's category never got a tab
+    EXPECT_EQ(shownLines(), (QStringList { "Also Kept ()", "Kept (P)" }));
+    EXPECT_EQ(tabTexts(), QStringList { "ALL" }); // the untitled record's category never got a tab
     window->finish();
     const auto records = readCatalog(path("Example.pnl"));
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_TRUE(records[0].title.isEmpty());  // the placeholder stays
+    EXPECT_TRUE(records[0].title.isEmpty()); // the placeholder stays
     EXPECT_EQ(records[1].title, "Kept");
     EXPECT_EQ(records[2].title, "Also Kept");
 }
@@ -81,18 +82,18 @@ TEST_F(Lifecycle, OpeningPurgesDeletedAndUntitledRecordsFromTheFile)
 TEST_F(Lifecycle, CategoryTabsFollowAllInSortedOrder)
 {
     writeCatalog(path("Example.pnl"),
-                 {{"One", "", "Horror"}, {"Two", "", "Adventure"}, {"Three", "", "Horror"}, {"Four", "", ""}});
+        { { "One", "", "Horror" }, { "Two", "", "Adventure" }, { "Three", "", "Horror" }, { "Four", "", "" } });
     start();
-    EXPECT_EQ(tabTexts(), (QStringList{"ALL", "Adventure", "Horror"}));
+    EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Adventure", "Horror" }));
     EXPECT_EQ(sheet()->currentIndex(), 0);
     EXPECT_EQ(currentRow(), 0);
     EXPECT_EQ(control<QLabel>("TotalEntries")->text(), "4");
-    EXPECT_EQ(window->app().catalog.buffer().text(cf::Title), "Four");  // the first line is shown
+    EXPECT_EQ(window->app().catalog.buffer().text(cf::Title), "Four"); // the first line is shown
 }
 
 TEST_F(Lifecycle, SaveAsSwitchesToTheCopyAndLeavesTheOriginal)
 {
-    writeCatalog(path("Example.pnl"), {{"Original", "P", ""}});
+    writeCatalog(path("Example.pnl"), { { "Original", "P", "" } });
     start();
     desktop.fileAnswers.push_back(path("Copy.pnl"));
     action("FileSaveAs")->trigger();
@@ -118,39 +119,39 @@ TEST_F(Lifecycle, SaveAsSwitchesToTheCopyAndLeavesTheOriginal)
 
 TEST_F(Lifecycle, FailedSaveAsCopyStaysWithTheFileTheUserHad)
 {
-    writeCatalog(path("Example.pnl"), {{"Original", "P", ""}});
+    writeCatalog(path("Example.pnl"), { { "Original", "P", "" } });
     start();
     desktop.fileAnswers.push_back(path("no/such/folder/Copy.pnl"));
     action("FileSaveAs")->trigger();
     ASSERT_FALSE(desktop.messages.empty());
     EXPECT_EQ(desktop.messages.back().caption, "Can't Copy Panelry");
     EXPECT_EQ(window->state().catalogPath, "Example.pnl");
-    EXPECT_EQ(shownLines(), QStringList{"Original (P)"});
+    EXPECT_EQ(shownLines(), QStringList { "Original (P)" });
     EXPECT_TRUE(window->app().catalog.isOpen());
 }
 
 TEST_F(Lifecycle, NewAndOpenAskWithTheirTitlesAndCancelChangesNothing)
 {
-    writeCatalog(path("Example.pnl"), {{"Original", "P", ""}});
-    writeCatalog(path("Other.pnl"), {{"Other", "Q", "Crime"}});
+    writeCatalog(path("Example.pnl"), { { "Original", "P", "" } });
+    writeCatalog(path("Other.pnl"), { { "Other", "Q", "Crime" } });
     start();
-    action("FileNew")->trigger();  // cancelled
-    action("FileOpen")->trigger();  // cancelled
+    action("FileNew")->trigger(); // cancelled
+    action("FileOpen")->trigger(); // cancelled
     ASSERT_EQ(desktop.fileDialogs.size(), 2u);
     EXPECT_EQ(desktop.fileDialogs[0].title, "Create a New Panelry File");
     EXPECT_EQ(desktop.fileDialogs[1].title, "Open a Different Panelry File");
     EXPECT_EQ(desktop.fileDialogs[1].startPath, "Example.pnl");
-    EXPECT_EQ(shownLines(), QStringList{"Original (P)"});
+    EXPECT_EQ(shownLines(), QStringList { "Original (P)" });
 
     desktop.fileAnswers.push_back(path("Other.pnl"));
     action("FileOpen")->trigger();
-    EXPECT_EQ(shownLines(), QStringList{"Other (Q)"});
-    EXPECT_EQ(tabTexts(), (QStringList{"ALL", "Crime"}));
+    EXPECT_EQ(shownLines(), QStringList { "Other (Q)" });
+    EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Crime" }));
 
     desktop.fileAnswers.push_back(path("Fresh.pnl"));
     action("FileNew")->trigger();
-    EXPECT_EQ(shownLines(), QStringList{});
-    EXPECT_EQ(tabTexts(), QStringList{"ALL"});
+    EXPECT_EQ(shownLines(), QStringList {});
+    EXPECT_EQ(tabTexts(), QStringList { "ALL" });
     EXPECT_EQ(readCatalog(path("Fresh.pnl")).size(), 1u);
     EXPECT_EQ(storedCatalogPath(app), absolute(path("Fresh.pnl")));
 }
@@ -162,14 +163,14 @@ TEST_F(Lifecycle, AFileThatCannotBeOpenedIsNamedAndWritesAreRefused)
         std::function<void(const QString&)> prepare;
         const char* reason;
     } cases[] = {
-        {"missing", [](const QString&) {}, "does not exist"},
-        {"not a catalogue",
-         [](const QString& p) {
-             QFile f(p);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write("just some text, no catalogue");
-         },
-         "not a Panelry catalogue"},
+        { "missing", [](const QString&) {}, "does not exist" },
+        { "not a catalogue",
+            [](const QString& p) {
+                QFile f(p);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("just some text, no catalogue");
+            },
+            "not a Panelry catalogue" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,8 +195,8 @@ TEST_F(Lifecycle, AFileThatCannotBeOpenedIsNamedAndWritesAreRefused)
 
 TEST_F(Lifecycle, AFileLockedByAnotherWriterIsReportedAndLeftAlone)
 {
-    writeCatalog(path("Example.pnl"), {{"Locked Away", "P", ""}});
-    CatalogFile other;  // another program holding the file for writing
+    writeCatalog(path("Example.pnl"), { { "Locked Away", "P", "" } });
+    CatalogFile other; // another program holding the file for writing
     other.setName(path("Example.pnl"));
     ASSERT_TRUE(other.open().ok());
     ASSERT_TRUE(storeCatalogPath(app, path("Example.pnl")).ok());
@@ -209,13 +210,13 @@ TEST_F(Lifecycle, AFileLockedByAnotherWriterIsReportedAndLeftAlone)
 
 TEST_F(Lifecycle, EveryOpenEmptiesTheUndoList)
 {
-    writeCatalog(path("Example.pnl"), {{"Alpha", "P", ""}, {"Beta", "P", ""}});
+    writeCatalog(path("Example.pnl"), { { "Alpha", "P", "" }, { "Beta", "P", "" } });
     start();
     clickRow(1);
     typeInto("Rating", "Second");
-    action("EntrySave")->trigger();  // a save that could be undone ...
+    action("EntrySave")->trigger(); // a save that could be undone ...
     ASSERT_TRUE(action("EntryUndo")->isEnabled());
-    window->files().openCatalog();  // ... until the file is opened again
+    window->files().openCatalog(); // ... until the file is opened again
     EXPECT_TRUE(window->undo().empty());
     EXPECT_FALSE(action("EntryUndo")->isEnabled());
     EXPECT_FALSE(control("Undo")->isEnabled());

@@ -16,7 +16,7 @@ using namespace panelry::test;
 
 namespace {
 
-class MainWindowStart : public MainWindowTest {};
+class MainWindowStart : public MainWindowTest { };
 
 // The narrowest window, in pixels, that is `units` dialog units wide.
 int pixelsForUnits(const DialogUnits& du, int units)
@@ -37,33 +37,33 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         const char* text;
         const char* key;
     } cases[] = {
-        {"FileNew", "&New Panelry File...", "Ctrl+B"},
-        {"FileOpen", "&Open Panelry File ...", "Ctrl+O"},
-        {"FileSaveAs", "&Save Panelry File As ...", "Ctrl+A"},
-        {"ConvertToCSV", "Convert To .CSV (comma-delimited) File...", ""},
-        {"ConvertFromCSV", "Convert From .CSV (comma-delimited) File...", ""},
-        {"FileExit", "E&xit", ""},
-        {"EntryNew", "&New", "Ctrl+N"},
-        {"EntryDuplicate", "Du&plicate", "Ctrl+M"},
-        {"EntryDelete", "&Delete", "Ctrl+D"},
-        {"EntrySave", "&Save", "Ctrl+S"},
-        {"EntryUndo", "&Undo", "Ctrl+U"},
-        {"EntryFind", "&Find", "Ctrl+F"},
-        {"GraphicView", "View Graphic", "Ctrl+I"},
-        {"GraphicNew", "New Graphic", "Ctrl+G"},
-        {"Avery5160", "Print Address Labels (1\" x 2.63\")", ""},
-        {"FileFolder5066", "Print File Folder Labels (.5\" x 3\")", ""},
-        {"CustomReport", "Custom Report", ""},
-        {"PrintTitleList", "Print Comic List", ""},
-        {"JustLocationReport", "Print Sorted by Series - Short Report", ""},
-        {"JustLentDateReport", "Print Sorted by Buy Date - Short Report", ""},
-        {"TitleReviewReport", "Print Sorted by Comic - Story Included", ""},
-        {"CustomFields", "Set up Custom Field Names", ""},
-        {"HelpContents", "&How to Use Panelry...", ""},
-        {"HelpSearch", "&Search Panelry Help...", ""},
-        {"HomePage", "&Go to Panelry Home Page...", ""},
-        {"MakerSite", "&Go to Quillmere...", ""},
-        {"HelpAbout", "&About Panelry ...", ""},
+        { "FileNew", "&New Panelry File...", "Ctrl+B" },
+        { "FileOpen", "&Open Panelry File ...", "Ctrl+O" },
+        { "FileSaveAs", "&Save Panelry File As ...", "Ctrl+A" },
+        { "ConvertToCSV", "Convert To .CSV (comma-delimited) File...", "" },
+        { "ConvertFromCSV", "Convert From .CSV (comma-delimited) File...", "" },
+        { "FileExit", "E&xit", "" },
+        { "EntryNew", "&New", "Ctrl+N" },
+        { "EntryDuplicate", "Du&plicate", "Ctrl+M" },
+        { "EntryDelete", "&Delete", "Ctrl+D" },
+        { "EntrySave", "&Save", "Ctrl+S" },
+        { "EntryUndo", "&Undo", "Ctrl+U" },
+        { "EntryFind", "&Find", "Ctrl+F" },
+        { "GraphicView", "View Graphic", "Ctrl+I" },
+        { "GraphicNew", "New Graphic", "Ctrl+G" },
+        { "Avery5160", "Print Address Labels (1\" x 2.63\")", "" },
+        { "FileFolder5066", "Print File Folder Labels (.5\" x 3\")", "" },
+        { "CustomReport", "Custom Report", "" },
+        { "PrintTitleList", "Print Comic List", "" },
+        { "JustLocationReport", "Print Sorted by Series - Short Report", "" },
+        { "JustLentDateReport", "Print Sorted by Buy Date - Short Report", "" },
+        { "TitleReviewReport", "Print Sorted by Comic - Story Included", "" },
+        { "CustomFields", "Set up Custom Field Names", "" },
+        { "HelpContents", "&How to Use Panelry...", "" },
+        { "HelpSearch", "&Search Panelry Help...", "" },
+        { "HomePage", "&Go to Panelry Home Page...", "" },
+        { "MakerSite", "&Go to Quillmere...", "" },
+        { "HelpAbout", "&About Panelry ...", "" },
     };
     for (const Case& c : cases) {
         QAction* a = action(c.name);
@@ -74,8 +74,8 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
     QStringList titles;
     for (QAction* menu : window->menuBar()->actions())
         titles << menu->text();
-    EXPECT_EQ(titles, (QStringList{"&File", "&Comic Book", "&Graphics", "&Labels", "&Reports", "&Custom Fields",
-                                   "&Help"}));
+    EXPECT_EQ(titles,
+        (QStringList { "&File", "&Comic Book", "&Graphics", "&Labels", "&Reports", "&Custom Fields", "&Help" }));
     // Separators where the table has them: File has nine entries, Reports twenty.
     EXPECT_EQ(window->findChild<QMenu*>("File")->actions().size(), 9);
     EXPECT_EQ(window->findChild<QMenu*>("ReportsMenu")->actions().size(), 20);
@@ -85,10 +85,14 @@ TEST_F(MainWindowStart, ControlsAreNamedAndSpokenForScreenReaders)
 {
     start();
     const std::pair<const char*, const char*> buttons[] = {
-        {"New", "Add New Comic Book"},       {"Duplicate", "Create Duplicate Comic Book"},
-        {"Delete", "Delete Comic Book"},     {"Save", "Save Comic Book Contents"},
-        {"Undo", "Undo Last Operation"},     {"Find", "Find Matching Comic Book"},
-        {"Comment", "Comic Book History"},   {"SongsWindow", "Characters and Story"},
+        { "New", "Add New Comic Book" },
+        { "Duplicate", "Create Duplicate Comic Book" },
+        { "Delete", "Delete Comic Book" },
+        { "Save", "Save Comic Book Contents" },
+        { "Undo", "Undo Last Operation" },
+        { "Find", "Find Matching Comic Book" },
+        { "Comment", "Comic Book History" },
+        { "SongsWindow", "Characters and Story" },
     };
     for (const auto& [name, tip] : buttons) {
         QWidget* w = control(name);
@@ -112,7 +116,7 @@ TEST_F(MainWindowStart, ControlsAreNamedAndSpokenForScreenReaders)
 
 TEST_F(MainWindowStart, TabKeyWalksTheEditFieldsInTableOrder)
 {
-    writeCatalog(path("Example.pnl"), {{"Alpha", "P", ""}});
+    writeCatalog(path("Example.pnl"), { { "Alpha", "P", "" } });
     start();
     control("Title")->setFocus();
     QStringList order;
@@ -132,7 +136,7 @@ TEST_F(MainWindowStart, TabKeyWalksTheEditFieldsInTableOrder)
 
 TEST_F(MainWindowStart, WiderThan429UnitsTakesTheLargerLayoutAndBeepsOnceMore)
 {
-    for (int units : {429, 430}) {
+    for (int units : { 429, 430 }) {
         SCOPED_TRACE(units);
         desktop.beeps = 0;
         MainWindow probe(app);
@@ -160,7 +164,7 @@ TEST_F(MainWindowStart, WiderThan429UnitsTakesTheLargerLayoutAndBeepsOnceMore)
 
 TEST_F(MainWindowStart, StartLeavesUndoOffAndTheFocusOnNew)
 {
-    writeCatalog(path("Example.pnl"), {{"Alpha", "P", ""}});
+    writeCatalog(path("Example.pnl"), { { "Alpha", "P", "" } });
     start();
     EXPECT_FALSE(action("EntryUndo")->isEnabled());
     EXPECT_FALSE(control("Undo")->isEnabled());
@@ -171,34 +175,34 @@ TEST_F(MainWindowStart, StartLeavesUndoOffAndTheFocusOnNew)
 
 TEST_F(MainWindowStart, InsertAndDeleteKeysOfTheListActLikeNewAndDelete)
 {
-    writeCatalog(path("Example.pnl"), {{"Alpha", "P", ""}, {"Beta", "P", ""}});
+    writeCatalog(path("Example.pnl"), { { "Alpha", "P", "" }, { "Beta", "P", "" } });
     start();
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_Insert);
     EXPECT_NE(window->state().pendingAdd, 0);
-    EXPECT_EQ(shownLines(), (QStringList{"Alpha (P)", "Beta (P)", ""}));
-    QTest::keyClick(list(), Qt::Key_Delete);  // the pending entry goes first
+    EXPECT_EQ(shownLines(), (QStringList { "Alpha (P)", "Beta (P)", "" }));
+    QTest::keyClick(list(), Qt::Key_Delete); // the pending entry goes first
     EXPECT_EQ(window->state().pendingAdd, 0);
-    EXPECT_EQ(shownLines(), (QStringList{"Alpha (P)", "Beta (P)"}));
+    EXPECT_EQ(shownLines(), (QStringList { "Alpha (P)", "Beta (P)" }));
     EXPECT_EQ(window->app().catalog.buffer().text(cf::Title), "Beta");
 
     clickRow(0);
-    QTest::keyClick(list(), Qt::Key_Delete);  // no question asked
-    EXPECT_EQ(shownLines(), QStringList{"Beta (P)"});
+    QTest::keyClick(list(), Qt::Key_Delete); // no question asked
+    EXPECT_EQ(shownLines(), QStringList { "Beta (P)" });
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_EQ(control<QLabel>("TotalEntries")->text(), "1");
 }
 
 TEST_F(MainWindowStart, FieldTakingTheFocusMarksTheEntryOrAsksForAdd)
 {
-    start();  // an empty new file
+    start(); // an empty new file
     QTest::mouseClick(control("Title"), Qt::LeftButton);
     EXPECT_EQ(pressAddShown, 1);
     EXPECT_FALSE(window->state().recordChanged);
     window->finish();
     window.reset();
 
-    writeCatalog(path("Example.pnl"), {{"Alpha", "P", ""}});
+    writeCatalog(path("Example.pnl"), { { "Alpha", "P", "" } });
     ASSERT_TRUE(QFile::remove(path("config/Panelry.ini")));
     start();
     ASSERT_FALSE(action("EntrySave")->isEnabled());
@@ -210,33 +214,33 @@ TEST_F(MainWindowStart, FieldTakingTheFocusMarksTheEntryOrAsksForAdd)
 
 TEST_F(MainWindowStart, AfterAReportTheListIsBackOnAllByTitle)
 {
-    writeCatalog(path("Example.pnl"), {{"Zed", "Alpha Press", "Horror"}, {"Ant", "Beta Press", "Horror"}});
+    writeCatalog(path("Example.pnl"), { { "Zed", "Alpha Press", "Horror" }, { "Ant", "Beta Press", "Horror" } });
     start();
     int runs = 0;
     window->dispatch().procedures().reports["JustTitleReport"] = [&runs](App& a) {
         ++runs;
-        a.catalog.close();  // the report's last use closes the file
+        a.catalog.close(); // the report's last use closes the file
     };
     clickTab(1);
     click("ListByStars");
-    ASSERT_EQ(shownLines(), (QStringList{"Alpha Press (Zed)", "Beta Press (Ant)"}));
+    ASSERT_EQ(shownLines(), (QStringList { "Alpha Press (Zed)", "Beta Press (Ant)" }));
     action("JustTitleReport")->trigger();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(sheet()->currentIndex(), 0);
     EXPECT_FALSE(control<QCheckBox>("ListByStars")->isChecked());
-    EXPECT_EQ(shownLines(), (QStringList{"Ant (Beta Press)", "Zed (Alpha Press)"}));
+    EXPECT_EQ(shownLines(), (QStringList { "Ant (Beta Press)", "Zed (Alpha Press)" }));
     EXPECT_TRUE(window->app().catalog.isOpen());
 }
 
 TEST_F(MainWindowStart, CancelledCustomReportLeavesTheListAlone)
 {
-    writeCatalog(path("Example.pnl"), {{"Zed", "", "Horror"}, {"Ant", "", ""}});
+    writeCatalog(path("Example.pnl"), { { "Zed", "", "Horror" }, { "Ant", "", "" } });
     start();
     window->dispatch().procedures().customOptions = [](App& a) { a.custom.cancelPrint = true; };
     clickTab(1);
     action("CustomReport")->trigger();
     EXPECT_EQ(sheet()->currentIndex(), 1);
-    EXPECT_EQ(shownLines(), QStringList{"Zed ()"});
+    EXPECT_EQ(shownLines(), QStringList { "Zed ()" });
 }
 
 TEST_F(MainWindowStart, HelpAndWebAddressesGoThroughTheDesktop)
@@ -246,7 +250,7 @@ TEST_F(MainWindowStart, HelpAndWebAddressesGoThroughTheDesktop)
     action("HelpSearch")->trigger();
     action("HomePage")->trigger();
     action("MakerSite")->trigger();
-    EXPECT_EQ(desktop.help, (std::vector<HelpTopic>{HelpTopic::Contents, HelpTopic::Search}));
+    EXPECT_EQ(desktop.help, (std::vector<HelpTopic> { HelpTopic::Contents, HelpTopic::Search }));
     ASSERT_EQ(desktop.urls.size(), 2u);
     EXPECT_EQ(desktop.urls[0].scheme(), "https");
     EXPECT_NE(desktop.urls[0], desktop.urls[1]);
@@ -255,7 +259,7 @@ TEST_F(MainWindowStart, HelpAndWebAddressesGoThroughTheDesktop)
 
 TEST_F(MainWindowStart, ExitSavesNothingAndAsksNothing)
 {
-    writeCatalog(path("Example.pnl"), {{"Alpha", "P", ""}});
+    writeCatalog(path("Example.pnl"), { { "Alpha", "P", "" } });
     start();
     bool exited = false;
     QObject::connect(window.get(), &MainWindow::exitRequested, [&exited] { exited = true; });

@@ -5,8 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 
 using namespace panelry;
 using namespace panelry::test;
@@ -31,30 +31,30 @@ protected:
 
 TEST_F(Editing, NewThenSaveWithABlankTitleLeavesNoTrace)
 {
-    startWith({{"Alpha", "P", ""}});
+    startWith({ { "Alpha", "P", "" } });
     click("New");
     ASSERT_NE(window->state().pendingAdd, 0);
     EXPECT_EQ(window->undo().size(), 1u);
-    action("EntrySave")->trigger();  // the title field took the focus, so Save is on
+    action("EntrySave")->trigger(); // the title field took the focus, so Save is on
     EXPECT_EQ(window->state().pendingAdd, 0);
-    EXPECT_EQ(window->undo().size(), 1u);  // nothing beyond the New row
-    EXPECT_EQ(shownLines(), QStringList{"Alpha (P)"});
+    EXPECT_EQ(window->undo().size(), 1u); // nothing beyond the New row
+    EXPECT_EQ(shownLines(), QStringList { "Alpha (P)" });
     const auto records = stored();
-    EXPECT_EQ(records.size(), 2u);  // placeholder and Alpha: the pending record is gone
+    EXPECT_EQ(records.size(), 2u); // placeholder and Alpha: the pending record is gone
 }
 
 TEST_F(Editing, NewEntryTypedAndSavedBecomesLive)
 {
-    startWith({{"Alpha", "P", ""}});
+    startWith({ { "Alpha", "P", "" } });
     click("New");
     typeInto("Title", "Brand New");
     action("EntrySave")->trigger();
-    EXPECT_EQ(shownLines(), (QStringList{"Alpha (P)", "Brand New ()"}));
+    EXPECT_EQ(shownLines(), (QStringList { "Alpha (P)", "Brand New ()" }));
     EXPECT_EQ(currentLine(), "Brand New ()");
     EXPECT_EQ(control<QLabel>("TotalEntries")->text(), "2");
     EXPECT_TRUE(control("New")->isEnabled());
     const auto records = stored();
-    ASSERT_EQ(records.size(), 4u);  // placeholder, Alpha, the pending version (flagged), the saved one
+    ASSERT_EQ(records.size(), 4u); // placeholder, Alpha, the pending version (flagged), the saved one
     EXPECT_EQ(records[2].deleted, 1);
     EXPECT_EQ(records[3].title, "Brand New");
     EXPECT_EQ(records[3].deleted, 0);
@@ -62,8 +62,8 @@ TEST_F(Editing, NewEntryTypedAndSavedBecomesLive)
 
 TEST_F(Editing, ThreeSavesAndThreeUndosComeBackToTheFirstVersion)
 {
-    startWith({{"Alpha", "P", ""}});
-    for (const char* rating : {"one", "two", "three"}) {
+    startWith({ { "Alpha", "P", "" } });
+    for (const char* rating : { "one", "two", "three" }) {
         typeInto("Rating", QString::fromLatin1(rating));
         action("EntrySave")->trigger();
     }
@@ -73,25 +73,25 @@ TEST_F(Editing, ThreeSavesAndThreeUndosComeBackToTheFirstVersion)
     EXPECT_TRUE(window->undo().empty());
     EXPECT_FALSE(action("EntryUndo")->isEnabled());
     EXPECT_EQ(window->app().catalog.buffer().text(cf::Rating), "");
-    EXPECT_EQ(shownLines(), QStringList{"Alpha (P)"});
+    EXPECT_EQ(shownLines(), QStringList { "Alpha (P)" });
     const auto records = stored();
     ASSERT_EQ(records.size(), 5u);
-    EXPECT_EQ(records[1].deleted, 0);  // the first version is live again
+    EXPECT_EQ(records[1].deleted, 0); // the first version is live again
     for (size_t i = 2; i < records.size(); ++i)
         EXPECT_EQ(records[i].deleted, 1) << i;
 }
 
 TEST_F(Editing, DeleteThenUndoBringsBackTheEntryItsCategoryAndSelection)
 {
-    startWith({{"Alpha", "P", ""}, {"Zed", "Q", "Horror"}});
+    startWith({ { "Alpha", "P", "" }, { "Zed", "Q", "Horror" } });
     clickRow(1);
     click("Delete");
-    EXPECT_EQ(shownLines(), QStringList{"Alpha (P)"});
+    EXPECT_EQ(shownLines(), QStringList { "Alpha (P)" });
     EXPECT_EQ(control<QLabel>("TotalEntries")->text(), "1");
     click("Undo");
-    EXPECT_EQ(shownLines(), (QStringList{"Alpha (P)", "Zed (Q)"}));
+    EXPECT_EQ(shownLines(), (QStringList { "Alpha (P)", "Zed (Q)" }));
     EXPECT_EQ(currentLine(), "Zed (Q)");
-    EXPECT_EQ(tabTexts(), (QStringList{"ALL", "Horror"}));
+    EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Horror" }));
     EXPECT_EQ(control<QLabel>("TotalEntries")->text(), "2");
     const auto records = stored();
     ASSERT_EQ(records.size(), 3u);
@@ -100,7 +100,7 @@ TEST_F(Editing, DeleteThenUndoBringsBackTheEntryItsCategoryAndSelection)
 
 TEST_F(Editing, DuplicateKeepsTheMenuItemsButNotTheButtons)
 {
-    startWith({{"Alpha", "P", "Horror"}});
+    startWith({ { "Alpha", "P", "Horror" } });
     click("Duplicate");
     EXPECT_NE(window->state().pendingAdd, 0);
     EXPECT_EQ(window->app().catalog.buffer().text(cf::Title), "Alpha");
@@ -112,7 +112,7 @@ TEST_F(Editing, DuplicateKeepsTheMenuItemsButNotTheButtons)
 
 TEST_F(Editing, SavingIntoANewCategoryAddsItsTabAndKeepsTheShownTab)
 {
-    startWith({{"Alpha", "P", "Mystery"}, {"Beta", "P", "Mystery"}});
+    startWith({ { "Alpha", "P", "Mystery" }, { "Beta", "P", "Mystery" } });
     clickTab(1);
     ASSERT_EQ(window->state().currentText, "Mystery");
     QTest::mouseClick(control("Category"), Qt::LeftButton);
@@ -122,15 +122,15 @@ TEST_F(Editing, SavingIntoANewCategoryAddsItsTabAndKeepsTheShownTab)
     QTest::keyClick(category->lineEdit(), Qt::Key_Return);
     action("EntrySave")->trigger();
     // "Adventure" sorts before "Mystery": the shown tab moves one place on.
-    EXPECT_EQ(tabTexts(), (QStringList{"ALL", "Adventure", "Mystery"}));
+    EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Adventure", "Mystery" }));
     EXPECT_EQ(sheet()->currentIndex(), 2);
     EXPECT_EQ(window->state().currentTab, 48);
-    EXPECT_EQ(shownLines(), QStringList{"Beta (P)"});
+    EXPECT_EQ(shownLines(), QStringList { "Beta (P)" });
 }
 
 TEST_F(Editing, ViewGraphicFromTheMenuSavesButTheButtonDoesNot)
 {
-    startWith({{"Alpha", "P", ""}});
+    startWith({ { "Alpha", "P", "" } });
     int viewed = 0;
     window->dispatch().procedures().viewGraphic = [&viewed](App&) { ++viewed; };
     click("ImageButton");
@@ -144,7 +144,7 @@ TEST_F(Editing, ViewGraphicFromTheMenuSavesButTheButtonDoesNot)
 
 TEST_F(Editing, PickedPictureIsSavedWithTheEntry)
 {
-    startWith({{"Alpha", "P", ""}});
+    startWith({ { "Alpha", "P", "" } });
     desktop.fileAnswers.push_back(path("cover.gif"));
     click("AddButton");
     ASSERT_EQ(desktop.fileDialogs.size(), 1u);
@@ -156,20 +156,20 @@ TEST_F(Editing, PickedPictureIsSavedWithTheEntry)
 
 TEST_F(Editing, FindWithoutResultsSaysSoAndDropsAnEarlierFindTab)
 {
-    startWith({{"Spider Tales", "Marvel", ""}, {"Atom", "DC", ""}});
+    startWith({ { "Spider Tales", "Marvel", "" }, { "Atom", "DC", "" } });
     QString answer = "Tales";
     window->find().getFindString = [&] { window->state().findString = answer; };
     action("EntryFind")->trigger();
-    ASSERT_EQ(tabTexts(), (QStringList{"ALL", "Has \"Tales\""}));
-    EXPECT_EQ(shownLines(), QStringList{"Spider Tales (Marvel)"});
-    answer = "tales";  // case matters unless told otherwise
+    ASSERT_EQ(tabTexts(), (QStringList { "ALL", "Has \"Tales\"" }));
+    EXPECT_EQ(shownLines(), QStringList { "Spider Tales (Marvel)" });
+    answer = "tales"; // case matters unless told otherwise
     action("EntryFind")->trigger();
     ASSERT_FALSE(desktop.messages.empty());
     EXPECT_EQ(desktop.messages.back().text, "No Matching Comics Were Found");
     EXPECT_EQ(desktop.messages.back().caption, "Find Matching Comic Entries");
     QApplication::processEvents();
-    EXPECT_EQ(tabTexts(), QStringList{"ALL"});
-    EXPECT_EQ(shownLines(), (QStringList{"Atom (DC)", "Spider Tales (Marvel)"}));
+    EXPECT_EQ(tabTexts(), QStringList { "ALL" });
+    EXPECT_EQ(shownLines(), (QStringList { "Atom (DC)", "Spider Tales (Marvel)" }));
 }
 
 TEST_F(Editing, FindDialogCancelClearsTheTextAndOkKeepsIt)
@@ -205,7 +205,7 @@ TEST_F(Editing, FindHighlightsTheTextInTheLastFieldThatHasIt)
         CatalogRecord& r = file.buffer();
         r.clear();
         r.setText(cf::Title, "Hulk Smash");
-        r.setText(cf::Location, "The Hulk Saga");  // the series
+        r.setText(cf::Location, "The Hulk Saga"); // the series
         r.setText(cf::Custom1, "big Hulk");
         BuildKeys(r);
         ASSERT_TRUE(file.add().ok());
@@ -217,6 +217,6 @@ TEST_F(Editing, FindHighlightsTheTextInTheLastFieldThatHasIt)
     auto* custom1 = control<QLineEdit>("Custom1");
     EXPECT_EQ(QApplication::focusWidget(), custom1);
     EXPECT_EQ(custom1->selectedText(), "Hulk");
-    EXPECT_EQ(control<QLineEdit>("Location")->selectedText(), "");  // the focus moved on from it
+    EXPECT_EQ(control<QLineEdit>("Location")->selectedText(), ""); // the focus moved on from it
     EXPECT_FALSE(action("EntrySave")->isEnabled());
 }

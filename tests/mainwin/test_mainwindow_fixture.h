@@ -26,7 +26,7 @@ namespace panelry::test {
 
 struct EntrySpec {
     QString title;
-    QString publisher;  // the Artist field
+    QString publisher; // the Artist field
     QString category;
     int deleted = 0;
     QString graphic;
@@ -71,7 +71,7 @@ inline std::vector<StoredEntry> readCatalog(const QString& path)
         return out;
     Status s = file.setToStart();
     for (s = s ? file.next() : s; s; s = file.next())
-        out.push_back({file.position(), file.buffer().text(cf::Title), int(file.buffer().number(cf::Deleted))});
+        out.push_back({ file.position(), file.buffer().text(cf::Title), int(file.buffer().number(cf::Deleted)) });
     file.close();
     return out;
 }
@@ -103,7 +103,7 @@ protected:
         p.splashWindow = [this](App&) { ++splashes; };
         p.newFileOpened = [this](App&) { ++newFileNotices; };
         p.pressAdd = [this](App&) { ++pressAddShown; };
-        window->start(StartOptions{size});
+        window->start(StartOptions { size });
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -144,7 +144,7 @@ protected:
     {
         QTabBar* bar = sheet()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        QApplication::processEvents();  // posted tab events
+        QApplication::processEvents(); // posted tab events
     }
     void click(const char* name)
     {
@@ -168,7 +168,7 @@ protected:
     QTemporaryDir folder;
     QString previousFolder;
     ScriptedDesktop desktop;
-    App app{desktop};
+    App app { desktop };
     std::unique_ptr<MainWindow> window;
     int splashes = 0;
     int newFileNotices = 0;
