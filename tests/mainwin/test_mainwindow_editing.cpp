@@ -13,7 +13,7 @@ using namespace panelry::test;
 
 namespace {
 
-class Editing : public MainWindowTest {
+class EntryCommands : public MainWindowTest {
 protected:
     void startWith(const std::vector<EntrySpec>& entries)
     {
@@ -29,7 +29,7 @@ protected:
 
 } // namespace
 
-TEST_F(Editing, NewThenSaveWithABlankTitleLeavesNoTrace)
+TEST_F(EntryCommands, NewThenSaveWithABlankTitleLeavesNoTrace)
 {
     startWith({ { "Alpha", "P", "" } });
     click("New");
@@ -43,7 +43,7 @@ TEST_F(Editing, NewThenSaveWithABlankTitleLeavesNoTrace)
     EXPECT_EQ(records.size(), 2u); // placeholder and Alpha: the pending record is gone
 }
 
-TEST_F(Editing, NewEntryTypedAndSavedBecomesLive)
+TEST_F(EntryCommands, NewEntryTypedAndSavedBecomesLive)
 {
     startWith({ { "Alpha", "P", "" } });
     click("New");
@@ -60,7 +60,7 @@ TEST_F(Editing, NewEntryTypedAndSavedBecomesLive)
     EXPECT_EQ(records[3].deleted, 0);
 }
 
-TEST_F(Editing, ThreeSavesAndThreeUndosComeBackToTheFirstVersion)
+TEST_F(EntryCommands, ThreeSavesAndThreeUndosComeBackToTheFirstVersion)
 {
     startWith({ { "Alpha", "P", "" } });
     for (const char* rating : { "one", "two", "three" }) {
@@ -81,7 +81,7 @@ TEST_F(Editing, ThreeSavesAndThreeUndosComeBackToTheFirstVersion)
         EXPECT_EQ(records[i].deleted, 1) << i;
 }
 
-TEST_F(Editing, DeleteThenUndoBringsBackTheEntryItsCategoryAndSelection)
+TEST_F(EntryCommands, DeleteThenUndoBringsBackTheEntryItsCategoryAndSelection)
 {
     startWith({ { "Alpha", "P", "" }, { "Zed", "Q", "Horror" } });
     clickRow(1);
@@ -98,7 +98,7 @@ TEST_F(Editing, DeleteThenUndoBringsBackTheEntryItsCategoryAndSelection)
     EXPECT_EQ(records[2].deleted, 0);
 }
 
-TEST_F(Editing, DuplicateKeepsTheMenuItemsButNotTheButtons)
+TEST_F(EntryCommands, DuplicateKeepsTheMenuItemsButNotTheButtons)
 {
     startWith({ { "Alpha", "P", "Horror" } });
     click("Duplicate");
@@ -110,7 +110,7 @@ TEST_F(Editing, DuplicateKeepsTheMenuItemsButNotTheButtons)
     EXPECT_FALSE(control("Duplicate")->isEnabled());
 }
 
-TEST_F(Editing, SavingIntoANewCategoryAddsItsTabAndKeepsTheShownTab)
+TEST_F(EntryCommands, SavingIntoANewCategoryAddsItsTabAndKeepsTheShownTab)
 {
     startWith({ { "Alpha", "P", "Mystery" }, { "Beta", "P", "Mystery" } });
     clickTab(1);
@@ -128,7 +128,7 @@ TEST_F(Editing, SavingIntoANewCategoryAddsItsTabAndKeepsTheShownTab)
     EXPECT_EQ(shownLines(), QStringList { "Beta (P)" });
 }
 
-TEST_F(Editing, ViewGraphicFromTheMenuSavesButTheButtonDoesNot)
+TEST_F(EntryCommands, ViewGraphicFromTheMenuSavesButTheButtonDoesNot)
 {
     startWith({ { "Alpha", "P", "" } });
     int viewed = 0;
@@ -142,7 +142,7 @@ TEST_F(Editing, ViewGraphicFromTheMenuSavesButTheButtonDoesNot)
     EXPECT_EQ(window->undo().back().action, UndoRow::Save);
 }
 
-TEST_F(Editing, PickedPictureIsSavedWithTheEntry)
+TEST_F(EntryCommands, PickedPictureIsSavedWithTheEntry)
 {
     startWith({ { "Alpha", "P", "" } });
     desktop.fileAnswers.push_back(path("cover.gif"));
@@ -154,7 +154,7 @@ TEST_F(Editing, PickedPictureIsSavedWithTheEntry)
     EXPECT_EQ(window->undo().size(), 1u);
 }
 
-TEST_F(Editing, FindWithoutResultsSaysSoAndDropsAnEarlierFindTab)
+TEST_F(EntryCommands, FindWithoutResultsSaysSoAndDropsAnEarlierFindTab)
 {
     startWith({ { "Spider Tales", "Marvel", "" }, { "Atom", "DC", "" } });
     QString answer = "Tales";
@@ -172,7 +172,7 @@ TEST_F(Editing, FindWithoutResultsSaysSoAndDropsAnEarlierFindTab)
     EXPECT_EQ(shownLines(), (QStringList { "Atom (DC)", "Spider Tales (Marvel)" }));
 }
 
-TEST_F(Editing, FindDialogCancelClearsTheTextAndOkKeepsIt)
+TEST_F(EntryCommands, FindDialogCancelClearsTheTextAndOkKeepsIt)
 {
     QString text = "old";
     bool ignore = false;
@@ -195,7 +195,7 @@ TEST_F(Editing, FindDialogCancelClearsTheTextAndOkKeepsIt)
     EXPECT_TRUE(text.isEmpty());
 }
 
-TEST_F(Editing, FindHighlightsTheTextInTheLastFieldThatHasIt)
+TEST_F(EntryCommands, FindHighlightsTheTextInTheLastFieldThatHasIt)
 {
     writeCatalog(path("Example.pnl"), {});
     {
