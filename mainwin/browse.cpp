@@ -136,6 +136,13 @@ void BrowseController::selectRow(int row)
     list->scrollTo(index);
 }
 
+void BrowseController::selectLine(const QString& line)
+{
+    const int row = findLine(m_window.lists().active(), m_window.lists().shownLine(), line);
+    if (row >= 0)
+        selectRow(row);
+}
+
 int BrowseController::selectedRow() const
 {
     const QModelIndex current = m_window.entryList()->currentIndex();

@@ -46,6 +46,7 @@ public:
     void rebuildCategoryTabs();
     void selectAllTab(); // selects "ALL" without running the handler
     void selectRow(int row); // selects a row without running the handler
+    void selectLine(const QString& line); // the first row showing `line`, if any
     int selectedRow() const;
 
     // Handlers.

@@ -88,7 +88,7 @@ void Dispatch::runThenSave(const Procedures::Procedure& procedure)
     if (!m_window.requireOpenFile())
         return;
     run(procedure);
-    m_window.editing().saveRecord();
+    (void)m_window.editing().saveRecord();
 }
 
 void Dispatch::onAction(const char* name, std::function<void()> handler)

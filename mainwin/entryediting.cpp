@@ -55,7 +55,7 @@ void EntryEditing::reinsertFromBuffer()
     m_window.fields().setChoices();
 }
 
-bool EntryEditing::addRecord()
+bool EntryEditing::addRecord(const CatalogRecord& shown)
 {
     MainState& state = m_window.state();
     CatalogFile& file = m_window.app().catalog;
@@ -67,8 +67,11 @@ bool EntryEditing::addRecord()
     record.setNumber(cf::ChangedDate, record.number(cf::CreatedDate));
     record.setNumber(cf::ChangedTime, record.number(cf::CreatedTime));
     if (Status s = file.add(); !s) {
-        // Without its record the new entry could never be saved; say so now.
+        // Without its record the new entry could never be saved; say so now, and
+        // keep showing the entry that was there, so no later save writes a blank.
         m_window.checkError(s, QStringLiteral("Can't Add Comic"));
+        record = shown;
+        m_window.redisplay();
         return false;
     }
     state.pendingAdd = file.position();
@@ -88,12 +91,13 @@ void EntryEditing::newEntry()
     MainState& state = m_window.state();
     UndoRow row = noteShown();
     CatalogRecord& record = m_window.app().catalog.buffer();
+    const CatalogRecord shown = record;
     record.clear();
     // Under a category tab the new entry starts in that category; the find tab's
     // text is no category.
     if (state.currentText != AllTabText && state.pendingFind == 0)
         record.setText(cf::Category, state.currentText);
-    if (!addRecord())
+    if (!addRecord(shown))
         return;
     state.currentPointer = state.pendingAdd;
     row.action = UndoRow::NewEntry;
@@ -106,7 +110,8 @@ void EntryEditing::duplicateEntry()
 {
     MainState& state = m_window.state();
     UndoRow row = noteShown();
-    if (!addRecord())
+    const CatalogRecord shown = m_window.app().catalog.buffer();
+    if (!addRecord(shown))
         return;
     state.currentPointer = state.pendingAdd;
     row.action = UndoRow::NewEntry;
@@ -123,10 +128,17 @@ void EntryEditing::saveEntry()
         deletePendingAdd();
         state.totalEntries = m_window.lists().all().size();
         m_window.showTotal();
+        // Show the row the list now selects rather than the discarded entry.
+        m_window.browse().displaySelection();
         return;
     }
+    const qint64 pending = state.pendingAdd;
     state.pendingAdd = 0;
-    saveRecord();
+    if (!saveRecord()) {
+        // What was typed stays in the fields, ready for another try.
+        state.pendingAdd = pending;
+        return;
+    }
     state.totalEntries = m_window.lists().all().size();
     state.recordChanged = false;
     m_window.lists().sortAll();
@@ -135,21 +147,21 @@ void EntryEditing::saveEntry()
     m_window.browse().displaySelection();
 }
 
-void EntryEditing::saveRecord()
+bool EntryEditing::saveRecord()
 {
     MainState& state = m_window.state();
     App& app = m_window.app();
     CatalogFile& file = app.catalog;
     BrowseController& browse = m_window.browse();
-    if (!state.fileOpen || m_window.lists().all().empty() && state.pendingAdd == 0)
-        return; // nothing is shown, so there is no version to replace
+    if (!state.fileOpen || (m_window.lists().all().empty() && state.pendingAdd == 0))
+        return false; // nothing is shown, so there is no version to replace
 
     UndoRow row;
     row.sortKey = state.currentSortKey;
     row.keyType = state.currentKeyType;
     if (Status s = file.begin(); !s) {
         m_window.checkError(s, QStringLiteral("Can't Save Panelry"));
-        return;
+        return false;
     }
     const CatalogRecord edited = file.buffer(); // ChangeRecord
     const qint64 replaced = state.currentPointer;
@@ -157,7 +169,7 @@ void EntryEditing::saveRecord()
 
     if (Status s = flagRecord(replaced, true); !s) {
         abandonSave(s, QStringLiteral("Can't Save Panelry"), replaced, edited);
-        return;
+        return false;
     }
     row.action = UndoRow::Save;
     row.oldPointer = replaced;
@@ -175,7 +187,7 @@ void EntryEditing::saveRecord()
     if (!added) {
         // Committing the flag without the new version would lose the entry.
         abandonSave(added, QStringLiteral("Can't Add Saved Record"), replaced, edited);
-        return;
+        return false;
     }
     const qint64 position = file.position();
 
@@ -197,6 +209,7 @@ void EntryEditing::saveRecord()
     m_window.enableNewAndDuplicate();
     updateUndoButtons();
     browse.selectCurrentEntry();
+    return true;
 }
 
 void EntryEditing::abandonSave(
@@ -212,6 +225,7 @@ void EntryEditing::abandonSave(
     file.buffer() = edited;
     if (m_window.state().currentText != AllTabText)
         m_window.browse().buildTabQueue();
+    m_window.browse().selectLine(m_window.state().currentSortKey);
 }
 
 void EntryEditing::deletePendingAdd()
@@ -292,17 +306,12 @@ void EntryEditing::undo()
         break;
     case UndoRow::Save:
     case UndoRow::Delete:
-        if (!file.get(row.pointer))
-            return;
+        if (!undoFlags(row))
+            return; // the row stays for the next try
         if (row.action == UndoRow::Save) {
-            file.buffer().setNumber(cf::Deleted, 1);
-            m_window.checkError(file.put(), QStringLiteral("Can't Put Undo Save Record"));
             m_window.lists().deleteQueue(row.pointer);
-            m_window.checkError(file.get(row.oldPointer), QStringLiteral("Can't Get Undo Old Record"));
             state.currentPointer = row.oldPointer;
         }
-        file.buffer().setNumber(cf::Deleted, 0);
-        m_window.checkError(file.put(), QStringLiteral("Can't Put Undo Save Record"));
         reinsertFromBuffer();
         if (state.currentText != AllTabText && state.pendingFind == 0)
             browse.buildTabQueue();
@@ -321,6 +330,38 @@ void EntryEditing::undo()
     focusList();
 }
 
+bool EntryEditing::undoFlags(const UndoRow& row)
+{
+    // All of the undo or none of it: a half-undone save would leave the entry
+    // live in neither version.
+    CatalogFile& file = m_window.app().catalog;
+    if (Status s = file.begin(); !s) {
+        m_window.checkError(s, QStringLiteral("Can't Put Undo Save Record"));
+        return false;
+    }
+    const auto fail = [&](const Status& s, const QString& caption) {
+        if (!caption.isEmpty())
+            m_window.checkError(s, caption);
+        (void)file.rollback();
+        return false;
+    };
+    if (Status s = file.get(row.pointer); !s)
+        return fail(s, {}); // a record that is gone: nothing to say, nothing to do
+    if (row.action == UndoRow::Save) {
+        file.buffer().setNumber(cf::Deleted, 1);
+        if (Status s = file.put(); !s)
+            return fail(s, QStringLiteral("Can't Put Undo Save Record"));
+        if (Status s = file.get(row.oldPointer); !s)
+            return fail(s, QStringLiteral("Can't Get Undo Old Record"));
+    }
+    file.buffer().setNumber(cf::Deleted, 0);
+    if (Status s = file.put(); !s)
+        return fail(s, QStringLiteral("Can't Put Undo Save Record"));
+    if (Status s = file.commit(); !s)
+        return fail(s, QStringLiteral("Can't Put Undo Save Record"));
+    return true;
+}
+
 void EntryEditing::pickPicture()
 {
     App& app = m_window.app();
@@ -329,7 +370,7 @@ void EntryEditing::pickPicture()
     if (!chosen)
         return;
     record.setText(cf::GraphicFile, *chosen);
-    saveRecord();
+    (void)saveRecord();
 }
 
 } // namespace panelry

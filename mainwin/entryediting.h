@@ -28,13 +28,15 @@ public:
     void undo();
     void pickPicture();
 
-    // Routines the browse list calls too.
-    void saveRecord();
+    // Routines the browse list calls too. saveRecord is false when nothing was
+    // saved (the user was told why).
+    bool saveRecord();
     void deletePendingAdd();
 
 private:
     UndoRow noteShown() const;
-    bool addRecord();
+    bool addRecord(const CatalogRecord& shown);
+    bool undoFlags(const UndoRow& row);
     // Rewrites the stored record at `position` with its Deleted flag set to `deleted`.
     Status flagRecord(qint64 position, bool deleted);
     void reinsertFromBuffer();
