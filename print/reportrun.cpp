@@ -198,10 +198,11 @@ bool Runner::getNextRecord()
 
 void Runner::showProgress()
 {
-    if (auto* bar = m_built.get<QProgressBar>(QStringLiteral("Progress:Thermometer")))
-        bar->setValue(m_thermometer);
+    // The text before the bar: whoever follows the bar's changes reads the text that goes with it.
     if (auto* text = m_built.get<QLabel>(QStringLiteral("Progress:PctText")))
         text->setText(percentText(m_thermometer));
+    if (auto* bar = m_built.get<QProgressBar>(QStringLiteral("Progress:Thermometer")))
+        bar->setValue(m_thermometer);
 }
 
 void Runner::finishCompleted()

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -66,16 +67,44 @@ void typeInto(QWidget* window, const QString& name, int number)
 RunScript::RunScript(App& app)
     : m_app(app)
 {
-    m_timer.setInterval(1);
-    connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
-    m_timer.start();
+    qApp->installEventFilter(this);
+    m_watchdog.setSingleShot(true);
+    m_watchdog.setInterval(UnansweredMs);
+    connect(&m_watchdog, &QTimer::timeout, this, [this] { giveUp(); });
+    m_watchdog.start();
 }
 
-void RunScript::poll()
+RunScript::~RunScript()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool RunScript::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow()) {
+            if (type == QEvent::Show && isProgressWindow(window))
+                watchProgress(window);
+            m_watchdog.start();
+            serveSoon();
+        }
+    }
+    return false;
+}
+
+void RunScript::serveSoon()
+{
+    // Never from inside the event that asked: a window being shown has not
+    // entered its loop yet, and one closed before then would wait for ever.
+    QMetaObject::invokeMethod(
+        this, [this] { serve(); }, Qt::QueuedConnection);
+}
+
+void RunScript::serve()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (isProgressWindow(modal))
-        watchProgress(modal);
     if (!modal || !modal->isVisible() || m_steps.empty())
         return;
     // Focus only moves inside the active window, as it would under the user's hand.
@@ -85,17 +114,54 @@ void RunScript::poll()
     // where the following steps must already be first in line.
     Step step = std::move(m_steps.front());
     m_steps.pop_front();
-    if (!step(modal))
+    if (!step(modal)) {
         m_steps.push_front(std::move(step));
+        return;
+    }
+    m_watchdog.start();
+    serveSoon(); // the next step may be for a window that is already open
 }
 
-void RunScript::watchProgress(QWidget* modal)
+void RunScript::watchProgress(QWidget* window)
 {
-    progressTitle = modal->windowTitle();
-    if (auto* text = modal->findChild<QLabel*>(QStringLiteral("Progress:PctText"))) {
+    progressTitle = window->windowTitle();
+    notePercentText(window);
+    if (m_watchedProgress == window)
+        return;
+    m_watchedProgress = window;
+    if (auto* bar = window->findChild<QProgressBar*>(QStringLiteral("Progress:Thermometer"))) {
+        connect(bar, &QProgressBar::valueChanged, this, [this, bar] {
+            notePercentText(bar->window());
+            m_watchdog.start();
+            serveSoon(); // a step may wait for the bar to reach a point
+        });
+    }
+}
+
+void RunScript::notePercentText(QWidget* window)
+{
+    if (auto* text = window->findChild<QLabel*>(QStringLiteral("Progress:PctText"))) {
         if (percentTexts.isEmpty() || percentTexts.back() != text->text())
             percentTexts << text->text();
     }
+}
+
+void RunScript::giveUp()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) {
+        m_watchdog.start();
+        return;
+    }
+    ADD_FAILURE() << "nothing answered the window " << modal->objectName().toStdString() << " (\""
+                  << modal->windowTitle().toStdString() << "\") for " << m_watchdog.interval() << " ms; "
+                  << m_steps.size() << " step(s) left";
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+    // Whatever stays open behind it is closed soon too: the test has failed already.
+    m_watchdog.start(500);
 }
 
 void RunScript::capturePages()
@@ -193,9 +259,9 @@ RunScript& RunScript::onWindow(const QString& objectName, std::function<void(QWi
     m_steps.push_back([objectName, act](QWidget* w) {
         if (w->objectName() != objectName)
             return false;
-        // Acted on from its own turn of the event loop: a timer is not served again
-        // while its handler runs, and the action may open windows with loops of their own.
-        QTimer::singleShot(0, w, [act, w] { act(w); });
+        // May open windows with loops of their own; the script answers those
+        // from their own turns while this one waits.
+        act(w);
         return true;
     });
     return *this;

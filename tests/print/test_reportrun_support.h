@@ -10,6 +10,7 @@
 #include "support/scripteddesktop.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVariant>
@@ -28,11 +29,17 @@ struct Entry {
     int deleted = 0;
 };
 
-// Answers modal windows in order: each step waits until its window is the
-// active modal one, then acts on it.
+// Answers modal windows in order, each from its own turn of the event loop:
+// a window is offered to the first step when it is shown, when the window above
+// it closes, when a step has acted and when the progress bar moves. Nothing
+// polls, so a step whose action opens windows with loops of their own (a
+// dialog that runs a report) leaves the script free to answer those too. A
+// modal window that nothing answers for a few seconds fails the test and is
+// closed, so a broken run ends instead of hanging.
 class RunScript : public QObject {
 public:
     explicit RunScript(App& app);
+    ~RunScript() override;
 
     RunScript& printAllPages();
     RunScript& printRange(int from, int to);
@@ -53,16 +60,25 @@ public:
     int rangeDialogsShown = 0;
     bool done() const { return m_steps.empty(); }
 
+    // How long a modal window may wait for its answer before the test fails.
+    static constexpr int UnansweredMs = 10000;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     using Step = std::function<bool(QWidget* modal)>; // true once it has acted
-    void poll();
-    void watchProgress(QWidget* modal);
+    void serveSoon();
+    void serve();
+    void watchProgress(QWidget* window);
+    void notePercentText(QWidget* window);
     void capturePages();
+    void giveUp();
 
     App& m_app;
     std::deque<Step> m_steps;
-    QTimer m_timer;
-    QWidget* m_watched = nullptr;
+    QTimer m_watchdog;
+    QPointer<QWidget> m_watchedProgress;
 };
 
 class ReportTest : public ::testing::Test {
