@@ -3,9 +3,11 @@
 //   Labels/N              N address labels (5160, 30 to a sheet) laid out into page
 //                         image files, against Labels/baseline/N writing the same
 //                         bytes plainly; counter cpu_ms_per_sheet.
-//   RangeList/N           the options dialog's rebuild of its range lists (every
-//                         record read, the distinct titles sorted), against
-//                         RangeList/baseline/N, a plain SQLite scan of the same rows.
+//   RangeList/N           the options dialog's rebuild of its range lists (the
+//                         title of every record, the distinct ones sorted), against
+//                         RangeList/baseline/N, a plain SQLite query of the non-blank
+//                         titles; RangeListFullRows/baseline/N scans every full row,
+//                         what reading whole records would cost at the least.
 #include "bench/generator/catalogsynth.h"
 #include "print/customreport.h"
 #include "print/labels.h"
@@ -126,15 +128,46 @@ void BM_RangeList(benchmark::State& state)
     state.counters["values"] = double(values) / double(state.iterations());
 }
 
-void BM_RangeListBaseline(benchmark::State& state)
+// A read-only connection of its own, or null after marking the run skipped.
+sqlite3* openPlain(benchmark::State& state, const QString& path)
 {
-    const QString path = bench::standardCatalog(int(state.range(0)));
     sqlite3* db = nullptr;
     if (path.isEmpty() || sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         state.SkipWithError("no catalogue");
-        return;
+        return nullptr;
     }
+    return db;
+}
+
+void BM_RangeListBaseline(benchmark::State& state)
+{
+    sqlite3* db = openPlain(state, bench::standardCatalog(int(state.range(0))));
+    if (!db)
+        return;
+    const QString title = recordsql::quoted(catalogSchema().fields[cf::Title].name);
+    const QByteArray sql = QStringLiteral("SELECT position, %1 FROM %2 WHERE %1 <> ''")
+                               .arg(title, recordsql::quoted(catalogSchema().table))
+                               .toUtf8();
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+        qint64 bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, 1));
+            bytes += sqlite3_column_bytes(stmt, 1);
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_close(db);
+}
+
+void BM_RangeListFullRowsBaseline(benchmark::State& state)
+{
+    sqlite3* db = openPlain(state, bench::standardCatalog(int(state.range(0))));
+    if (!db)
+        return;
     const QByteArray sql = (recordsql::selectFrom(catalogSchema()) + QStringLiteral(" ORDER BY position")).toUtf8();
     const int titleColumn = 1 + cf::Title; // the position column comes first
     for (auto _ : state) {
@@ -164,6 +197,12 @@ BENCHMARK(BM_LabelsBaseline)
 BENCHMARK(BM_RangeList)->Name("RangeList")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RangeListBaseline)
     ->Name("RangeList/baseline")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RangeListFullRowsBaseline)
+    ->Name("RangeListFullRows/baseline")
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
