@@ -7,6 +7,8 @@
 #include "runtime/imageload.h"
 
 #include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QScopedValueRollback>
@@ -205,7 +207,11 @@ void BrowseController::fitPicture()
     const DialogUnits& du = m_window.built().units;
     image->resize(du.toPixelsX(PictureStartWidth), du.toPixelsY(PictureStartHeight));
 
-    const QString path = m_window.app().catalog.buffer().text(cf::GraphicFile);
+    // A relative path is the catalogue folder's (see storablePicturePath).
+    const QString stored = m_window.app().catalog.buffer().text(cf::GraphicFile);
+    const QString path = stored.isEmpty() || QFileInfo(stored).isAbsolute()
+                             ? stored
+                             : QFileInfo(m_window.state().catalogPath).absoluteDir().filePath(stored);
     QImage picture = path.isEmpty() ? QImage() : loadPicture(path);
     if (picture.isNull())
         picture = noImagePicture();

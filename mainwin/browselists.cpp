@@ -81,6 +81,20 @@ void BrowseLists::deleteQueue(qint64 pointer)
     }
 }
 
+void BrowseLists::removeFromTab(qint64 pointer)
+{
+    const bool shown = m_model.isBoundTo(m_tab);
+    for (int i = int(m_tab.size()) - 1; i >= 0; --i) {
+        if (m_tab[size_t(i)].pointer != pointer)
+            continue;
+        if (shown)
+            m_model.beginRemove(i, i);
+        m_tab.erase(m_tab.begin() + i);
+        if (shown)
+            m_model.endRemove();
+    }
+}
+
 bool BrowseLists::buildTabQueue(QStringView category)
 {
     const bool shown = m_model.isBoundTo(m_tab);

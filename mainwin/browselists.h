@@ -38,6 +38,8 @@ public:
     void deleteQueue(qint64 pointer);
     // Refills TabQueue from AllQueue; returns false when the category has no rows.
     bool buildTabQueue(QStringView category);
+    // Removes the rows of a position from TabQueue (find results are no copy of AllQueue).
+    void removeFromTab(qint64 pointer);
     // Appends a row at the end of the shown list (a new entry's blank line).
     int appendToActive(ListRow row);
     // Re-sorts AllQueue in its order (after a save appended out of place).

@@ -47,6 +47,11 @@ EditFields::EditFields(MainWindow& window)
             continue;
         widget->installEventFilter(this);
         if (auto* entry = qobject_cast<BoundEntry*>(widget)) {
+            // An entry whose picture is wider than its field (LentTo shows 80,
+            // stores 50) would drop the rest silently: it takes what is stored.
+            const int stored = catalogSchema().fields[size_t(def.field)].width;
+            if (entry->picture().kind() == Picture::Kind::Text && entry->picture().width() > stored)
+                entry->setPicture(Picture::text(stored));
             connect(entry, &BoundEntry::completed, this, [this, &def] { store(def); });
             connect(entry, &QLineEdit::textEdited, this, [this] { fieldEdited(); });
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {

@@ -7,6 +7,8 @@
 #include "mainwin/mainwindow.h"
 #include "runtime/daynumber.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QListView>
 #include <QTabWidget>
 
@@ -272,7 +274,9 @@ void EntryEditing::deleteEntry()
     }
     m_window.undo().push_back(row);
     m_window.lists().deleteQueue(state.currentPointer);
-    if (state.currentText != AllTabText && state.pendingFind == 0)
+    if (state.pendingFind != 0)
+        m_window.lists().removeFromTab(state.currentPointer); // a deleted entry no longer matches
+    else if (state.currentText != AllTabText)
         m_window.browse().buildTabQueue();
     updateUndoButtons();
     BrowseController& browse = m_window.browse();
@@ -362,6 +366,16 @@ bool EntryEditing::undoFlags(const UndoRow& row)
     return true;
 }
 
+std::optional<QString> storablePicturePath(const QString& chosen, const QString& catalogPath)
+{
+    if (chosen.size() <= PicturePathWidth)
+        return chosen;
+    const QString relative = QFileInfo(catalogPath).absoluteDir().relativeFilePath(chosen);
+    if (relative.size() <= PicturePathWidth && !relative.startsWith(QStringLiteral("..")))
+        return relative;
+    return std::nullopt;
+}
+
 void EntryEditing::pickPicture()
 {
     App& app = m_window.app();
@@ -369,7 +383,18 @@ void EntryEditing::pickPicture()
     const auto chosen = app.desktop.openFile({ PickGraphicTitle, GraphicFilter, record.text(cf::GraphicFile) });
     if (!chosen)
         return;
-    record.setText(cf::GraphicFile, *chosen);
+    const std::optional<QString> stored = storablePicturePath(*chosen, m_window.state().catalogPath);
+    if (!stored) {
+        app.desktop.message({ QStringLiteral("The path of the picture \"%1\" is too long to be kept with the entry "
+                                             "(at most %2 characters, also when taken relative to the catalogue's "
+                                             "folder).\n\nMove the picture to a folder with a shorter path, or "
+                                             "nearer the catalogue file, and choose it again.")
+                                  .arg(*chosen)
+                                  .arg(PicturePathWidth),
+            QStringLiteral("Picture Path Too Long"), MessageIcon::Warning, button::Ok, button::Ok });
+        return;
+    }
+    record.setText(cf::GraphicFile, *stored);
     (void)saveRecord();
 }
 

@@ -8,6 +8,8 @@
 #include "catalog/catalogrecord.h"
 #include "mainwin/mainstate.h"
 
+#include <optional>
+
 namespace panelry {
 
 class MainWindow;
@@ -16,6 +18,11 @@ struct Status;
 inline const QString PickGraphicTitle = QStringLiteral("Pick a Graphic File");
 inline const QString GraphicFilter
     = QStringLiteral("Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|Windows Metafile|*.WMF|Icon|*.ICO|ALL|*.*");
+
+// GraphicFile holds 120 characters. A longer path is kept relative to the
+// catalogue's folder when that fits; otherwise there is none (and the user is told).
+inline constexpr int PicturePathWidth = 120;
+std::optional<QString> storablePicturePath(const QString& chosen, const QString& catalogPath);
 
 class EntryEditing {
 public:

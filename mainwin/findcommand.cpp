@@ -130,6 +130,7 @@ FindCommand::FindCommand(MainWindow& window)
         FindDialog dialog(
             state.findString, state.ignoreCase, [this] { m_window.app().desktop.beep(); }, &m_window);
         dialog.exec();
+        m_window.activateWindow(); // the found text is selected in this window's fields
     };
 }
 
