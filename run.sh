@@ -9,7 +9,10 @@ cd "$(dirname "$0")"
 packages=("${PANELRY_BUILD_PACKAGES[@]}")
 [ -z "${DISPLAY:-}" ] && packages+=("${PANELRY_RUN_PACKAGES[@]}")
 panelry_ensure_packages "${packages[@]}" || exit 1
-panelry_build build -DPANELRY_TESTS=OFF -DPANELRY_BENCH=OFF || exit 1
+# Only the program and the example: build/ is shared with ./test.sh, so no option
+# is switched off here that the tests would then miss.
+cmake -S . -B build -G Ninja >/dev/null || { echo "Configuring failed" >&2; exit 1; }
+cmake --build build --target panelry example_collection || { echo "Building failed" >&2; exit 1; }
 
 work=$PWD/build/work
 mkdir -p "$work"

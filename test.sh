@@ -21,7 +21,7 @@ panelry_ensure_packages "${PANELRY_BUILD_PACKAGES[@]}" || exit 1
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-panelry_build build || exit 1
+panelry_build build -DPANELRY_TESTS=ON || exit 1
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 plain=$?
 [ "$sanitize" -eq 1 ] || exit $plain
@@ -29,7 +29,7 @@ plain=$?
 # Every report is also written to a log file, so that one raised in a process
 # whose exit code a test does not look at still fails the pass.
 logs=$PWD/build-asan/sanitizer-logs
-panelry_build build-asan -DPANELRY_SANITIZE=ON -DPANELRY_BENCH=OFF || exit 1
+panelry_build build-asan -DPANELRY_SANITIZE=ON -DPANELRY_TESTS=ON -DPANELRY_BENCH=OFF || exit 1
 rm -rf "$logs" && mkdir -p "$logs"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:log_path=$logs/asan"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers.supp:print_suppressions=0"

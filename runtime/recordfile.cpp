@@ -156,8 +156,13 @@ void RecordFile::Impl::closeConnection()
 Status RecordFile::Impl::checkLayout()
 {
     qint64 id = 0, version = 0;
-    if (Status s = db.queryInt(QStringLiteral("PRAGMA application_id"), id); !s)
+    if (Status s = db.queryInt(QStringLiteral("PRAGMA application_id"), id); !s) {
+        // A damaged catalogue says so in SQLite's own words; calling it foreign
+        // would invite the user to throw it away.
+        if (s.code == err::FileSystemError && (s.osCode & 0xff) == SQLITE_CORRUPT)
+            return s;
         return s.code == err::FileSystemError ? Status::error(err::InvalidRecordDeclaration) : s;
+    }
     if (Status s = db.queryInt(QStringLiteral("PRAGMA user_version"), version); !s)
         return s;
     if (qint32(id) != applicationId || version != formatVersion)

@@ -108,19 +108,19 @@ const std::vector<HostileCase>& hostileCases()
         { "cut inside the header", [](const QString& p) { truncatedCatalogue(p, 50); }, err::InvalidRecordDeclaration,
             "Invalid File", "Invalid File!" },
         { "cut after the first page", [](const QString& p) { truncatedCatalogue(p, 4096); },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
+            err::FileSystemError, "File Access Error", "Disk Error" },
         { "cut in half",
             [](const QString& p) {
                 writeCatalogue(p);
                 ASSERT_TRUE(QFile::resize(p, QFileInfo(p).size() / 2));
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
+            err::FileSystemError, "File Access Error", "Disk Error" },
         { "cut by its last page",
             [](const QString& p) {
                 writeCatalogue(p);
                 ASSERT_TRUE(QFile::resize(p, QFileInfo(p).size() - 4096));
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
+            err::FileSystemError, "File Access Error", "Disk Error" },
         { "a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }, err::InvalidRecordDeclaration,
             "Invalid File", "Invalid File!" },
         { "a symbolic link loop",
