@@ -210,8 +210,8 @@ void BrowseController::fitPicture()
     // A relative path is the catalogue folder's (see storablePicturePath).
     const QString stored = m_window.app().catalog.buffer().text(cf::GraphicFile);
     const QString path = stored.isEmpty() || QFileInfo(stored).isAbsolute()
-                             ? stored
-                             : QFileInfo(m_window.state().catalogPath).absoluteDir().filePath(stored);
+        ? stored
+        : QFileInfo(m_window.state().catalogPath).absoluteDir().filePath(stored);
     QImage picture = path.isEmpty() ? QImage() : loadPicture(path);
     if (picture.isNull())
         picture = noImagePicture();

@@ -95,6 +95,19 @@ void BrowseLists::removeFromTab(qint64 pointer)
     }
 }
 
+void BrowseLists::replaceInTab(qint64 pointer, ListRow row)
+{
+    removeFromTab(pointer);
+    const bool shown = m_model.isBoundTo(m_tab);
+    RowList probe = m_tab;
+    const int at = insertBySortKey(probe, row);
+    if (shown)
+        m_model.beginInsert(at);
+    m_tab = std::move(probe);
+    if (shown)
+        m_model.endInsert();
+}
+
 bool BrowseLists::buildTabQueue(QStringView category)
 {
     const bool shown = m_model.isBoundTo(m_tab);

@@ -40,6 +40,8 @@ public:
     bool buildTabQueue(QStringView category);
     // Removes the rows of a position from TabQueue (find results are no copy of AllQueue).
     void removeFromTab(qint64 pointer);
+    // Puts `row` in place of the rows of `pointer` in TabQueue, at its find line's place.
+    void replaceInTab(qint64 pointer, ListRow row);
     // Appends a row at the end of the shown list (a new entry's blank line).
     int appendToActive(ListRow row);
     // Re-sorts AllQueue in its order (after a save appended out of place).

@@ -206,8 +206,21 @@ bool EntryEditing::saveRecord()
     row.pointer = position;
     m_window.undo().push_back(row);
     state.pendingAdd = 0;
-    if (state.currentText != AllTabText)
+    if (state.pendingFind != 0) {
+        // The find results are no category: the saved version takes the old one's row.
+        state.pendingFind = tabNumberOfIndex(m_window.lists().categories().size() + 1);
+        ListRow found = browse.rowFromBuffer();
+        found.category.clear();
+        const bool byTitle = !record.isBlank(cf::TitleKey);
+        found.sortKey = byTitle ? found.titleKey : found.starKey;
+        found.keyType = byTitle ? 1 : 2;
+        m_window.lists().replaceInTab(replaced, std::move(found));
+        state.currentSortKey = m_window.lists().tab().empty()
+            ? state.currentSortKey
+            : (byTitle ? record.text(cf::TitleKey) : record.text(cf::ArtistKey));
+    } else if (state.currentText != AllTabText) {
         browse.buildTabQueue();
+    }
     m_window.enableNewAndDuplicate();
     updateUndoButtons();
     browse.selectCurrentEntry();
@@ -225,7 +238,7 @@ void EntryEditing::abandonSave(
     if (file.get(replaced) && file.buffer().number(cf::Deleted) == 0)
         reinsertFromBuffer();
     file.buffer() = edited;
-    if (m_window.state().currentText != AllTabText)
+    if (m_window.state().currentText != AllTabText && m_window.state().pendingFind == 0)
         m_window.browse().buildTabQueue();
     m_window.browse().selectLine(m_window.state().currentSortKey);
 }
@@ -247,7 +260,9 @@ void EntryEditing::deletePendingAdd()
     if (begun)
         (void)file.commit();
     m_window.lists().deleteQueue(pending);
-    if (state.currentText != AllTabText && state.pendingFind == 0)
+    if (state.pendingFind != 0)
+        m_window.lists().removeFromTab(pending);
+    else if (state.currentText != AllTabText)
         m_window.browse().buildTabQueue();
     m_window.enableNewAndDuplicate();
 }

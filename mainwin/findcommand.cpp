@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -201,6 +202,11 @@ void FindCommand::highlight()
     const CatalogRecord& record = m_window.app().catalog.buffer();
     static const int order[] = { cf::Artist, cf::Location, cf::Media, cf::Producer, cf::Condition, cf::Value, cf::Label,
         cf::CopyDate, cf::LentTo, cf::Rating, cf::Engineer, cf::Custom1, cf::Custom2 };
+    // Select in every field first, then give the focus to the last: a line edit
+    // losing the focus drops its selection, so the focus leaves the fields first.
+    if (QWidget* focus = m_window.focusWidget(); focus && focus != m_window.entryList())
+        m_window.entryList()->setFocus();
+    QLineEdit* last = nullptr;
     for (int field : order) {
         QString value = field == cf::Value ? plainAmount(record.number(field)) : record.text(field);
         if (state.ignoreCase)
@@ -215,8 +221,14 @@ void FindCommand::highlight()
                 edit = combo->lineEdit();
         if (!edit)
             continue;
-        edit->setFocus();
         edit->setSelection(int(at), int(sought.size()));
+        last = edit;
+    }
+    if (last) {
+        const int start = last->selectionStart();
+        const int length = last->selectedText().size();
+        last->setFocus();
+        last->setSelection(start, length);
     }
 }
 
