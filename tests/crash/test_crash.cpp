@@ -265,10 +265,6 @@ TEST_F(CrashSafety, EditingKeepsEverySavedEntryAcrossKills)
 
 TEST_F(CrashSafety, UndoOfASaveKeepsTheEntryAcrossKills)
 {
-    if (!qEnvironmentVariableIsSet("PANELRY_CRASH_UNDO_SAVE"))
-        GTEST_SKIP() << "Undo of a save rewrites the two versions one after the other outside a transaction, so a "
-                        "kill between the two leaves neither live and the entry is lost. Run with "
-                        "PANELRY_CRASH_UNDO_SAVE=1 once Undo groups them.";
     editUnderKills(true);
 }
 
