@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Editing on a generated catalogue, driven through the main window offscreen:
+// find (every record read and searched, the results listed under their tab)
+// against the sqlite3 shell searching the same file's text columns for the same
+// text, and one Save and one Undo (file, lists and selection) against the bare
+// SQLite writes they cannot do without.
+#include "bench/generator/catalogsynth.h"
+#include "catalog/settings.h"
+#include "mainwin/dispatch.h"
+#include "mainwin/entryediting.h"
+#include "mainwin/findcommand.h"
+#include "mainwin/mainwindow.h"
+#include "runtime/sqliteschema.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QProcess>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+
+using namespace panelry;
+
+namespace {
+
+const int Sizes[] = { 1000, 10000, 100000 };
+const QString Sought = QStringLiteral("Crimson Tide");
+
+class SilentDesktop : public DesktopServices {
+public:
+    int message(const MessageRequest& request) override { return request.defaultButton; }
+    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+    int popupMenu(const QStringList&, QPoint) override { return 0; }
+    void beep() override { }
+    void openUrl(const QUrl&) override { }
+    void showHelp(HelpTopic) override { }
+    bool choosePrinter(QPrinter&, int, QWidget*) override { return false; }
+    [[noreturn]] void halt(const QString&) override { std::abort(); }
+};
+
+// A copy of the standard catalogue of `count` entries: saves add versions, and
+// the shared file must stay as generated for the other programs.
+struct EditCopy {
+    explicit EditCopy(int count)
+    {
+        const QString source = bench::standardCatalog(count);
+        path = QDir(folder.path()).filePath(QStringLiteral("edit.pnl"));
+        if (source.isEmpty() || !QFile::copy(source, path))
+            path.clear();
+    }
+    QTemporaryDir folder;
+    QString path;
+};
+
+// A started main window over its own copy of the catalogue.
+struct Bench {
+    explicit Bench(int count)
+        : copy(count)
+        , app(desktop)
+    {
+        app.settingsPath = QDir(copy.folder.path()).filePath(QStringLiteral("Panelry.ini"));
+        if (copy.path.isEmpty() || !storeCatalogPath(app, copy.path).ok())
+            return;
+        window = std::make_unique<MainWindow>(app);
+        window->dispatch().procedures() = Procedures {}; // no splash, no notices
+        window->start(StartOptions { QSize(1200, 800) });
+        window->find().getFindString = [this] {
+            window->state().findString = Sought;
+            window->state().ignoreCase = false;
+        };
+    }
+    bool ready() const { return window && window->lists().all().size() > 0; }
+
+    EditCopy copy;
+    SilentDesktop desktop;
+    App app;
+    std::unique_ptr<MainWindow> window;
+};
+
+std::map<int, std::unique_ptr<Bench>>& benches()
+{
+    static std::map<int, std::unique_ptr<Bench>> cache;
+    return cache;
+}
+
+Bench& benchOf(int count)
+{
+    auto& slot = benches()[count];
+    if (!slot)
+        slot = std::make_unique<Bench>(count);
+    return *slot;
+}
+
+void BM_Find(benchmark::State& state)
+{
+    Bench& b = benchOf(int(state.range(0)));
+    if (!b.ready()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    for (auto _ : state) {
+        b.window->find().findCommand();
+        QCoreApplication::processEvents();
+    }
+    state.counters["matches"] = double(b.window->lists().active().size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The sqlite3 shell over the same file: every text column joined, searched with
+// instr for the same text, which is bound as a parameter.
+void BM_FindShell(benchmark::State& state)
+{
+    const QString path = bench::standardCatalog(int(state.range(0)));
+    if (path.isEmpty()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    QStringList columns;
+    for (const FieldDef& f : catalogSchema().fields)
+        if (f.type == FieldType::Text)
+            columns << recordsql::quoted(f.name);
+    const QByteArray script = (QStringLiteral(".parameter set @sought \"'%1'\"\n").arg(Sought)
+        + QStringLiteral("SELECT count(*) FROM %1 WHERE \"Deleted\" = 0 AND instr(%2, @sought) > 0;\n")
+              .arg(recordsql::quoted(catalogSchema().table), columns.join(QStringLiteral(" || ' ' || "))))
+                                  .toUtf8();
+    qint64 matches = 0;
+    for (auto _ : state) {
+        QProcess shell;
+        shell.start(QStringLiteral("sqlite3"), { QStringLiteral("-readonly"), path });
+        shell.write(script);
+        shell.closeWriteChannel();
+        if (!shell.waitForFinished(120000) || shell.exitCode() != 0) {
+            state.SkipWithError("the sqlite3 shell failed");
+            return;
+        }
+        matches = shell.readAllStandardOutput().trimmed().toLongLong();
+    }
+    state.counters["matches"] = double(matches);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Shows the row of the list's middle, touched as a field taking the focus would.
+void showTouchedEntry(MainWindow& window)
+{
+    window.entryList()->setCurrentIndex(window.lists().model().index(window.lists().model().rowCount() / 2, 0));
+    QCoreApplication::processEvents();
+    window.state().recordChanged = true;
+}
+
+void BM_Save(benchmark::State& state)
+{
+    Bench& b = benchOf(int(state.range(0)));
+    if (!b.ready()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    b.window->sheet()->setCurrentIndex(0); // "ALL", as after a find the tab would be dropped
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        showTouchedEntry(*b.window);
+        state.ResumeTiming();
+        b.window->editing().saveEntry();
+        QCoreApplication::processEvents();
+    }
+    state.counters["entries"] = b.window->lists().all().size();
+}
+
+void BM_Undo(benchmark::State& state)
+{
+    Bench& b = benchOf(int(state.range(0)));
+    if (!b.ready()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    b.window->sheet()->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        showTouchedEntry(*b.window);
+        b.window->editing().saveEntry();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        b.window->editing().undo();
+        QCoreApplication::processEvents();
+    }
+    state.counters["entries"] = b.window->lists().all().size();
+}
+
+// The writes a save cannot do without, on a copy of the same file: in one
+// transaction, flag one record and add a copy of it.
+void BM_SaveBaseline(benchmark::State& state)
+{
+    EditCopy copy(int(state.range(0)));
+    sqlite3* db = nullptr;
+    if (copy.path.isEmpty() || sqlite3_open_v2(copy.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr)) {
+        state.SkipWithError("no catalogue");
+        sqlite3_close(db);
+        return;
+    }
+    const QString table = recordsql::quoted(catalogSchema().table);
+    QStringList columns;
+    for (const FieldDef& f : catalogSchema().fields)
+        columns << recordsql::quoted(f.name);
+    const QByteArray flag = QStringLiteral("UPDATE %1 SET \"Deleted\" = 1 WHERE position = ?1").arg(table).toUtf8();
+    const QByteArray add = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1 WHERE position = ?1")
+                               .arg(table, columns.join(QStringLiteral(", ")))
+                               .toUtf8();
+    sqlite3_stmt* flagSt = nullptr;
+    sqlite3_stmt* addSt = nullptr;
+    sqlite3_prepare_v2(db, flag.constData(), -1, &flagSt, nullptr);
+    sqlite3_prepare_v2(db, add.constData(), -1, &addSt, nullptr);
+    qint64 position = state.range(0) / 2;
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (sqlite3_stmt* st : { flagSt, addSt }) {
+            sqlite3_bind_int64(st, 1, position);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        position = sqlite3_last_insert_rowid(db);
+    }
+    sqlite3_finalize(flagSt);
+    sqlite3_finalize(addSt);
+    sqlite3_close(db);
+}
+
+// The writes an undo of a save cannot do without: two flags flipped.
+void BM_UndoBaseline(benchmark::State& state)
+{
+    EditCopy copy(int(state.range(0)));
+    sqlite3* db = nullptr;
+    if (copy.path.isEmpty() || sqlite3_open_v2(copy.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr)) {
+        state.SkipWithError("no catalogue");
+        sqlite3_close(db);
+        return;
+    }
+    const QByteArray sql = QStringLiteral("UPDATE %1 SET \"Deleted\" = ?2 WHERE position = ?1")
+                               .arg(recordsql::quoted(catalogSchema().table))
+                               .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    const qint64 a = state.range(0) / 2, b = a + 1;
+    qint64 flip = 0;
+    for (auto _ : state) {
+        const std::pair<qint64, qint64> writes[] = { { a, 1 - flip }, { b, flip } };
+        for (const auto& [position, deleted] : writes) {
+            sqlite3_bind_int64(st, 1, position);
+            sqlite3_bind_int64(st, 2, deleted);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        flip = 1 - flip;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+void registerAll()
+{
+    for (int n : Sizes) {
+        const struct {
+            const char* name;
+            void (*run)(benchmark::State&);
+        } benchmarks[] = {
+            { "Find", BM_Find },
+            { "Find/baseline", BM_FindShell },
+            { "Save", BM_Save },
+            { "Save/baseline", BM_SaveBaseline },
+            { "Undo", BM_Undo },
+            { "Undo/baseline", BM_UndoBaseline },
+        };
+        for (const auto& b : benchmarks)
+            benchmark::RegisterBenchmark(b.name, b.run)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    benches().clear();
+    return 0;
+}
