@@ -102,9 +102,16 @@ std::vector<int> AllQueue::rowsOf(qint64 pointer) const
 
 RowList rowsOfCategory(const AllQueue& all, QStringView category)
 {
+    // One pass over every entry: compare lengths first, as stored text carries no
+    // trailing blanks; only a row that does gets the padded comparison.
+    const QStringView wanted = withoutTrailingBlanks(category);
     RowList rows;
     for (const ListRow& row : all.rows()) {
-        if (equalPadded(row.category, category)) {
+        const QString& c = row.category;
+        const bool same = c.size() == wanted.size()
+            ? QStringView(c) == wanted
+            : c.size() > wanted.size() && c.endsWith(u' ') && equalPadded(c, wanted);
+        if (same) {
             rows.push_back(row);
             rows.back().category.clear();
         }
