@@ -4,6 +4,8 @@
 #include "catalog/app.h"
 #include "runtime/imageload.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -75,7 +77,11 @@ GraphicDialog::GraphicDialog(App& app)
 // stand-in picture instead.
 QImage GraphicDialog::pictureToShow() const
 {
-    const QString file = m_app.catalog.buffer().text(cf::GraphicFile);
+    const QString stored = m_app.catalog.buffer().text(cf::GraphicFile);
+    // A relative path is the catalogue folder's (see storablePicturePath).
+    const QString file = stored.trimmed().isEmpty() || QFileInfo(stored).isAbsolute()
+        ? stored
+        : QFileInfo(m_app.catalog.name()).absoluteDir().filePath(stored);
     QImage image = file.trimmed().isEmpty() ? QImage() : loadPicture(file);
     return image.isNull() ? noImagePicture() : image;
 }

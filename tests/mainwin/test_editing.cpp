@@ -7,6 +7,7 @@
 #include "mainwin/browse.h"
 #include "mainwin/catalogcommands.h"
 #include "mainwin/mainwindowdef.h"
+#include "mainwin/viewgraphic.h"
 
 #include <QLabel>
 #include <set>
@@ -463,4 +464,24 @@ TEST_F(EntryEdits, PicturePathsBeyondTheFieldAreKeptRelativeOrRefused)
     ASSERT_EQ(buffer().text(cf::GraphicFile), nested + "/cover.png");
     EXPECT_EQ(window->state().iWidth, 40);
     EXPECT_EQ(window->state().iHeight, 30);
+}
+
+TEST_F(EntryEdits, TheViewerFindsAPictureKeptRelativeToTheCatalogue)
+{
+    startInFolder("shelf", { { "Alpha", "P", "" } });
+    const QString dir = QFileInfo(catalogPath()).absolutePath();
+    const QString nested = QString(58, u'c') + "/" + QString(50, u'd');
+    ASSERT_TRUE(QDir(dir).mkpath(nested));
+    const DialogUnits& du = window->built().units;
+    QImage cover(du.toPixelsX(200), du.toPixelsY(150), QImage::Format_RGB32);
+    cover.fill(Qt::green);
+    ASSERT_TRUE(cover.save(dir + "/" + nested + "/cover.png"));
+    desktop.fileAnswers.push_back(dir + "/" + nested + "/cover.png");
+    click("AddButton");
+    ASSERT_EQ(buffer().text(cf::GraphicFile), nested + "/cover.png");
+
+    GraphicDialog viewer(window->app());
+    const GraphicLayout expected = GraphicLayout::forPicture(200, 150);
+    EXPECT_EQ(viewer.layout().width, expected.width);
+    EXPECT_EQ(viewer.layout().height, expected.height);
 }
