@@ -133,6 +133,10 @@ int BrowseLists::appendToActive(ListRow row)
 
 void BrowseLists::sortAll()
 {
+    // A save inserts its row at the sorted place, so the rows are usually in
+    // order: one comparison a row instead of a sort and a reset of the list.
+    if (m_all.isSorted())
+        return;
     const bool shown = allIsActive();
     if (shown)
         m_model.beginReplace();

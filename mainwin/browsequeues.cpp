@@ -79,6 +79,11 @@ void AllQueue::sort()
     std::stable_sort(m_rows.begin(), m_rows.end(), LineLess { m_order });
 }
 
+bool AllQueue::isSorted() const
+{
+    return std::is_sorted(m_rows.begin(), m_rows.end(), LineLess { m_order });
+}
+
 int AllQueue::insertionIndex(const ListRow& row) const
 {
     return int(std::upper_bound(m_rows.begin(), m_rows.end(), row, LineLess { m_order }) - m_rows.begin());

@@ -59,6 +59,7 @@ public:
     void clear() { m_rows.clear(); }
     // Re-sorts in the current order (after rows were appended out of place).
     void sort();
+    bool isSorted() const;
 
 private:
     RowList m_rows;
