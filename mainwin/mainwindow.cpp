@@ -58,6 +58,11 @@ MainWindow::MainWindow(App& app, QWidget* parent)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setTextElideMode(Qt::ElideNone);
+    // Controls without a text of their own still need a name a screen reader speaks.
+    list->setAccessibleName(QStringLiteral("Comic Books"));
+    if (QWidget* image = control(QStringLiteral("Image")))
+        image->setAccessibleName(QStringLiteral("Cover Picture"));
+    sheet()->setAccessibleName(QStringLiteral("Categories"));
 
     m_focusTimer.setInterval(FocusTimerMs);
     m_browse = std::make_unique<BrowseController>(*this);

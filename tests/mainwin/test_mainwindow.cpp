@@ -112,6 +112,8 @@ TEST_F(MainWindowStart, ControlsAreNamedAndSpokenForScreenReaders)
     EXPECT_EQ(control("LendDate")->accessibleName(), "Buy Date");
     EXPECT_EQ(control<QLabel>("AddPic")->text(), "ADD");
     EXPECT_EQ(control<QCheckBox>("ListByStars")->text(), "Sort by Publisher:");
+    EXPECT_EQ(list()->accessibleName(), "Comic Books");
+    EXPECT_EQ(control("Image")->accessibleName(), "Cover Picture");
 }
 
 TEST_F(MainWindowStart, TabKeyWalksTheEditFieldsInTableOrder)
