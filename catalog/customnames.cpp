@@ -12,19 +12,6 @@ namespace panelry {
 
 namespace {
 
-ControlDef item(ControlKind kind, const QString& name, const QString& text, int x, int y, int w = -1, int h = -1)
-{
-    ControlDef c;
-    c.kind = kind;
-    c.name = name;
-    c.text = text;
-    c.x = x;
-    c.y = y;
-    c.width = w;
-    c.height = h;
-    return c;
-}
-
 // Slots 1-9 form the left column, 10-18 the right one.
 QPoint defaultAt(int slot)
 {
@@ -62,35 +49,35 @@ WindowDef customNamesWindow(const Captions& captions)
     def.height = 224;
     def.modal = true;
 
-    auto heading = item(ControlKind::Text, QStringLiteral("String1"), QStringLiteral("Set Field Names"), 123, 4);
+    auto heading = control(ControlKind::Text, QStringLiteral("String1"), QStringLiteral("Set Field Names"), 123, 4);
     heading.font = FontDef { QStringLiteral("MS Sans Serif"), 14, false, QColor(0, 0, 128) };
     def.controls = {
         heading,
-        item(ControlKind::Text, QStringLiteral("String2"), QStringLiteral("Default Name"), 10, 29),
-        item(ControlKind::Text, QStringLiteral("String22"), QStringLiteral("Custom Name"), 85, 29),
-        item(ControlKind::Text, QStringLiteral("String10"), QStringLiteral("Default Name"), 195, 29),
-        item(ControlKind::Text, QStringLiteral("String23"), QStringLiteral("Custom Name"), 272, 29),
+        control(ControlKind::Text, QStringLiteral("String2"), QStringLiteral("Default Name"), 10, 29),
+        control(ControlKind::Text, QStringLiteral("String22"), QStringLiteral("Custom Name"), 85, 29),
+        control(ControlKind::Text, QStringLiteral("String10"), QStringLiteral("Default Name"), 195, 29),
+        control(ControlKind::Text, QStringLiteral("String23"), QStringLiteral("Custom Name"), 272, 29),
     };
     // Each default beside its entry, in slot order, so the focus runs 1 to 18.
     for (int n = 1; n <= CaptionSlots; ++n) {
         const Picture picture = Picture::text(captionWidth(n));
         const QPoint d = defaultAt(n), e = entryAt(n);
-        auto shown = item(ControlKind::Display, defName(n), picture.format(captions.def[size_t(n)]), d.x(), d.y());
+        auto shown = control(ControlKind::Display, defName(n), picture.format(captions.def[size_t(n)]), d.x(), d.y());
         shown.picture = pictureOf(n);
-        auto entry = item(ControlKind::Entry, fieldName(n), captions.field[size_t(n)], e.x(), e.y(), 60, 10);
+        auto entry = control(ControlKind::Entry, fieldName(n), captions.field[size_t(n)], e.x(), e.y(), 60, 10);
         entry.picture = pictureOf(n);
         entry.label = defName(n);
         entry.prompt = QStringLiteral("Custom name for %1").arg(captions.def[size_t(n)]);
         def.controls.push_back(shown);
         def.controls.push_back(entry);
     }
-    auto ok = item(ControlKind::Button, QStringLiteral("OkButton"), QStringLiteral("OK"), 236, 201, 35, 14);
+    auto ok = control(ControlKind::Button, QStringLiteral("OkButton"), QStringLiteral("OK"), 236, 201, 35, 14);
     ok.isDefault = true;
     def.controls.push_back(ok);
     def.controls.push_back(
-        item(ControlKind::Button, QStringLiteral("Button3"), QStringLiteral("Reset to Defaults"), 152, 201, 67, 14));
+        control(ControlKind::Button, QStringLiteral("Button3"), QStringLiteral("Reset to Defaults"), 152, 201, 67, 14));
     def.controls.push_back(
-        item(ControlKind::Button, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), 103, 202, 36, 14));
+        control(ControlKind::Button, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), 103, 202, 36, 14));
     return def;
 }
 

@@ -9,20 +9,6 @@ namespace {
 
 constexpr int PaintIntervalMs = 40;
 
-ControlDef control(
-    ControlKind kind, const QString& name, const QString& text, int x, int y, int width = -1, int height = -1)
-{
-    ControlDef c;
-    c.kind = kind;
-    c.name = name;
-    c.text = text;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.height = height;
-    return c;
-}
-
 WindowDef progressWindow(const QString& name, const QString& title)
 {
     WindowDef def;

@@ -82,14 +82,7 @@ WindowDef mainWindowDef()
 
     auto add
         = [&def](ControlKind kind, const QString& name, int x, int y, int width = -1, int height = -1) -> ControlDef& {
-        ControlDef c;
-        c.kind = kind;
-        c.name = name;
-        c.x = x;
-        c.y = y;
-        c.width = width;
-        c.height = height;
-        def.controls.push_back(std::move(c));
+        def.controls.push_back(control(kind, name, {}, x, y, width, height));
         return def.controls.back();
     };
 

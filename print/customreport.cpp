@@ -107,16 +107,10 @@ ReportFont arial(int points, bool bold = false, bool italic = false, QColor colo
     return { QStringLiteral("Arial"), points, bold, italic, color };
 }
 
-ControlDef control(ControlKind kind, const QString& name, const QString& text, int x, int y, int width = -1,
-    std::optional<FontDef> font = std::nullopt)
+// A prompt in a font of its own.
+ControlDef styledText(const QString& name, const QString& text, int x, int y, const FontDef& font)
 {
-    ControlDef c;
-    c.kind = kind;
-    c.name = name;
-    c.text = text;
-    c.x = x;
-    c.y = y;
-    c.width = width;
+    ControlDef c = control(ControlKind::Text, name, text, x, y);
     c.font = font;
     return c;
 }
@@ -318,33 +312,29 @@ WindowDef customOptionsWindowDef(const Captions& captions)
     w.height = 215;
     w.icon = QStringLiteral(":/icons/panelrylite.png");
     auto& c = w.controls;
+    c.push_back(styledText(QStringLiteral("OptionsTitle"), QStringLiteral("Select Options for Printing"), 80, 5,
+        FontDef { QStringLiteral("MS Sans Serif"), 14, true, navy }));
     c.push_back(
-        control(ControlKind::Text, QStringLiteral("OptionsTitle"), QStringLiteral("Select Options for Printing"), 80, 5,
-            -1, FontDef { QStringLiteral("MS Sans Serif"), 14, true, navy }));
-    c.push_back(control(ControlKind::Text, QStringLiteral("FieldsPrompt"), QStringLiteral("Select Fields to print:"),
-        15, 33, -1, boldNavy));
+        styledText(QStringLiteral("FieldsPrompt"), QStringLiteral("Select Fields to print:"), 15, 33, boldNavy));
     for (const FieldBox& box : FieldBoxes) {
         c.push_back(control(ControlKind::CheckBox, QString::fromLatin1(box.name), {}, box.x, box.y));
-        ControlDef label = control(ControlKind::Text, QStringLiteral("Field%1").arg(box.slot),
-            captionText(captions, box.slot), box.x + 17, box.y, -1, bold);
+        ControlDef label = styledText(
+            QStringLiteral("Field%1").arg(box.slot), captionText(captions, box.slot), box.x + 17, box.y, bold);
         label.picture = box.slot == 10 ? QStringLiteral("s15") : QStringLiteral("s9");
         c.push_back(label);
     }
     c.push_back(control(ControlKind::CheckBox, QStringLiteral("PrintBigReview"), QStringLiteral("History"), 80, 170));
     c.push_back(control(ControlKind::CheckBox, QStringLiteral("PrintCast"), QStringLiteral("Story"), 80, 185));
-    c.push_back(
-        control(ControlKind::Text, QStringLiteral("SortPrompt"), QStringLiteral("Sort By:"), 170, 33, -1, bold));
+    c.push_back(styledText(QStringLiteral("SortPrompt"), QStringLiteral("Sort By:"), 170, 33, bold));
     c.push_back(control(ControlKind::Combo, QStringLiteral("CustomKey"), {}, 170, 45, 130));
     c.back().picture = QStringLiteral("s40");
     c.back().prompt = QStringLiteral("Sort By");
-    c.push_back(control(ControlKind::Text, QStringLiteral("RangePrompt"), QStringLiteral("Select printing Range"), 170,
-        70, -1, boldNavy));
-    c.push_back(
-        control(ControlKind::Text, QStringLiteral("FromPrompt"), QStringLiteral("Print from:"), 170, 88, -1, bold));
+    c.push_back(styledText(QStringLiteral("RangePrompt"), QStringLiteral("Select printing Range"), 170, 70, boldNavy));
+    c.push_back(styledText(QStringLiteral("FromPrompt"), QStringLiteral("Print from:"), 170, 88, bold));
     c.push_back(control(ControlKind::Combo, QStringLiteral("RangeLow"), {}, 170, 100, 130));
     c.back().picture = QStringLiteral("s80");
     c.back().prompt = QStringLiteral("Print from");
-    c.push_back(control(ControlKind::Text, QStringLiteral("ToPrompt"), QStringLiteral("To:"), 170, 118, -1, bold));
+    c.push_back(styledText(QStringLiteral("ToPrompt"), QStringLiteral("To:"), 170, 118, bold));
     c.push_back(control(ControlKind::Combo, QStringLiteral("RangeHigh"), {}, 170, 130, 130));
     c.back().picture = QStringLiteral("s80");
     c.back().prompt = QStringLiteral("To");

@@ -24,19 +24,6 @@ namespace panelry {
 
 namespace {
 
-ControlDef control(ControlKind kind, const QString& name, const QString& text, int x, int y, int w = -1, int h = -1)
-{
-    ControlDef c;
-    c.kind = kind;
-    c.name = name;
-    c.text = text;
-    c.x = x;
-    c.y = y;
-    c.width = w;
-    c.height = h;
-    return c;
-}
-
 ControlDef iconButton(const QString& name, int x, const QString& tip)
 {
     ControlDef c = control(ControlKind::Button, name, QString(), x, 2, 14, 14);

@@ -10,19 +10,6 @@ namespace panelry {
 
 namespace {
 
-ControlDef control(ControlKind kind, const QString& name, const QString& text, int x, int y, int w = -1, int h = -1)
-{
-    ControlDef c;
-    c.kind = kind;
-    c.name = name;
-    c.text = text;
-    c.x = x;
-    c.y = y;
-    c.width = w;
-    c.height = h;
-    return c;
-}
-
 FontDef dialogFont()
 {
     FontDef font;

@@ -170,6 +170,19 @@ void place(QWidget* w, const ControlDef& c, const DialogUnits& du)
 
 } // namespace
 
+ControlDef control(ControlKind kind, QString name, QString text, int x, int y, int width, int height)
+{
+    ControlDef c;
+    c.kind = kind;
+    c.name = std::move(name);
+    c.text = std::move(text);
+    c.x = x;
+    c.y = y;
+    c.width = width;
+    c.height = height;
+    return c;
+}
+
 int DialogUnits::toPixelsX(double units) const
 {
     return roundToInt(units * baseX / 4.0);

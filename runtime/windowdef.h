@@ -62,6 +62,9 @@ struct ControlDef {
     int minimum = 0, maximum = 100; // Spin and Progress ranges
 };
 
+// One row of a window table: the fields every control has; the rest keep their defaults.
+ControlDef control(ControlKind kind, QString name, QString text, int x, int y, int width = -1, int height = -1);
+
 struct WindowDef {
     QString name; // objectName of the window
     QString title;

@@ -22,19 +22,6 @@ using namespace panelry;
 
 namespace {
 
-ControlDef control(ControlKind kind, const char* name, const char* text, int x, int y, int w = -1, int h = -1)
-{
-    ControlDef c;
-    c.kind = kind;
-    c.name = QString::fromLatin1(name);
-    c.text = QString::fromUtf8(text);
-    c.x = x;
-    c.y = y;
-    c.width = w;
-    c.height = h;
-    return c;
-}
-
 WindowDef sampleWindow()
 {
     WindowDef def;
