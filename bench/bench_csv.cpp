@@ -4,6 +4,7 @@
 // FromCSV against `.import` of the same file into an equivalent table followed by
 // the same 21 indexes. bench/run prints the ratios ("ToCSV/N" over
 // "ToCSV/baseline/N").
+#include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
 #include "exchange/conversion.h"
 
@@ -20,8 +21,6 @@
 using namespace panelry;
 
 namespace {
-
-const int Sizes[] = { 1000, 10000, 100000 };
 
 QString dataFile(const QString& name)
 {
@@ -193,26 +192,11 @@ void BM_FromCsvBaseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void sized(benchmark::internal::Benchmark* b)
-{
-    for (int n : Sizes)
-        b->Arg(n);
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
 } // namespace
 
-BENCHMARK(BM_ToCsv)->Name("ToCSV")->Apply(sized);
-BENCHMARK(BM_ToCsvBaseline)->Name("ToCSV/baseline")->Apply(sized);
-BENCHMARK(BM_FromCsv)->Name("FromCSV")->Apply(sized)->Iterations(1);
-BENCHMARK(BM_FromCsvBaseline)->Name("FromCSV/baseline")->Apply(sized)->Iterations(1);
+BENCHMARK(BM_ToCsv)->Name("ToCSV")->Apply(bench::sized);
+BENCHMARK(BM_ToCsvBaseline)->Name("ToCSV/baseline")->Apply(bench::sized);
+BENCHMARK(BM_FromCsv)->Name("FromCSV")->Apply(bench::sized)->Iterations(1);
+BENCHMARK(BM_FromCsvBaseline)->Name("FromCSV/baseline")->Apply(bench::sized)->Iterations(1);
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

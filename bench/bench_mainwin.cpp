@@ -3,7 +3,9 @@
 // purge, every list and tab, the first entry shown) against a bare SQLite scan of
 // the same rows, and the user's three ways of moving about the list (a row, a
 // tab, a letter) against a bare read of one row by its position.
+#include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
+#include "bench/windowbench.h"
 #include "catalog/settings.h"
 #include "mainwin/browse.h"
 #include "mainwin/catalogcommands.h"
@@ -28,22 +30,6 @@ using namespace panelry;
 
 namespace {
 
-const int Sizes[] = { 1000, 10000, 100000 };
-
-// Answers every question with its default and shows nothing.
-class SilentDesktop : public DesktopServices {
-public:
-    int message(const MessageRequest& request) override { return request.defaultButton; }
-    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-    int popupMenu(const QStringList&, QPoint) override { return 0; }
-    void beep() override { }
-    void openUrl(const QUrl&) override { }
-    void showHelp(HelpTopic) override { }
-    bool choosePrinter(QPrinter&, int, QWidget*) override { return false; }
-    [[noreturn]] void halt(const QString&) override { std::abort(); }
-};
-
 // One started main window over the standard catalogue of `count` entries.
 struct Bench {
     explicit Bench(int count)
@@ -51,35 +37,20 @@ struct Bench {
     {
         app.settingsPath = QDir(settings.path()).filePath(QStringLiteral("Panelry.ini"));
         path = bench::standardCatalog(count);
-        if (path.isEmpty() || !storeCatalogPath(app, path).ok())
-            return;
-        window = std::make_unique<MainWindow>(app);
-        Procedures& p = window->dispatch().procedures();
-        p = Procedures {}; // no splash, no notices
-        window->start(StartOptions { QSize(1200, 800) });
+        window = bench::startedWindow(app, path);
     }
-    bool ready() const { return window && window->lists().all().size() > 0; }
+    bool ready() const { return bench::hasEntries(window.get()); }
 
     QTemporaryDir settings;
-    SilentDesktop desktop;
+    bench::SilentDesktop desktop;
     App app;
     QString path;
     std::unique_ptr<MainWindow> window;
 };
 
-// Windows must go before the application does.
-std::map<int, std::unique_ptr<Bench>>& benches()
-{
-    static std::map<int, std::unique_ptr<Bench>> cache;
-    return cache;
-}
-
 Bench& benchOf(int count)
 {
-    auto& slot = benches()[count];
-    if (!slot)
-        slot = std::make_unique<Bench>(count);
-    return *slot;
+    return bench::fixtureOf<Bench>(count);
 }
 
 void BM_OpenCatalog(benchmark::State& state)
@@ -223,7 +194,7 @@ void BM_SelectBaseline(benchmark::State& state)
 
 void registerAll()
 {
-    for (int n : Sizes) {
+    for (int n : bench::Sizes) {
         benchmark::RegisterBenchmark("OpenCatalog", BM_OpenCatalog)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
@@ -258,6 +229,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    benches().clear();
+    bench::fixtures<Bench>().clear();
     return 0;
 }

@@ -3,6 +3,7 @@
 // adding generated entries in one transaction, reading them back in physical
 // order and in TitleKeyKey order. Each baseline is registered beside its
 // benchmark ("RecordAdd/baseline/N" for "RecordAdd/N"); bench/run prints the ratios.
+#include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
 #include "runtime/sqliterecordfile.h"
 #include "runtime/sqliteschema.h"
@@ -17,8 +18,6 @@
 using namespace panelry;
 
 namespace {
-
-const int Sizes[] = {1000, 10000, 100000};
 
 // Generated once per size and program; generation is never timed.
 const std::vector<CatalogRecord>& recordsOf(int count)
@@ -136,15 +135,24 @@ void BM_AddBaseline(benchmark::State& state)
 
 // ---- reading ------------------------------------------------------------------
 
-void BM_ReadPhysical(benchmark::State& state)
+// The standard catalogue of the run's size, open for reading; false, and the run
+// skipped, when there is none.
+bool openStandard(benchmark::State& state, CatalogFile& f)
 {
     const QString path = bench::standardCatalog(int(state.range(0)));
-    CatalogFile f;
     f.setName(path);
     if (path.isEmpty() || !f.open(Access::ReadOnly).ok()) {
         state.SkipWithError("no catalogue");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_ReadPhysical(benchmark::State& state)
+{
+    CatalogFile f;
+    if (!openStandard(state, f))
+        return;
     for (auto _ : state) {
         qint64 n = 0;
         (void)f.setToStart();
@@ -183,13 +191,9 @@ void BM_ReadPhysicalBaseline(benchmark::State& state)
 
 void BM_ReadTitleKey(benchmark::State& state)
 {
-    const QString path = bench::standardCatalog(int(state.range(0)));
     CatalogFile f;
-    f.setName(path);
-    if (path.isEmpty() || !f.open(Access::ReadOnly).ok()) {
-        state.SkipWithError("no catalogue");
+    if (!openStandard(state, f))
         return;
-    }
     for (auto _ : state) {
         RecordView view(f, ck::TitleKeyKey);
         (void)view.open();
@@ -208,28 +212,13 @@ void BM_ReadTitleKeyBaseline(benchmark::State& state)
                         + QStringLiteral(" ORDER BY ") + recordsql::orderBy(s, ck::TitleKeyKey));
 }
 
-void sized(benchmark::internal::Benchmark* b)
-{
-    for (int n : Sizes)
-        b->Arg(n);
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
 } // namespace
 
-BENCHMARK(BM_Add)->Name("RecordAdd")->Apply(sized)->Iterations(1);
-BENCHMARK(BM_AddBaseline)->Name("RecordAdd/baseline")->Apply(sized)->Iterations(1);
-BENCHMARK(BM_ReadPhysical)->Name("RecordReadPhysical")->Apply(sized);
-BENCHMARK(BM_ReadPhysicalBaseline)->Name("RecordReadPhysical/baseline")->Apply(sized);
-BENCHMARK(BM_ReadTitleKey)->Name("RecordReadTitleKey")->Apply(sized);
-BENCHMARK(BM_ReadTitleKeyBaseline)->Name("RecordReadTitleKey/baseline")->Apply(sized);
+BENCHMARK(BM_Add)->Name("RecordAdd")->Apply(bench::sized)->Iterations(1);
+BENCHMARK(BM_AddBaseline)->Name("RecordAdd/baseline")->Apply(bench::sized)->Iterations(1);
+BENCHMARK(BM_ReadPhysical)->Name("RecordReadPhysical")->Apply(bench::sized);
+BENCHMARK(BM_ReadPhysicalBaseline)->Name("RecordReadPhysical/baseline")->Apply(bench::sized);
+BENCHMARK(BM_ReadTitleKey)->Name("RecordReadTitleKey")->Apply(bench::sized);
+BENCHMARK(BM_ReadTitleKeyBaseline)->Name("RecordReadTitleKey/baseline")->Apply(bench::sized);
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
