@@ -107,6 +107,15 @@ CustomNamesDialog::CustomNamesDialog(App& app, QWidget* parent)
         first->setFocus();
 }
 
+CustomNamesDialog::~CustomNamesDialog()
+{
+    // The entries outlive this part of the dialog while QWidget deletes them, and
+    // the focus leaving them then must not reach a half-destroyed dialog.
+    for (int n = 1; n <= CaptionSlots; ++n)
+        if (auto* entry = m_built.get<BoundEntry>(fieldName(n)))
+            disconnect(entry, nullptr, this, nullptr);
+}
+
 void CustomNamesDialog::completePendingEdits()
 {
     for (int n = 1; n <= CaptionSlots; ++n)

@@ -20,6 +20,7 @@ class CustomNamesDialog : public QDialog {
     Q_OBJECT
 public:
     explicit CustomNamesDialog(App& app, QWidget* parent = nullptr);
+    ~CustomNamesDialog() override;
     const BuiltWindow& controls() const { return m_built; }
 
 private:
