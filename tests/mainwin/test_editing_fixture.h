@@ -17,48 +17,6 @@
 
 namespace panelry::test {
 
-struct StoredRecord {
-    qint64 position;
-    CatalogRecord record;
-    bool live() const { return record.number(cf::Deleted) == 0; }
-};
-
-// Every record of a catalogue in physical order (the placeholder first), read
-// without a lock so the window may keep the file open.
-inline std::vector<StoredRecord> storedRecords(const QString& path)
-{
-    std::vector<StoredRecord> out;
-    CatalogFile file;
-    file.setName(path);
-    if (!file.open(Access::ReadOnly))
-        return out;
-    Status s = file.setToStart();
-    for (s = s ? file.next() : s; s; s = file.next())
-        out.push_back({ file.position(), file.buffer() });
-    file.close();
-    return out;
-}
-
-// Writes a catalogue whose entries are filled field by field: the placeholder,
-// then one live entry per filler, keys built.
-using Filler = std::function<void(CatalogRecord&)>;
-inline void writeFilled(const QString& path, const std::vector<Filler>& entries)
-{
-    CatalogFile file;
-    file.setName(path);
-    ASSERT_TRUE(file.create().ok());
-    ASSERT_TRUE(file.open().ok());
-    file.buffer().clear();
-    ASSERT_TRUE(file.add().ok());
-    for (const Filler& fill : entries) {
-        file.buffer().clear();
-        fill(file.buffer());
-        BuildKeys(file.buffer());
-        ASSERT_TRUE(file.add().ok());
-    }
-    file.close();
-}
-
 // Titles of the live entries, placeholder left out, sorted.
 inline QStringList liveTitles(const QString& path)
 {

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -32,8 +33,32 @@ struct EntrySpec {
     QString graphic;
 };
 
-// Writes a catalogue: the placeholder, then the entries in this physical order.
-inline void writeCatalog(const QString& path, const std::vector<EntrySpec>& entries)
+struct StoredRecord {
+    qint64 position;
+    CatalogRecord record;
+    bool live() const { return record.number(cf::Deleted) == 0; }
+};
+
+// Every record of a catalogue in physical order (the placeholder first), read
+// without a lock so the window may keep the file open.
+inline std::vector<StoredRecord> storedRecords(const QString& path)
+{
+    std::vector<StoredRecord> out;
+    CatalogFile file;
+    file.setName(path);
+    if (!file.open(Access::ReadOnly))
+        return out;
+    Status s = file.setToStart();
+    for (s = s ? file.next() : s; s; s = file.next())
+        out.push_back({ file.position(), file.buffer() });
+    file.close();
+    return out;
+}
+
+// Writes a catalogue whose entries are filled field by field: the placeholder,
+// then one live entry per filler, keys built.
+using Filler = std::function<void(CatalogRecord&)>;
+inline void writeFilled(const QString& path, const std::vector<Filler>& entries)
 {
     CatalogFile file;
     file.setName(path);
@@ -41,18 +66,28 @@ inline void writeCatalog(const QString& path, const std::vector<EntrySpec>& entr
     ASSERT_TRUE(file.open().ok());
     file.buffer().clear();
     ASSERT_TRUE(file.add().ok());
-    for (const EntrySpec& e : entries) {
-        CatalogRecord& r = file.buffer();
-        r.clear();
-        r.setText(cf::Title, e.title);
-        r.setText(cf::Artist, e.publisher);
-        r.setText(cf::Category, e.category);
-        r.setText(cf::GraphicFile, e.graphic);
-        r.setNumber(cf::Deleted, e.deleted);
-        BuildKeys(r);
+    for (const Filler& fill : entries) {
+        file.buffer().clear();
+        fill(file.buffer());
+        BuildKeys(file.buffer());
         ASSERT_TRUE(file.add().ok());
     }
     file.close();
+}
+
+// Writes a catalogue: the placeholder, then the entries in this physical order.
+inline void writeCatalog(const QString& path, const std::vector<EntrySpec>& entries)
+{
+    std::vector<Filler> fillers;
+    for (const EntrySpec& e : entries)
+        fillers.push_back([e](CatalogRecord& r) {
+            r.setText(cf::Title, e.title);
+            r.setText(cf::Artist, e.publisher);
+            r.setText(cf::Category, e.category);
+            r.setText(cf::GraphicFile, e.graphic);
+            r.setNumber(cf::Deleted, e.deleted);
+        });
+    writeFilled(path, fillers);
 }
 
 struct StoredEntry {
@@ -65,14 +100,8 @@ struct StoredEntry {
 inline std::vector<StoredEntry> readCatalog(const QString& path)
 {
     std::vector<StoredEntry> out;
-    CatalogFile file;
-    file.setName(path);
-    if (!file.open(Access::ReadOnly))
-        return out;
-    Status s = file.setToStart();
-    for (s = s ? file.next() : s; s; s = file.next())
-        out.push_back({ file.position(), file.buffer().text(cf::Title), int(file.buffer().number(cf::Deleted)) });
-    file.close();
+    for (const StoredRecord& r : storedRecords(path))
+        out.push_back({ r.position, r.record.text(cf::Title), int(r.record.number(cf::Deleted)) });
     return out;
 }
 
