@@ -6,6 +6,7 @@
 #include "hostile/hostilefiles.h"
 
 #include "runtime/imageload.h"
+#include "support/pngbytes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -36,23 +37,6 @@ QByteArray le32(quint32 v)
     QByteArray b(4, '\0');
     qToLittleEndian(v, b.data());
     return b;
-}
-
-quint32 crc32Of(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& data)
-{
-    const QByteArray body = QByteArray(type, 4) + data;
-    return be32(quint32(data.size())) + body + be32(crc32Of(body));
 }
 
 // A well-formed PNG header declaring `width` x `height` RGBA pixels, followed by
