@@ -11,16 +11,7 @@ using namespace testing_records;
 
 namespace {
 
-class RecordFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        path = testPath(QStringLiteral("%1.pnl").arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        QFile::remove(path);
-        ASSERT_TRUE(ItemFile(path).create().ok());
-    }
-    QString path;
-};
+class RecordFileTest : public FreshItemFileTest { };
 
 std::vector<QString> physicalNames(RecordFile& f)
 {

@@ -6,9 +6,11 @@
 #include "runtime/recordfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace testing_records {
 
@@ -53,6 +55,18 @@ inline QString testPath(const QString& name)
 {
     return QDir::current().absoluteFilePath(name);
 }
+
+// A test with an empty item file of its own, named after the test.
+class FreshItemFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = testPath(QStringLiteral("%1.pnl").arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        QFile::remove(path);
+        ASSERT_TRUE(ItemFile(path).create().ok());
+    }
+    QString path;
+};
 
 // Runs the sqlite3 shell on `path`; returns its standard output, trimmed.
 inline QString sqliteShell(const QString& path, const QString& sql, int* exitCode = nullptr)

@@ -41,16 +41,7 @@ void startShellWriter(QProcess& p, const QString& path)
     ASSERT_TRUE(p.waitForStarted());
 }
 
-class RecordLockTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        path = testPath(QStringLiteral("%1.pnl").arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        QFile::remove(path);
-        ASSERT_TRUE(ItemFile(path).create().ok());
-    }
-    QString path;
-};
+class RecordLockTest : public FreshItemFileTest { };
 
 } // namespace
 
