@@ -481,35 +481,48 @@ Status RecordFile::add()
     return s;
 }
 
-Status RecordFile::put()
+namespace {
+
+// Put and erase act on the record read last, which must have been read.
+Status currentWritable(const RecordFile::Impl& d)
 {
-    Impl& d = *m_impl;
     if (Status s = d.writable(); !s)
         return s;
     if (d.position <= 0)
         return Status::error(err::RecordNotAvailable);
-    d.stopScan();
-    d.bindFields(d.st.update);
-    d.st.update.bindInt(int(d.schema.fields.size()) + 1, d.position);
-    Status s = d.stepWrite(d.st.update);
+    return Status::success();
+}
+
+// A change of the current record that touched no row found it gone.
+Status stepOnCurrent(RecordFile::Impl& d, sqlite::Statement& stmt)
+{
+    Status s = d.stepWrite(stmt);
     if (s && sqlite3_changes(d.db.get()) == 0)
         return Status::error(err::RecordNotAvailable);
     return s;
 }
 
+} // namespace
+
+Status RecordFile::put()
+{
+    Impl& d = *m_impl;
+    if (Status s = currentWritable(d); !s)
+        return s;
+    d.stopScan();
+    d.bindFields(d.st.update);
+    d.st.update.bindInt(int(d.schema.fields.size()) + 1, d.position);
+    return stepOnCurrent(d, d.st.update);
+}
+
 Status RecordFile::erase()
 {
     Impl& d = *m_impl;
-    if (Status s = d.writable(); !s)
+    if (Status s = currentWritable(d); !s)
         return s;
-    if (d.position <= 0)
-        return Status::error(err::RecordNotAvailable);
     d.stopScan();
     d.st.erase.bindInt(1, d.position);
-    Status s = d.stepWrite(d.st.erase);
-    if (s && sqlite3_changes(d.db.get()) == 0)
-        return Status::error(err::RecordNotAvailable);
-    return s;
+    return stepOnCurrent(d, d.st.erase);
 }
 
 Status RecordFile::append()
