@@ -131,6 +131,11 @@ int insertBySortKey(RowList& rows, ListRow row)
     return int(index);
 }
 
+void sortBySortKey(RowList& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), LineLess { ShownLine::Find });
+}
+
 namespace {
 
 bool isBlank(QStringView text)

@@ -72,6 +72,8 @@ RowList rowsOfCategory(const AllQueue& all, QStringView category);
 
 // Inserts a find result at its sorted place by its find line.
 int insertBySortKey(RowList& rows, ListRow row);
+// Sorts find results by their find line; equal lines keep their order.
+void sortBySortKey(RowList& rows);
 
 // Distinct non-blank texts in ascending order (categories, publishers).
 class TextSet {

@@ -37,27 +37,31 @@ QString findTabText(const QString& findString)
 
 RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase)
 {
+    RecordFile::ImageSearch search;
+    search.text = rtrimmed(text);
+    search.ignoreCase = ignoreCase;
+    search.skipFirst = true; // the placeholder
+    search.zeroField = cf::Deleted;
+    std::vector<qint64> found;
+    (void)file.searchImages(search, found); // a failed read keeps what it found before
+
+    // Only the matches are read whole.
     RowList rows;
-    const QString sought = ignoreCase ? rtrimmed(text).toUpper() : rtrimmed(text);
-    Status s = file.setToStart();
-    if (s)
-        s = file.next(); // the placeholder
+    rows.reserve(found.size());
     const CatalogRecord& record = file.buffer();
-    for (s = s ? file.next() : s; s; s = file.next()) {
-        if (record.number(cf::Deleted) != 0)
-            continue;
-        const QString image = ignoreCase ? record.image().toUpper() : record.image();
-        if (!image.contains(sought))
+    for (qint64 position : found) {
+        if (!file.get(position))
             continue;
         ListRow row;
-        row.pointer = file.position();
+        row.pointer = position;
         row.titleKey = record.text(cf::TitleKey);
         row.starKey = record.text(cf::ArtistKey);
         const bool byTitle = !record.isBlank(cf::TitleKey);
         row.sortKey = byTitle ? row.titleKey : row.starKey;
         row.keyType = byTitle ? 1 : 2;
-        insertBySortKey(rows, std::move(row));
+        rows.push_back(std::move(row));
     }
+    sortBySortKey(rows);
     return rows;
 }
 
@@ -71,15 +75,8 @@ WindowDef findDialogDef()
     def.icon = QStringLiteral(":/icons/panelrylite.png");
     auto add = [&def](ControlKind kind, const char* name, const char* text, int x, int y, int width = -1,
                    int height = -1) -> ControlDef& {
-        ControlDef c;
-        c.kind = kind;
-        c.name = QString::fromLatin1(name);
-        c.text = QString::fromLatin1(text);
-        c.x = x;
-        c.y = y;
-        c.width = width;
-        c.height = height;
-        def.controls.push_back(std::move(c));
+        def.controls.push_back(
+            control(kind, QString::fromLatin1(name), QString::fromLatin1(text), x, y, width, height));
         return def.controls.back();
     };
     add(ControlKind::Text, "FindPrompt", "&Find what:", 7, 14);

@@ -74,6 +74,21 @@ public:
     // Appends to `out`; after a failed read it holds the values read before it.
     Status readField(int field, FieldScan scan, std::vector<FieldValue>& out);
 
+    // The positions, in physical order, of the records whose fixed-width image
+    // contains a text: exactly the records for which Record::image() of what next()
+    // reads contains it (image().toUpper() and text.toUpper() when ignoring case).
+    // The image is built from each row's stored bytes without filling the buffer,
+    // so a search costs little more than reading the file. The buffer, position()
+    // and a physical scan in progress are left alone.
+    struct ImageSearch {
+        QString text;             // an empty text is in every image
+        bool ignoreCase = false;
+        bool skipFirst = false;   // leave out the record physical order reads first
+        int zeroField = -1;       // when >= 0: only records whose number field holds 0
+    };
+    // Appends to `out`; after a failed read it holds the positions found before it.
+    Status searchImages(const ImageSearch& search, std::vector<qint64>& out);
+
     // For record views and benchmarks in this layer.
     struct Impl;
     Impl& impl() { return *m_impl; }

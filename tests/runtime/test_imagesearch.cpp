@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Searching record images from the stored bytes must find exactly the records
+// whose Record::image(), read the long way into the buffer, contains the text.
+#include "test_recordfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QVariant>
+#include <sqlite3.h>
+
+using namespace testing_records;
+
+namespace {
+
+using ImageSearch = RecordFile::ImageSearch;
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Rows as another program may write them, each value bound with its own type (a
+// QByteArray as a blob).
+void writeForeignRows(const QString& path, const std::vector<std::vector<QVariant>>& rows)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO Items(Name, \"Group\", Amount, Flag, Day) VALUES(?1, ?2, ?3, ?4, ?5)",
+                  -1, &insert, nullptr),
+        SQLITE_OK);
+    for (const std::vector<QVariant>& row : rows) {
+        for (int i = 0; i < int(row.size()); ++i) {
+            const QVariant& v = row[size_t(i)];
+            if (v.typeId() == QMetaType::QByteArray) {
+                const QByteArray bytes = v.toByteArray();
+                sqlite3_bind_blob(insert, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            } else if (v.typeId() == QMetaType::QString) {
+                const QByteArray utf8 = v.toString().toUtf8();
+                sqlite3_bind_text(insert, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            } else if (v.typeId() == QMetaType::Double) {
+                sqlite3_bind_double(insert, i + 1, v.toDouble());
+            } else {
+                sqlite3_bind_int64(insert, i + 1, v.toLongLong());
+            }
+        }
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+
+// What searching each record as next() reads it finds.
+std::vector<qint64> theLongWay(RecordFile& f, const ImageSearch& search)
+{
+    std::vector<qint64> found;
+    const QString sought = search.ignoreCase ? search.text.toUpper() : search.text;
+    EXPECT_TRUE(f.setToStart().ok());
+    for (bool first = true; f.next().ok(); first = false) {
+        if (first && search.skipFirst)
+            continue;
+        if (search.zeroField >= 0 && f.buffer().number(search.zeroField) != 0)
+            continue;
+        const QString image = search.ignoreCase ? f.buffer().image().toUpper() : f.buffer().image();
+        if (image.contains(sought))
+            found.push_back(f.position());
+    }
+    return found;
+}
+
+class ImageSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = testPath(QStringLiteral("%1.pnl").arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        QFile::remove(path);
+        ASSERT_TRUE(ItemFile(path).create().ok());
+    }
+
+    // Own rows (ASCII, accented, a pair of surrogates, full widths, number limits),
+    // then rows another program wrote: too wide in bytes and in characters,
+    // trailing blanks, NULs, bytes that are not UTF-8, a byte order mark,
+    // numbers out of range, text and reals in number columns.
+    void fill()
+    {
+        ItemFile f(path);
+        ASSERT_TRUE(f.open().ok());
+        ASSERT_TRUE(f.addItem(QStringLiteral("Placeholder")).ok());
+        ASSERT_TRUE(f.addItem(QStringLiteral("Crimson Tide"), QStringLiteral("red"), 1250, 0, 4).ok());
+        ASSERT_TRUE(f.addItem(QStringLiteral("crimson tide"), {}, -350, 1, 0).ok());
+        ASSERT_TRUE(
+            f.addItem(QStringLiteral("ABCDEFGHIJKLMNOPQRST"), QStringLiteral("Tail group"), 9999999, 255, 2147483647)
+                .ok());
+        ASSERT_TRUE(f.addItem(u8("Éclair Café"), u8("crème"), -9999999, 0, -2147483647 - 1).ok());
+        ASSERT_TRUE(f.addItem(u8("Straße"), u8("ıi"), 0, 0, 0).ok());
+        ASSERT_TRUE(f.addItem(QString::fromUcs4(U"\U0001F600 smile"), QString::fromUcs4(U"\U00010428x"), 5, 0, 7).ok());
+        ASSERT_TRUE(f.addItem(QString(20, QChar(0x00E9)), QStringLiteral("after"), 0, 0, 0).ok());
+        f.close();
+        using V = QVariant;
+        writeForeignRows(path,
+            {
+                { QStringLiteral("Wide name that runs on past twenty"), QStringLiteral("blue   "), V(qint64(123456789)),
+                    V(999), V(5) },
+                { QString(25, QChar(0x00E8)), QStringLiteral("grp"), V(-4), V(-4), V(2.75) },
+                { QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("c") + QChar(0), V(0), V(0),
+                    QStringLiteral("soon") },
+                // One kind of bad bytes a row, so that each has to be seen on its own.
+                { QByteArray("bad \xff\xfe bytes"), QStringLiteral("ok"), V(1), V(0), V(0) },
+                { QStringLiteral("ok"), QByteArray("\xed\xa0\x80surr"), V(1), V(0), V(0) },
+                { QByteArray("\xef\xbb\xbf"
+                             "bom"),
+                    QStringLiteral("ok"), V(0), V(0), V(0) },
+                { QStringLiteral("cut short"), QByteArray("ok\xc3"), V(0), V(0), V(0) },
+                { QByteArray("over\xc0\xaflong"), QStringLiteral("ok"), V(0), V(0), V(0) },
+                { QStringLiteral("ok"),
+                    QByteArray("\xf4\x90\x80\x80"
+                               "big"),
+                    V(0), V(0), V(0) },
+                { QByteArray("blob text"), QStringLiteral("12abc"), QStringLiteral("77"), V(0), V(qint64(1) << 40) },
+            });
+    }
+
+    QString path;
+};
+
+TEST_F(ImageSearchTest, FindsWhatSearchingEveryRecordImageFinds)
+{
+    fill();
+    ItemFile f(path);
+    ASSERT_TRUE(f.open().ok());
+
+    // Whether anything is found at all, matching case and ignoring it, keeps the
+    // comparison honest: a needle that finds nothing would prove little.
+    struct Case {
+        const char* what;
+        QString text;
+        bool found;
+        bool foundIgnoringCase;
+    };
+    const QString blanks5(5, QLatin1Char(' '));
+    const Case cases[] = {
+        { "plain word", QStringLiteral("Crimson"), true, true },
+        { "lower case", QStringLiteral("crimson tide"), true, true },
+        { "across two fields, padding between", QStringLiteral("Tide        red"), true, true },
+        { "across two full-width fields", QStringLiteral("RSTTail"), true, true },
+        { "text field into a number", QStringLiteral("red") + QString(8, QLatin1Char(' ')) + "0001250", true, true },
+        { "number alone", QStringLiteral("0001250"), true, true },
+        { "negative amount", QStringLiteral("-0000350"), true, true },
+        { "number limits", QStringLiteral("-2147483648"), true, true },
+        { "byte field", QStringLiteral("255"), true, true },
+        { "very end of the image", QStringLiteral("0000000007"), true, true },
+        { "whole last field", QStringLiteral(" 2147483647"), true, true },
+        { "blanks at the end of a field", u8("crème") + blanks5 + "-", true, true },
+        { "accented", u8("Café"), true, true },
+        { "accented upper case", u8("CAFÉ"), false, true },
+        { "accented across fields", u8("Café         crème"), true, true },
+        { "sharp s", u8("ß"), true, true },
+        { "sharp s as upper case gives it", QStringLiteral("STRASSE"), false, true },
+        { "dotless i", u8("ı"), true, true },
+        { "dotless i upper-cased is ASCII", QStringLiteral("II"), false, true },
+        { "surrogate pair", QString::fromUcs4(U"\U0001F600"), true, true },
+        { "half a surrogate pair", QString(QChar(QChar::highSurrogate(0x1F600))), true, true },
+        { "supplementary letter", QString::fromUcs4(U"\U00010428"), true, true },
+        { "full field of accents then the next", QString(3, QChar(0x00E9)) + "after", true, true },
+        { "too wide: cut text is gone", QStringLiteral("past twenty"), false, false },
+        { "too wide: last kept characters", QStringLiteral("runs blue"), true, true },
+        { "too wide in characters", QString(20, QChar(0x00E8)) + "grp", true, true },
+        { "too wide in characters, one more", QString(21, QChar(0x00E8)), false, false },
+        { "NUL stored as a blank", QStringLiteral("a b"), true, true },
+        { "NUL itself", QString(QChar(0)), false, false },
+        { "replaced bytes", QString(QChar(QChar::ReplacementCharacter)), true, true },
+        { "around bytes that are not UTF-8", QStringLiteral("bad "), true, true },
+        { "byte order mark dropped", QStringLiteral("bom"), true, true },
+        { "byte order mark itself", QString(QChar(0xFEFF)), false, false },
+        { "blob read as text", QStringLiteral("blob text"), true, true },
+        { "text in a number column", QStringLiteral("0000077"), true, true },
+        { "clamped number", QStringLiteral("9999999"), true, true },
+        { "real in a number column", QStringLiteral("0000000002"), true, true },
+        { "blanks only", QStringLiteral("   "), true, true },
+        { "nowhere", QStringLiteral("Hulk"), false, false },
+        { "empty text", QString(), true, true },
+    };
+    const ImageSearch flags[] = {
+        { {}, false, false, -1 },
+        { {}, true, false, -1 },
+        { {}, false, true, Flag },
+        { {}, true, true, Flag },
+    };
+    for (const Case& c : cases) {
+        for (ImageSearch search : flags) {
+            search.text = c.text;
+            const std::string what = std::string(c.what) + (search.ignoreCase ? ", ignoring case" : "")
+                + (search.skipFirst ? ", live records" : "");
+            std::vector<qint64> found;
+            ASSERT_TRUE(f.searchImages(search, found).ok()) << what;
+            const std::vector<qint64> expected = theLongWay(f, search);
+            EXPECT_EQ(found, expected) << what;
+            if (!search.skipFirst)
+                EXPECT_EQ(!found.empty(), search.ignoreCase ? c.foundIgnoringCase : c.found) << what;
+        }
+    }
+}
+
+// Cases the reference search could get wrong the same way: what a user sees.
+TEST_F(ImageSearchTest, FindsTheRecordsAUserExpects)
+{
+    fill();
+    ItemFile f(path);
+    ASSERT_TRUE(f.open().ok());
+    auto positionsOf = [&f](const QString& name) {
+        std::vector<qint64> at;
+        EXPECT_TRUE(f.setToStart().ok());
+        while (f.next().ok())
+            if (f.buffer().text(Name) == name)
+                at.push_back(f.position());
+        return at;
+    };
+    auto search = [&f](ImageSearch s) {
+        std::vector<qint64> found;
+        EXPECT_TRUE(f.searchImages(s, found).ok());
+        return found;
+    };
+    const std::vector<qint64> capital = positionsOf(QStringLiteral("Crimson Tide"));
+    const std::vector<qint64> lower = positionsOf(QStringLiteral("crimson tide"));
+    ASSERT_EQ(capital.size(), 1u);
+    ASSERT_EQ(lower.size(), 1u);
+
+    EXPECT_EQ(search({ QStringLiteral("crimson"), false, false, -1 }), lower);
+    EXPECT_EQ(search({ QStringLiteral("crimson"), true, false, -1 }), (std::vector<qint64> { capital[0], lower[0] }));
+    // The lower-case one has Flag 1: left out like a deleted record.
+    EXPECT_EQ(search({ QStringLiteral("crimson"), true, true, Flag }), capital);
+    EXPECT_EQ(search({ QStringLiteral("Tide        red"), false, false, -1 }), capital);
+    EXPECT_EQ(search({ QStringLiteral("Placeholder"), false, true, -1 }), std::vector<qint64> {});
+    EXPECT_EQ(search({ QStringLiteral("Placeholder"), false, false, -1 }).size(), 1u);
+    EXPECT_EQ(search({ QStringLiteral("STRASSE"), true, false, -1 }), positionsOf(u8("Straße")));
+    EXPECT_EQ(search({ QStringLiteral("past twenty"), false, false, -1 }), std::vector<qint64> {});
+}
+
+TEST_F(ImageSearchTest, LeavesTheBufferAndAScanInProgressAlone)
+{
+    ItemFile f(path);
+    ASSERT_TRUE(f.open().ok());
+    for (const char* name : { "one", "two", "three" })
+        ASSERT_TRUE(f.addItem(QString::fromLatin1(name)).ok());
+    ASSERT_TRUE(f.setToStart().ok());
+    ASSERT_TRUE(f.next().ok());
+    const qint64 at = f.position();
+    std::vector<qint64> found;
+    ASSERT_TRUE(f.searchImages({ QStringLiteral("t"), false, false, -1 }, found).ok());
+    EXPECT_EQ(found.size(), 2u);
+    EXPECT_EQ(f.position(), at);
+    EXPECT_EQ(f.buffer().text(Name), QStringLiteral("one"));
+    ASSERT_TRUE(f.next().ok());
+    EXPECT_EQ(f.buffer().text(Name), QStringLiteral("two"));
+}
+
+TEST_F(ImageSearchTest, RefusesAClosedFileAndAFieldItDoesNotHave)
+{
+    ItemFile f(path);
+    std::vector<qint64> found;
+    EXPECT_FALSE(f.searchImages({ QStringLiteral("x"), false, false, -1 }, found).ok());
+    ASSERT_TRUE(f.open().ok());
+    const Status s = f.searchImages({ QStringLiteral("x"), false, false, Day + 1 }, found);
+    EXPECT_EQ(s.code, err::InvalidRecordDeclaration);
+    EXPECT_TRUE(found.empty());
+}
+
+} // namespace
