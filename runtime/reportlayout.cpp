@@ -11,30 +11,15 @@ namespace panelry {
 
 namespace {
 
-QString fontKey(const ReportFont& font)
+// Colour does not change a text's width.
+bool sameMetrics(const ReportFont& a, const ReportFont& b)
 {
-    return QStringLiteral("%1|%2|%3%4").arg(font.family).arg(font.points).arg(int(font.bold)).arg(int(font.italic));
+    return a.points == b.points && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
 }
 
 int ceilMils(qreal value)
 {
     return int(std::ceil(value - 1e-6));
-}
-
-// The longest start of `text` (whole characters) whose advance fits in `width`.
-QString cutToWidth(const QString& text, const QFontMetricsF& fm, int width)
-{
-    if (fm.horizontalAdvance(text) <= width)
-        return text;
-    int low = 0, high = characterCount(text);
-    while (low < high) {
-        const int mid = (low + high + 1) / 2;
-        if (fm.horizontalAdvance(firstCharacters(text, mid)) <= width)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return firstCharacters(text, low);
 }
 
 QStringList paragraphsOf(QString text)
@@ -66,13 +51,14 @@ ReportLayout::ReportLayout(const ReportDef& def, PictureFormatter format)
         collect(band);
 }
 
-const QFontMetricsF& ReportLayout::metrics(const ReportFont& font)
+TextFitter& ReportLayout::fitter(const ReportFont& font)
 {
-    const QString key = fontKey(font);
-    auto it = m_metrics.find(key);
-    if (it == m_metrics.end())
-        it = m_metrics.insert(key, QFontMetricsF(reportQFont(font)));
-    return *it;
+    for (FontFitter& known : m_fitters) {
+        if (sameMetrics(known.font, font))
+            return *known.fitter;
+    }
+    m_fitters.push_back({ font, std::make_unique<TextFitter>(reportQFont(font)) });
+    return *m_fitters.back().fitter;
 }
 
 QStringList ReportLayout::wrap(const QString& text, const ReportFont& font, int width)
@@ -133,7 +119,7 @@ ReportLayout::ComposedBand ReportLayout::compose(const ReportBand& band, int wid
     for (const ReportControl& c : band.controls) {
         if (c.kind != ReportControlKind::TextBlock)
             continue;
-        const QFontMetricsF& fm = metrics(c.font);
+        const QFontMetricsF& fm = fitter(c.font).metrics();
         const int lineHeight = ceilMils(fm.lineSpacing());
         const int blockWidth = c.rect.width > 0 ? c.rect.width : std::max(1, width - c.rect.x);
         QStringList lines = wrap(controlText(c, values), c.font, blockWidth);
@@ -193,13 +179,14 @@ ReportLayout::ComposedBand ReportLayout::compose(const ReportBand& band, int wid
             break;
         }
         default: {
-            const QFontMetricsF& fm = metrics(c.font);
+            TextFitter& fit = fitter(c.font);
+            const QFontMetricsF& fm = fit.metrics();
             QString text = controlText(c, values);
             const int w = c.rect.width >= 0 ? c.rect.width : ceilMils(fm.horizontalAdvance(text));
             const int h = c.rect.height >= 0 ? c.rect.height : ceilMils(fm.height());
             // A text wider than its box is cut at the box's edge, not printed over its neighbour.
             if (c.rect.width >= 0)
-                text = cutToWidth(text, fm, w);
+                text = fit.cut(text, w);
             if (text.isEmpty())
                 break;
             op.kind = DrawOpKind::Text;

@@ -6,8 +6,10 @@
 
 #include "runtime/reportdef.h"
 #include "runtime/reportpage.h"
+#include "runtime/reporttextfit.h"
 
 #include <QFontMetricsF>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,7 +51,7 @@ public:
 private:
     ComposedBand compose(const ReportBand& band, int width, const ReportValueSource& values);
     QString controlText(const ReportControl& control, const ReportValueSource& values) const;
-    const QFontMetricsF& metrics(const ReportFont& font);
+    TextFitter& fitter(const ReportFont& font);
     QStringList wrap(const QString& text, const ReportFont& font, int width);
 
     void startPage();
@@ -64,7 +66,11 @@ private:
     ReportValues m_pageValues;
     QHash<QString, qint64> m_totals;
     QStringList m_totalNames;
-    QHash<QString, QFontMetricsF> m_metrics;
+    struct FontFitter {
+        ReportFont font;
+        std::unique_ptr<TextFitter> fitter;
+    };
+    std::vector<FontFitter> m_fitters; // a report has a handful of fonts
     std::optional<std::vector<DrawOp>> m_headerOps, m_footerOps; // header and footer that never change
 
     std::optional<PageImage> m_page;
