@@ -144,6 +144,10 @@ TEST_F(ImageSearchTest, FindsWhatSearchingEveryRecordImageFinds)
         { "plain word", QStringLiteral("Crimson"), true, true },
         { "lower case", QStringLiteral("crimson tide"), true, true },
         { "across two fields, padding between", QStringLiteral("Tide        red"), true, true },
+        { "more blanks than lie between", QStringLiteral("Tide         red"), false, false },
+        { "blanks through an empty field to a minus", QStringLiteral("tide") + QString(18, QLatin1Char(' ')) + "-",
+            true, true },
+        { "blanks leading into a word", QStringLiteral("        red"), true, true },
         { "across two full-width fields", QStringLiteral("RSTTail"), true, true },
         { "text field into a number", QStringLiteral("red") + QString(8, QLatin1Char(' ')) + "0001250", true, true },
         { "number alone", QStringLiteral("0001250"), true, true },
@@ -197,8 +201,9 @@ TEST_F(ImageSearchTest, FindsWhatSearchingEveryRecordImageFinds)
             ASSERT_TRUE(f.searchImages(search, found).ok()) << what;
             const std::vector<qint64> expected = theLongWay(f, search);
             EXPECT_EQ(found, expected) << what;
-            if (!search.skipFirst)
+            if (!search.skipFirst) {
                 EXPECT_EQ(!found.empty(), search.ignoreCase ? c.foundIgnoringCase : c.found) << what;
+            }
         }
     }
 }
