@@ -4,9 +4,9 @@
 // against the sqlite3 shell searching the same file's text columns for the same
 // text, and one Save and one Undo (file, lists and selection) against the bare
 // SQLite writes they cannot do without.
+#include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
-#include "catalog/settings.h"
-#include "mainwin/dispatch.h"
+#include "bench/windowbench.h"
 #include "mainwin/entryediting.h"
 #include "mainwin/findcommand.h"
 #include "mainwin/mainwindow.h"
@@ -30,21 +30,7 @@ using namespace panelry;
 
 namespace {
 
-const int Sizes[] = { 1000, 10000, 100000 };
 const QString Sought = QStringLiteral("Crimson Tide");
-
-class SilentDesktop : public DesktopServices {
-public:
-    int message(const MessageRequest& request) override { return request.defaultButton; }
-    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-    int popupMenu(const QStringList&, QPoint) override { return 0; }
-    void beep() override { }
-    void openUrl(const QUrl&) override { }
-    void showHelp(HelpTopic) override { }
-    bool choosePrinter(QPrinter&, int, QWidget*) override { return false; }
-    [[noreturn]] void halt(const QString&) override { std::abort(); }
-};
 
 // A copy of the standard catalogue of `count` entries: saves add versions, and
 // the shared file must stay as generated for the other programs.
@@ -67,36 +53,25 @@ struct Bench {
         , app(desktop)
     {
         app.settingsPath = QDir(copy.folder.path()).filePath(QStringLiteral("Panelry.ini"));
-        if (copy.path.isEmpty() || !storeCatalogPath(app, copy.path).ok())
+        window = bench::startedWindow(app, copy.path);
+        if (!window)
             return;
-        window = std::make_unique<MainWindow>(app);
-        window->dispatch().procedures() = Procedures {}; // no splash, no notices
-        window->start(StartOptions { QSize(1200, 800) });
         window->find().getFindString = [this] {
             window->state().findString = Sought;
             window->state().ignoreCase = false;
         };
     }
-    bool ready() const { return window && window->lists().all().size() > 0; }
+    bool ready() const { return bench::hasEntries(window.get()); }
 
     EditCopy copy;
-    SilentDesktop desktop;
+    bench::SilentDesktop desktop;
     App app;
     std::unique_ptr<MainWindow> window;
 };
 
-std::map<int, std::unique_ptr<Bench>>& benches()
-{
-    static std::map<int, std::unique_ptr<Bench>> cache;
-    return cache;
-}
-
 Bench& benchOf(int count)
 {
-    auto& slot = benches()[count];
-    if (!slot)
-        slot = std::make_unique<Bench>(count);
-    return *slot;
+    return bench::fixtureOf<Bench>(count);
 }
 
 void BM_Find(benchmark::State& state)
@@ -267,7 +242,7 @@ void BM_UndoBaseline(benchmark::State& state)
 
 void registerAll()
 {
-    for (int n : Sizes) {
+    for (int n : bench::Sizes) {
         const struct {
             const char* name;
             void (*run)(benchmark::State&);
@@ -288,13 +263,5 @@ void registerAll()
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benches().clear();
-    return 0;
+    return bench::windowBenchmarkMain<Bench>(argc, argv, registerAll);
 }

@@ -222,13 +222,5 @@ void registerAll()
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::fixtures<Bench>().clear();
-    return 0;
+    return bench::windowBenchmarkMain<Bench>(argc, argv, registerAll);
 }

@@ -2,10 +2,12 @@
 // The main window as the window benchmarks start it.
 #pragma once
 
+#include "bench/benchsupport.h"
 #include "catalog/settings.h"
 #include "mainwin/dispatch.h"
 #include "mainwin/mainwindow.h"
 
+#include <QApplication>
 #include <QSize>
 #include <memory>
 
@@ -27,6 +29,21 @@ inline std::unique_ptr<MainWindow> startedWindow(App& app, const QString& path)
 inline bool hasEntries(MainWindow* window)
 {
     return window && window->lists().all().size() > 0;
+}
+
+// The main of a window benchmark program: offscreen unless told otherwise, and
+// the windows of its fixtures closed before the application goes.
+template <class Fixture> int windowBenchmarkMain(int argc, char** argv, void (*registerAll)())
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fixtures<Fixture>().clear();
+    return 0;
 }
 
 } // namespace panelry::bench

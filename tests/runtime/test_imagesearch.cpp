@@ -20,38 +20,6 @@ QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
-// Rows as another program may write them, each value bound with its own type (a
-// QByteArray as a blob).
-void writeForeignRows(const QString& path, const std::vector<std::vector<QVariant>>& rows)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    sqlite3_stmt* insert = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO Items(Name, \"Group\", Amount, Flag, Day) VALUES(?1, ?2, ?3, ?4, ?5)",
-                  -1, &insert, nullptr),
-        SQLITE_OK);
-    for (const std::vector<QVariant>& row : rows) {
-        for (int i = 0; i < int(row.size()); ++i) {
-            const QVariant& v = row[size_t(i)];
-            if (v.typeId() == QMetaType::QByteArray) {
-                const QByteArray bytes = v.toByteArray();
-                sqlite3_bind_blob(insert, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            } else if (v.typeId() == QMetaType::QString) {
-                const QByteArray utf8 = v.toString().toUtf8();
-                sqlite3_bind_text(insert, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-            } else if (v.typeId() == QMetaType::Double) {
-                sqlite3_bind_double(insert, i + 1, v.toDouble());
-            } else {
-                sqlite3_bind_int64(insert, i + 1, v.toLongLong());
-            }
-        }
-        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-}
-
 // What searching each record as next() reads it finds.
 std::vector<qint64> theLongWay(RecordFile& f, const ImageSearch& search)
 {
@@ -70,15 +38,8 @@ std::vector<qint64> theLongWay(RecordFile& f, const ImageSearch& search)
     return found;
 }
 
-class ImageSearchTest : public ::testing::Test {
+class ImageSearchTest : public FreshItemFileTest {
 protected:
-    void SetUp() override
-    {
-        path = testPath(QStringLiteral("%1.pnl").arg(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        QFile::remove(path);
-        ASSERT_TRUE(ItemFile(path).create().ok());
-    }
-
     // Own rows (ASCII, accented, a pair of surrogates, full widths, number limits),
     // then rows another program wrote: too wide in bytes and in characters,
     // trailing blanks, NULs, bytes that are not UTF-8, a byte order mark,
@@ -121,8 +82,6 @@ protected:
                 { QByteArray("blob text"), QStringLiteral("12abc"), QStringLiteral("77"), V(0), V(qint64(1) << 40) },
             });
     }
-
-    QString path;
 };
 
 TEST_F(ImageSearchTest, FindsWhatSearchingEveryRecordImageFinds)

@@ -18,38 +18,6 @@ namespace {
 using FieldValue = RecordFile::FieldValue;
 using FieldScan = RecordFile::FieldScan;
 
-// Rows as another program may write them; each value is bound with its own type
-// (QByteArray as a blob).
-void writeForeignRows(const QString& path, const std::vector<std::vector<QVariant>>& rows)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    sqlite3_stmt* insert = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO Items(Name, \"Group\", Amount, Flag, Day) VALUES(?1, ?2, ?3, ?4, ?5)",
-                  -1, &insert, nullptr),
-        SQLITE_OK);
-    for (const std::vector<QVariant>& row : rows) {
-        for (int i = 0; i < int(row.size()); ++i) {
-            const QVariant& v = row[size_t(i)];
-            if (v.typeId() == QMetaType::QByteArray) {
-                const QByteArray bytes = v.toByteArray();
-                sqlite3_bind_blob(insert, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            } else if (v.typeId() == QMetaType::QString) {
-                const QByteArray utf8 = v.toString().toUtf8();
-                sqlite3_bind_text(insert, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-            } else if (v.typeId() == QMetaType::Double) {
-                sqlite3_bind_double(insert, i + 1, v.toDouble());
-            } else {
-                sqlite3_bind_int64(insert, i + 1, v.toLongLong());
-            }
-        }
-        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-}
-
 class RecordFieldTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -108,10 +108,12 @@ TEST_F(RecordFileTest, WritesDuringAPhysicalScanDoNotDisturbIt)
     std::vector<QString> seen;
     while (f.next().ok()) {
         seen.push_back(f.buffer().text(Name));
-        if (f.buffer().text(Name) == "b")
+        if (f.buffer().text(Name) == "b") {
             ASSERT_TRUE(f.erase().ok());
-        if (f.buffer().text(Name) == "c")
+        }
+        if (f.buffer().text(Name) == "c") {
             ASSERT_TRUE(f.addItem("e").ok());
+        }
     }
     ASSERT_TRUE(f.commit().ok());
     EXPECT_EQ(seen, (std::vector<QString> {"a", "b", "c", "d", "e"}));
