@@ -170,17 +170,27 @@ void BM_Undo(benchmark::State& state)
     state.counters["entries"] = b.window->lists().all().size();
 }
 
+// The copy opened for the baselines' bare writes; none (and the benchmark
+// skipped) when it cannot be.
+sqlite3* openForWriting(const EditCopy& copy, benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    if (copy.path.isEmpty() || sqlite3_open_v2(copy.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr)) {
+        state.SkipWithError("no catalogue");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
 // The writes a save cannot do without, on a copy of the same file: in one
 // transaction, flag one record and add a copy of it.
 void BM_SaveBaseline(benchmark::State& state)
 {
     EditCopy copy(int(state.range(0)));
-    sqlite3* db = nullptr;
-    if (copy.path.isEmpty() || sqlite3_open_v2(copy.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr)) {
-        state.SkipWithError("no catalogue");
-        sqlite3_close(db);
+    sqlite3* db = openForWriting(copy, state);
+    if (!db)
         return;
-    }
     const QString table = recordsql::quoted(catalogSchema().table);
     QStringList columns;
     for (const FieldDef& f : catalogSchema().fields)
@@ -213,12 +223,9 @@ void BM_SaveBaseline(benchmark::State& state)
 void BM_UndoBaseline(benchmark::State& state)
 {
     EditCopy copy(int(state.range(0)));
-    sqlite3* db = nullptr;
-    if (copy.path.isEmpty() || sqlite3_open_v2(copy.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr)) {
-        state.SkipWithError("no catalogue");
-        sqlite3_close(db);
+    sqlite3* db = openForWriting(copy, state);
+    if (!db)
         return;
-    }
     const QByteArray sql = QStringLiteral("UPDATE %1 SET \"Deleted\" = ?2 WHERE position = ?1")
                                .arg(recordsql::quoted(catalogSchema().table))
                                .toUtf8();

@@ -101,25 +101,26 @@ void EntryEditing::newEntry()
         record.setText(cf::Category, state.currentText);
     if (!addRecord(shown))
         return;
+    rememberNewEntry(std::move(row));
+}
+
+void EntryEditing::rememberNewEntry(UndoRow row)
+{
+    MainState& state = m_window.state();
     state.currentPointer = state.pendingAdd;
     row.action = UndoRow::NewEntry;
     row.pointer = state.currentPointer;
-    m_window.undo().push_back(row);
+    m_window.undo().push_back(std::move(row));
     updateUndoButtons();
 }
 
 void EntryEditing::duplicateEntry()
 {
-    MainState& state = m_window.state();
     UndoRow row = noteShown();
     const CatalogRecord shown = m_window.app().catalog.buffer();
     if (!addRecord(shown))
         return;
-    state.currentPointer = state.pendingAdd;
-    row.action = UndoRow::NewEntry;
-    row.pointer = state.currentPointer;
-    m_window.undo().push_back(row);
-    updateUndoButtons();
+    rememberNewEntry(std::move(row));
     m_window.setEnabled({ "EntryNew", "EntryDuplicate" }, true);
 }
 

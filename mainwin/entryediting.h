@@ -43,6 +43,8 @@ public:
 private:
     UndoRow noteShown() const;
     bool addRecord(const CatalogRecord& shown);
+    // The entry just added becomes the current one, and undoing removes it.
+    void rememberNewEntry(UndoRow row);
     bool undoFlags(const UndoRow& row);
     // Rewrites the stored record at `position` with its Deleted flag set to `deleted`.
     Status flagRecord(qint64 position, bool deleted);
