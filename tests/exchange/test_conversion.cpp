@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalog/catalogrecord.h"
 #include "exchange/conversion.h"
+#include "support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -53,19 +54,9 @@ std::vector<Record> readCatalog(const QString& path)
     return out;
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
+using testfiles::contents;
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testfiles::writeBytes;
 
 // The placeholder a new catalogue starts with, then entries with awkward texts.
 std::vector<Record> trickyCatalogue()
@@ -136,14 +127,16 @@ TEST(Conversion, RoundTripKeepsEveryFieldButThreeAndTheOrder)
     for (size_t i = 0; i < result.size(); ++i) {
         for (int field = 0; field < cf::Count; ++field) {
             SCOPED_TRACE(fieldName(field).toStdString() + " of record " + std::to_string(i));
-            if (field == cf::GivenTo || field == cf::DateGiven)
+            if (field == cf::GivenTo || field == cf::DateGiven) {
                 EXPECT_EQ(result[i].text(field), QString());
-            else if (field == cf::ListByStars)
+            } else if (field == cf::ListByStars) {
                 EXPECT_EQ(result[i].number(field), 0);
-            else
+            } else {
                 EXPECT_EQ(result[i].text(field), original[i].text(field));
-            if (field != cf::ListByStars)
+            }
+            if (field != cf::ListByStars) {
                 EXPECT_EQ(result[i].number(field), original[i].number(field));
+            }
         }
     }
 }

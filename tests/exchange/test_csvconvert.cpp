@@ -2,6 +2,7 @@
 #include "catalog/app.h"
 #include "exchange/csvconvert.h"
 #include "exchange/progresswindow.h"
+#include "support/filebytes.h"
 #include "support/scripteddesktop.h"
 
 #include <gtest/gtest.h>
@@ -70,19 +71,9 @@ QStringList titlesOf(const QString& path)
     return titles;
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
+using testfiles::contents;
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testfiles::writeBytes;
 
 class CsvConvert : public ::testing::Test {
 protected:

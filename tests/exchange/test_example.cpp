@@ -3,6 +3,7 @@
 // like a real collection and name only covers that ship with it.
 #include "catalog/catalogrecord.h"
 #include "exchange/conversion.h"
+#include "support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,7 @@ QString resources()
     return QDir::cleanPath(QStringLiteral(PANELRY_TEST_DATA "/../../resources"));
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
+using testfiles::contents;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // through the layers the program opens catalogues with (the record file, the
 // reports' CheckOpen, the main window's open and purge), and none is changed.
 #include "hostile/hostilefiles.h"
+#include "support/filebytes.h"
 
 #include "catalog/app.h"
 #include "catalog/catalogrecord.h"
@@ -25,12 +26,7 @@
 namespace panelry::test {
 namespace {
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using testfiles::writeBytes;
 
 // A catalogue of `count` entries, large enough to span many pages.
 void writeCatalogue(const QString& path, int count = 200)
