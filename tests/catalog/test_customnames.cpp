@@ -96,8 +96,9 @@ TEST_F(CustomNamesTest, EveryControlStandsAtItsPlace)
         QWidget* w = dialog->findChild<QWidget*>(p.name);
         ASSERT_NE(w, nullptr) << p.name.toStdString();
         EXPECT_EQ(w->pos(), QPoint(du.toPixelsX(p.x), du.toPixelsY(p.y))) << p.name.toStdString();
-        if (p.w >= 0)
+        if (p.w >= 0) {
             EXPECT_EQ(w->size(), QSize(du.toPixelsX(p.w), du.toPixelsY(p.h))) << p.name.toStdString();
+        }
     }
     auto* heading = dialog->findChild<QLabel*>("String1");
     EXPECT_EQ(heading->font().pointSize(), 14);

@@ -165,8 +165,9 @@ TEST_P(HostilePicture, GivesNoImageWithoutExhaustingMemory)
     const QImage image = loadPicture(path);
     // A cut-off picture may come back as far as it could be read; what comes back
     // must be within the limits.
-    if (!image.isNull())
+    if (!image.isNull()) {
         EXPECT_TRUE(PictureLimits {}.allows(image.size())) << image.width() << " x " << image.height();
+    }
     EXPECT_LT(peakMemoryMb() - memoryBefore, 300) << "decoding took too much memory";
     EXPECT_TRUE(PathSnapshot::of(path) == before);
 }

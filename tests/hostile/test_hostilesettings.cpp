@@ -100,11 +100,13 @@ TEST_P(HostileSettings, GiveReadableCaptionsOrTheirDefaultsAndStayAsTheyWere)
         EXPECT_LE(caption.size(), captionWidth(slot)) << "slot " << slot;
         EXPECT_FALSE(caption.trimmed().isEmpty()) << "slot " << slot;
         EXPECT_FALSE(caption.contains(u'\n') || caption.contains(QChar(0))) << "slot " << slot;
-        if (slot > 1 || c.caption1.isEmpty())
+        if (slot > 1 || c.caption1.isEmpty()) {
             EXPECT_EQ(caption.toStdString(), defaultCaption(slot).toStdString()) << "slot " << slot;
+        }
     }
-    if (!c.caption1.isEmpty())
+    if (!c.caption1.isEmpty()) {
         EXPECT_EQ(app.captions.field[1].toStdString(), c.caption1.toStdString());
+    }
     EXPECT_EQ(storedCatalogPath(app).toStdString(), c.catalogPath.toStdString());
 
     EXPECT_TRUE(PathSnapshot::of(app.settingsPath) == before) << "reading changed the file";

@@ -293,8 +293,9 @@ void ReportTest::TearDown()
 
 qint64 ReportTest::add(const Entry& entry)
 {
-    if (!app.catalog.isOpen())
+    if (!app.catalog.isOpen()) {
         EXPECT_TRUE(app.catalog.open().ok());
+    }
     CatalogRecord& r = app.catalog.buffer();
     r.clear();
     r.setText(cf::Title, entry.title);

@@ -63,8 +63,9 @@ TEST_F(SortedReportsTest, EachReportPrintsTheEntriesItsFilterAdmits)
             bands.push_back(&band);
         for (const ReportBand* band : bands) {
             for (const ReportControl& c : band->controls) {
-                if (c.kind == ReportControlKind::Text)
+                if (c.kind == ReportControlKind::Text) {
                     EXPECT_NE(pages[0].findText(c.text), nullptr) << c.text.toStdString();
+                }
             }
         }
     }
@@ -185,8 +186,9 @@ TEST_F(SortedReportsTest, ALongStoryRunsOverSeveralPagesWithoutLosingALine)
     EXPECT_LT(texts.indexOf(QStringLiteral("Story line 149")), texts.indexOf(QStringLiteral("Later")));
     for (const PageImage& page : pages) {
         for (const DrawOp* op : page.texts()) {
-            if (op->rect.y() < 2000 + 8000) // not the footer
+            if (op->rect.y() < 2000 + 8000) { // not the footer
                 EXPECT_LE(op->rect.y() + op->rect.height(), 2000 + 8000) << op->text.toStdString();
+            }
         }
     }
 }
