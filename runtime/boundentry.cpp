@@ -67,6 +67,9 @@ void BoundEntry::redisplay()
 {
     setText(m_picture.isNumeric() ? m_picture.format(m_number) : m_picture.format(m_text));
     setModified(false);
+    // A text wider than the field shows its start, not its end, until it is edited.
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 bool BoundEntry::complete()

@@ -97,3 +97,22 @@ TEST_F(EntryFixture, TypingPastThePictureWidthBeeps)
 }
 
 } // namespace
+
+TEST_F(EntryFixture, ATextWiderThanTheFieldShowsItsStartUnlessBeingEdited)
+{
+    setPicture("s50");
+    entry->resize(40, entry->height());
+    const QString wide = QStringLiteral("September 1978, second printing");
+    other->setFocus();
+    entry->setStoredText(wide);
+    EXPECT_EQ(entry->cursorPosition(), 0);
+
+    // While the user edits, the cursor stays where typing left it.
+    entry->setFocus();
+    entry->setCursorPosition(int(wide.size()));
+    QTest::keyClicks(entry, QStringLiteral("!"));
+    EXPECT_EQ(entry->cursorPosition(), int(wide.size()) + 1);
+    other->setFocus(); // completes the entry
+    EXPECT_EQ(entry->storedText(), wide + QStringLiteral("!"));
+    EXPECT_EQ(entry->cursorPosition(), 0);
+}
