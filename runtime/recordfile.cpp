@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -71,6 +72,34 @@ Status notOpen()
 QString tempNameFor(const QString& target)
 {
     return target + QStringLiteral(".tmp%1").arg(::getpid());
+}
+
+// The name to build `target` under, cleared first, along with the half-made
+// files (and journals) that killed processes left under the same pattern; a
+// process that still runs, or that we may not ask about, keeps its file.
+QString freshTempFor(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString prefix = info.fileName() + QStringLiteral(".tmp");
+    const QDir dir = info.absoluteDir();
+    const QStringList names = dir.entryList({ prefix + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix)) // the file name held wildcard characters
+            continue;
+        QStringView digits = QStringView(name).mid(prefix.size());
+        if (digits.endsWith(u"-journal"))
+            digits.chop(8);
+        bool ok = false;
+        const long pid = digits.toLong(&ok);
+        if (!ok || pid <= 0 || digits.startsWith(u'+'))
+            continue;
+        if (pid != long(::getpid()) && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH))
+            continue;
+        ::unlink(dir.filePath(name).toLocal8Bit().constData());
+    }
+    const QString temp = tempNameFor(target);
+    ::unlink(temp.toLocal8Bit().constData());
+    return temp;
 }
 
 } // namespace
@@ -305,8 +334,7 @@ Status RecordFile::create()
             return s;
     }
 
-    const QString temp = tempNameFor(d.path);
-    ::unlink(temp.toLocal8Bit().constData());
+    const QString temp = freshTempFor(d.path);
     Status s;
     {
         sqlite::Connection db;
@@ -374,8 +402,7 @@ Status RecordFile::copyTo(const QString& target) const
     }
 
     // SQLite's backup copies a consistent image even if a journal is pending.
-    const QString temp = tempNameFor(target);
-    ::unlink(temp.toLocal8Bit().constData());
+    const QString temp = freshTempFor(target);
     Status s;
     {
         FileLock reading;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/filebytes.h"
 #include "test_recordfixture.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,7 @@ std::vector<QString> physicalNames(RecordFile& f)
     return names;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using testfiles::writeBytes;
 
 } // namespace
 
@@ -175,8 +171,8 @@ TEST_F(RecordFileTest, FilesThatAreNotOurCatalogueAreInvalidDeclarations)
         const char* name;
         std::function<void(const QString&)> make;
     } cases[] = {
-        {"text renamed", [](const QString& p) { writeFile(p, "Title,Publisher\nSpider Tales,Acme\n"); }},
-        {"empty file", [](const QString& p) { writeFile(p, {}); }},
+        {"text renamed", [](const QString& p) { writeBytes(p, "Title,Publisher\nSpider Tales,Acme\n"); }},
+        {"empty file", [](const QString& p) { writeBytes(p, {}); }},
         {"another program's database",
          [](const QString& p) { sqliteShell(p, "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('x');"); }},
         {"our table without our id",
@@ -330,7 +326,7 @@ TEST_F(RecordFileTest, CopyToMakesAnIndependentCatalogueAndReplacesTheTarget)
     ASSERT_TRUE(f.addItem("one").ok());
     f.close();
     const QString target = testPath("copied.pnl");
-    writeFile(target, "old contents");
+    writeBytes(target, "old contents");
     ASSERT_TRUE(f.copyTo(target).ok());
     ItemFile c(target);
     ASSERT_TRUE(c.open().ok());
@@ -350,10 +346,35 @@ TEST_F(RecordFileTest, CreateReplacesAClosedFile)
         ASSERT_TRUE(f.open().ok());
         ASSERT_TRUE(f.addItem("old").ok());
     }
-    writeFile(path + "-journal", "stale journal");
+    writeBytes(path + "-journal", "stale journal");
     ItemFile f(path);
     ASSERT_TRUE(f.create().ok());
     EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
     ASSERT_TRUE(f.open().ok());
     EXPECT_EQ(f.records(), 0);
+}
+
+TEST_F(RecordFileTest, CreateAndCopyClearHalfMadeFilesOfEndedProcesses)
+{
+    // No process has a number above the largest the system hands out; the test's
+    // parent is running.
+    QFile limit(QStringLiteral("/proc/sys/kernel/pid_max"));
+    ASSERT_TRUE(limit.open(QIODevice::ReadOnly));
+    const QString ended = QString::number(limit.readAll().trimmed().toLongLong() + 1);
+    const QString running = QString::number(::getppid());
+    const QString target = testPath(QStringLiteral("halfmade-copy.pnl"));
+    for (const QString& name : { path + ".tmp" + ended, path + ".tmp" + ended + "-journal", path + ".tmp" + running,
+             path + ".tmp12ab", target + ".tmp" + ended })
+        writeBytes(name, "half-made");
+
+    ItemFile f(path);
+    ASSERT_TRUE(f.create().ok());
+    EXPECT_FALSE(QFileInfo::exists(path + ".tmp" + ended));
+    EXPECT_FALSE(QFileInfo::exists(path + ".tmp" + ended + "-journal"));
+    EXPECT_TRUE(QFileInfo::exists(path + ".tmp" + running)) << "a running process keeps its file";
+    EXPECT_TRUE(QFileInfo::exists(path + ".tmp12ab")) << "a name that is not ours stays";
+    ASSERT_TRUE(f.copyTo(target).ok());
+    EXPECT_FALSE(QFileInfo::exists(target + ".tmp" + ended));
+    for (const QString& name : { path + ".tmp" + running, path + ".tmp12ab", target })
+        QFile::remove(name);
 }
