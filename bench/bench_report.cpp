@@ -68,15 +68,6 @@ std::vector<QString> syntheticTitles(int count)
     return titles;
 }
 
-ReportFont font(int points, bool bold = false, bool italic = false)
-{
-    ReportFont f;
-    f.points = points;
-    f.bold = bold;
-    f.italic = italic;
-    return f;
-}
-
 // The shape of the one-line title list: header with title and heading box,
 // footer with the page number, a 302-high band with a line and the title.
 ReportDef titleListDef()
@@ -84,14 +75,14 @@ ReportDef titleListDef()
     ReportDef def;
     def.hasHeader = def.hasFooter = true;
     def.header = { 1000, 600, 6000, 833,
-        { reportText({ 677, 125, 3604, 323 }, "Panelry sorted by -", font(16, true, true)),
-            reportText({ 4344, 125, 1188, 323 }, "Comic", font(16, true, true)),
-            reportBox({ 10, 521, 5979, 271 }, QColor(255, 255, 128)), reportText({ 63, 563 }, "Comic", font(10)) } };
+        { reportText({ 677, 125, 3604, 323 }, "Panelry sorted by -", arial(16, true, true)),
+            reportText({ 4344, 125, 1188, 323 }, "Comic", arial(16, true, true)),
+            reportBox({ 10, 521, 5979, 271 }, QColor(255, 255, 128)), reportText({ 63, 563 }, "Comic", arial(10)) } };
     def.footer = { 1000, 10005, 6000, 167,
-        { reportText({ 5177, 21 }, "Page #", font(8)),
-            reportPageNumber({ 5552, 10, 375, 208 }, "s5", font(9), ReportAlign::Right) } };
+        { reportText({ 5177, 21 }, "Page #", arial(8)),
+            reportPageNumber({ 5552, 10, 375, 208 }, "s5", arial(9), ReportAlign::Right) } };
     def.details.push_back({ 0, 0, 0, 302,
-        { reportLine(10, 10, 5979), reportField({ 52, 63, 5865, 208 }, "Title", "s100", font(10, true, true)) } });
+        { reportLine(10, 10, 5979), reportField({ 52, 63, 5865, 208 }, "Title", "s100", arial(10, true, true)) } });
     return def;
 }
 

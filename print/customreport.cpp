@@ -102,11 +102,6 @@ QString amountText(qint64 hundredths)
         + QString::number(magnitude % 100).rightJustified(2, QLatin1Char('0'));
 }
 
-ReportFont arial(int points, bool bold = false, bool italic = false, QColor color = Qt::black)
-{
-    return { QStringLiteral("Arial"), points, bold, italic, color };
-}
-
 // A prompt in a font of its own.
 ControlDef styledText(const QString& name, const QString& text, int x, int y, const FontDef& font)
 {

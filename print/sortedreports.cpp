@@ -22,11 +22,6 @@ constexpr MilRect Natural(int x, int y)
     return { x, y, -1, -1 };
 }
 
-ReportFont arial(int points, bool bold = false, bool italic = false, QColor color = Qt::black)
-{
-    return { QStringLiteral("Arial"), points, bold, italic, color };
-}
-
 const ReportFont TitleFont = arial(16, true, true, DarkRed);
 const ReportFont HeadingFont = arial(9, true);
 const ReportFont DetailFont = arial(9);

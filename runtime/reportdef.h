@@ -30,6 +30,12 @@ struct ReportFont {
     friend bool operator==(const ReportFont&, const ReportFont&) = default;
 };
 
+// The font most report controls use.
+inline ReportFont arial(int points, bool bold = false, bool italic = false, QColor color = Qt::black)
+{
+    return { QStringLiteral("Arial"), points, bold, italic, color };
+}
+
 enum class ReportAlign { Left, Center, Right };
 
 enum class ReportControlKind {

@@ -16,15 +16,6 @@ using namespace panelry;
 
 namespace {
 
-ReportFont arial(int points, bool bold = false, bool italic = false)
-{
-    ReportFont f;
-    f.points = points;
-    f.bold = bold;
-    f.italic = italic;
-    return f;
-}
-
 // A one-line list: body (1000, 2000, 6000 x 8000), detail band 302 high.
 ReportDef titleList()
 {

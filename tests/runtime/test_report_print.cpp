@@ -21,14 +21,6 @@ using namespace panelry;
 
 namespace {
 
-ReportFont arial(int points, bool bold = false)
-{
-    ReportFont f;
-    f.points = points;
-    f.bold = bold;
-    return f;
-}
-
 // One band per page: a body of 1000 holds one band 900 high.
 ReportDef onePerPage()
 {

@@ -14,15 +14,6 @@ using namespace panelry;
 
 namespace {
 
-ReportFont arial(int points, bool bold = false, bool italic = false)
-{
-    ReportFont f;
-    f.points = points;
-    f.bold = bold;
-    f.italic = italic;
-    return f;
-}
-
 // Widths on both sides of every place where one more character stops fitting.
 std::vector<int> edgeWidths(const QString& text, const QFontMetricsF& fm)
 {
