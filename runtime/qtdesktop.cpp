@@ -242,7 +242,10 @@ bool QtDesktop::choosePrinter(QPrinter& printer, int pageCount, QWidget* parent)
 
 bool QtDesktop::choosePdfFile(QPrinter& printer, QWidget* parent)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A dialog opened on a folder that does not exist would start in the working folder.
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     QWidget* previous = parentWindow();
     setParentWindow(parent);
     const auto chosen = saveFile({ QStringLiteral("No Printer Installed: Save the Pages as PDF"),

@@ -257,6 +257,9 @@ TEST(QtDesktop, WithoutAPrinterThePagesGoToAChosenPdfFile)
     if (!QPrinterInfo::availablePrinters().isEmpty())
         GTEST_SKIP() << "a printer is installed here";
     QTemporaryDir dir;
+    // A home without a Documents folder: the dialog starts at home, not in the working folder.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", dir.path().toLocal8Bit());
     QtDesktop desktop;
     QString told;
     ModalDriver driver({
@@ -264,6 +267,7 @@ TEST(QtDesktop, WithoutAPrinterThePagesGoToAChosenPdfFile)
             auto* dialog = qobject_cast<QFileDialog*>(w);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_EQ(dialog->directory().absolutePath().toStdString(), QDir(dir.path()).absolutePath().toStdString());
             dialog->selectFile(dir.filePath("report"));
             static_cast<QDialog*>(dialog)->accept();
         },
@@ -284,6 +288,7 @@ TEST(QtDesktop, WithoutAPrinterThePagesGoToAChosenPdfFile)
     ModalDriver cancel({ [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); } });
     QPrinter other;
     EXPECT_FALSE(desktop.choosePrinter(other, 5, nullptr));
+    qputenv("HOME", home);
 }
 
 TEST(QtDesktopDeathTest, HaltShowsItsTextThenEndsWithCodeZero)
