@@ -249,20 +249,6 @@ void Runner::fail(const QString& what, const Status& status)
         m_window.reject();
 }
 
-ControlDef progressControl(
-    ControlKind kind, const QString& name, const QString& text, int x, int y, int width, int height)
-{
-    ControlDef c;
-    c.kind = kind;
-    c.name = name;
-    c.text = text;
-    c.x = x;
-    c.y = y;
-    c.width = width;
-    c.height = height;
-    return c;
-}
-
 } // namespace
 
 const WindowDef& progressWindowDef()
@@ -275,11 +261,11 @@ const WindowDef& progressWindowDef()
         w.height = 59;
         w.modal = true;
         w.controls = {
-            progressControl(ControlKind::Progress, QStringLiteral("Progress:Thermometer"), {}, 15, 15, 111, 12),
-            progressControl(ControlKind::Text, QStringLiteral("Progress:UserString"), {}, 0, 3, 141, 10),
-            progressControl(
+            control(ControlKind::Progress, QStringLiteral("Progress:Thermometer"), {}, 15, 15, 111, 12),
+            control(ControlKind::Text, QStringLiteral("Progress:UserString"), {}, 0, 3, 141, 10),
+            control(
                 ControlKind::Text, QStringLiteral("Progress:PctText"), QStringLiteral("0% Completed"), 0, 30, 141, 10),
-            progressControl(
+            control(
                 ControlKind::Button, QStringLiteral("Progress:Cancel"), QStringLiteral("Cancel"), 45, 42, 50, 15),
         };
         return w;
