@@ -12,11 +12,7 @@ class LabelsTest : public ReportTest {
 protected:
     std::vector<PageImage> run(Id id)
     {
-        RunScript script(app);
-        script.printAllPages().exitPreview();
-        runLabels(app, id);
-        EXPECT_TRUE(script.done()) << labelStock(id).procedure.toStdString();
-        return script.pages;
+        return printedPages([id](App& a) { runLabels(a, id); }, labelStock(id).procedure);
     }
 
     // The top-left corner of every label, read back from where its title stands.

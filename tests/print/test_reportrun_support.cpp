@@ -291,6 +291,15 @@ void ReportTest::TearDown()
     app.catalog.close();
 }
 
+std::vector<PageImage> ReportTest::printedPages(const std::function<void(App&)>& report, const QString& what)
+{
+    RunScript script(app);
+    script.printAllPages().exitPreview();
+    report(app);
+    EXPECT_TRUE(script.done()) << what.toStdString();
+    return script.pages;
+}
+
 qint64 ReportTest::add(const Entry& entry)
 {
     if (!app.catalog.isOpen()) {

@@ -88,6 +88,9 @@ protected:
 
     qint64 add(const Entry& entry);
     void addMany(int count, const QString& prefix = QStringLiteral("Comic"));
+    // Runs `report` with every page chosen and the preview left with Print; the
+    // pages it made. A script left with windows unanswered fails, naming `what`.
+    std::vector<PageImage> printedPages(const std::function<void(App&)>& report, const QString& what);
 
     ScriptedDesktop desktop;
     App app { desktop };

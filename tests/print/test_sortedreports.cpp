@@ -14,11 +14,7 @@ class SortedReportsTest : public ReportTest {
 protected:
     std::vector<PageImage> run(Id id)
     {
-        RunScript script(app);
-        script.printAllPages().exitPreview();
-        runSortedReport(app, id);
-        EXPECT_TRUE(script.done()) << sortedReport(id).procedure.toStdString();
-        return script.pages;
+        return printedPages([id](App& a) { runSortedReport(a, id); }, sortedReport(id).procedure);
     }
 
     // An entry with every printed field filled in.
