@@ -158,14 +158,21 @@ TEST(QtDesktop, FileDialogFiltersMatchEitherLetterCase)
     dialog->show();
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
 
-    const auto shown = [&](const char* name) {
-        const QModelIndex index = model->index(dir.filePath(QString::fromLatin1(name)));
-        return index.isValid() && (model->flags(index) & Qt::ItemIsEnabled);
+    // The files the dialog offers. The model may list a file before the dialog's
+    // filter has reached it (seen on a busy machine), so wait for the list to settle.
+    const QModelIndex folder = model->index(dir.path());
+    const auto offered = [&] {
+        QStringList names;
+        for (int row = 0; row < model->rowCount(folder); ++row) {
+            const QModelIndex index = model->index(row, 0, folder);
+            if (model->flags(index) & Qt::ItemIsEnabled)
+                names << index.data().toString();
+        }
+        names.sort(Qt::CaseInsensitive);
+        return names.join(QLatin1Char(','));
     };
-    QTRY_VERIFY_WITH_TIMEOUT(shown("cover.gif"), 5000);
-    EXPECT_TRUE(shown("BACK.GIF"));
-    EXPECT_TRUE(shown("Inside.Gif"));
-    EXPECT_FALSE(shown("notes.txt"));
+    const QString expected = QStringLiteral("BACK.GIF,cover.gif,Inside.Gif");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offered() == expected; }, 5000)) << offered().toStdString();
     dialog->hide();
 }
 
