@@ -271,6 +271,22 @@ void UserDriver::whenDialogOpens(std::function<void(QDialog&)> answer)
     poll->start();
 }
 
+void UserDriver::clickButton(QDialog& dialog, const QString& text)
+{
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().remove(QLatin1Char('&')) == text) {
+            clickWidget(button);
+            return;
+        }
+    ADD_FAILURE() << "the dialog " << dialog.windowTitle().toStdString() << " has no button " << text.toStdString();
+    dialog.reject();
+}
+
+void UserDriver::answerCancel()
+{
+    whenDialogOpens([](QDialog& dialog) { clickButton(dialog, QStringLiteral("Cancel")); });
+}
+
 void UserDriver::answerFind(const QString& text, bool ignoreCase, bool cancel)
 {
     whenDialogOpens([text, ignoreCase, cancel](QDialog& dialog) {

@@ -95,6 +95,10 @@ public:
     // (replacing what it shows), sets Ignore Case as asked by a click when it
     // differs, and clicks OK, or Cancel when `cancel`.
     static void answerFind(const QString& text, bool ignoreCase = false, bool cancel = false);
+    // Clicks the button of `dialog` whose text (without its '&') is `text`.
+    static void clickButton(QDialog& dialog, const QString& text);
+    // Answers the next dialog by clicking its Cancel button.
+    static void answerCancel();
     // Processes what the last input posted.
     static void settle();
 
