@@ -204,12 +204,6 @@ void BrowseController::displaySelection()
 {
     MainState& state = m_window.state();
     BrowseLists& lists = m_window.lists();
-    if (lists.all().empty()) {
-        // The fields keep what they show, but there is no entry to save it to.
-        state.recordChanged = false;
-        m_window.setEnabled({ "Save", "EntrySave" }, false);
-        return;
-    }
     if (lists.active().empty() && state.currentText != AllTabText) {
         // The category (or the find) lost its last entry meanwhile: drop its
         // tab, show "ALL". The find tab is no category's.
@@ -221,6 +215,12 @@ void BrowseController::displaySelection()
         state.currentTab = AllTabNumber;
         state.currentText = AllTabText;
         lists.showAll();
+    }
+    if (lists.all().empty()) {
+        // The fields keep what they show, but there is no entry to save it to.
+        state.recordChanged = false;
+        m_window.setEnabled({ "Save", "EntrySave" }, false);
+        return;
     }
     int row = selectedRow();
     if (row < 0 || row >= int(lists.active().size())) {
@@ -360,6 +360,9 @@ void BrowseController::orderToggled(bool byPublisher)
     }
     BrowseLists& lists = m_window.lists();
     lists.rebuildAll(std::move(rows), orderLine());
+    // The purge may have removed entries without a title.
+    state.totalEntries = lists.all().size();
+    m_window.showTotal();
     if (state.fileOpen) {
         // The purge took the versions the undo list would bring back.
         m_window.undo().clear();

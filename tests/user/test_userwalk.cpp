@@ -667,7 +667,7 @@ quint64 environmentNumber(const char* name, quint64 fallback)
 // PANELRY_WALK_SECONDS) walks one seed instead, as long as asked.
 TEST(UserWalk, EveryStepKeepsTheWindowTheFileAndTheModelInStep)
 {
-    std::vector<quint64> seeds = { 1, 2 };
+    std::vector<quint64> seeds = { 1, 2, 3, 4, 5 };
     int steps = int(environmentNumber("PANELRY_WALK_STEPS", 500));
     const double seconds = double(environmentNumber("PANELRY_WALK_SECONDS", 0));
     if (qEnvironmentVariableIsSet("PANELRY_WALK_SEED"))
@@ -678,6 +678,7 @@ TEST(UserWalk, EveryStepKeepsTheWindowTheFileAndTheModelInStep)
         const bool ok = walk.run(steps, seconds);
         std::printf("walk seed %llu: %d steps%s\n", static_cast<unsigned long long>(seed), walk.stepsTaken(),
             ok ? "" : " (failed)");
+        std::fflush(stdout);
         if (!ok)
             break;
     }
