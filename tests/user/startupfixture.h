@@ -106,6 +106,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
+    // How the user answers the program's own notices (the new-file notice); by
+    // default with a click on OK. `notices.titles` lists those shown.
+    std::function<void(QWidget&)> answerNotice = [](QWidget& notice) { clickButton(notice, QStringLiteral("OK")); };
+    ModalAnswers notices { [this](QWidget& notice) { answerNotice(notice); } };
+
     QString total() const { return control<QLabel>("TotalEntries")->text(); }
     QString stored() const { return storedCatalogPath(app); }
     static QString absolute(const QString& p) { return QFileInfo(p).absoluteFilePath(); }

@@ -49,9 +49,9 @@ TEST_F(StartUp, AnExistingNewfileIsOpenedNeverReplaced)
         const QByteArray before = testfiles::contents(newfile);
         c.prepare(app, folder.path());
 
-        const ModalAnswers answers([](QWidget& notice) { clickButton(notice, QStringLiteral("OK")); });
+        notices.titles.clear();
         startProgram();
-        EXPECT_EQ(answers.titles, QStringList {}) << "no new file, no notice";
+        EXPECT_EQ(notices.titles, QStringList {}) << "no new file, no notice";
         EXPECT_EQ(shownLines(), (QStringList { "Kept One (Lantern)", "Kept Two (Lantern)" }));
         EXPECT_EQ(total(), "2");
         window->finish();
@@ -66,12 +66,12 @@ TEST_F(StartUp, AnExistingNewfileIsOpenedNeverReplaced)
 TEST_F(StartUp, AFirstStartMakesNewfileAndItsNoticeNamesTheFileMade)
 {
     QStringList noticed;
-    const ModalAnswers answers([&noticed](QWidget& notice) {
+    answerNotice = [&noticed](QWidget& notice) {
         noticed = labelTexts(notice);
         clickButton(notice, QStringLiteral("OK"));
-    });
+    };
     startProgram();
-    EXPECT_EQ(answers.titles, QStringList { "New File Opened" });
+    EXPECT_EQ(notices.titles, QStringList { "New File Opened" });
     EXPECT_EQ(window->state().catalogPath, "Newfile.pnl");
     EXPECT_EQ(shownLines(), QStringList {});
     EXPECT_EQ(readCatalog(path("Newfile.pnl")).size(), 1u); // the placeholder alone
