@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the program as main() does, in a working folder, settings folder and
 // data folder of the test's own, with the real notices; the user answers them
-// with clicks. Readers report what the window shows and what the files hold.
+// with clicks. Input goes through the user-level driver's helpers. Readers report what the window shows and what the files hold.
 #pragma once
 
 #include "catalog/firststart.h"
 #include "catalog/settings.h"
-#include "mainwin/test_mainwindow_fixture.h"
+#include "userdriver.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -16,16 +16,6 @@
 #include <QTimer>
 #include <QTest>
 #include <functional>
-
-// Failures show texts as texts.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& texts, std::ostream* out)
-{
-    *out << '{' << texts.join(QStringLiteral(" | ")).toStdString() << '}';
-}
 
 namespace panelry::test {
 
@@ -61,7 +51,7 @@ inline void clickButton(QWidget& window, const QString& text)
 {
     for (auto* button : window.findChildren<QPushButton*>())
         if (button->text().remove(QLatin1Char('&')) == text) {
-            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            UserDriver::clickWidget(button);
             return;
         }
     ADD_FAILURE() << "no button " << text.toStdString();

@@ -19,11 +19,7 @@ struct Unopenable {
 
 class FileOpen : public StartUpTest {
 protected:
-    void pressOpen()
-    {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
-        QApplication::processEvents();
-    }
+    static void pressOpen() { UserDriver::press(Qt::Key_O, Qt::ControlModifier); }
 };
 
 } // namespace

@@ -65,12 +65,10 @@ TEST_F(FirstStart, OpensACopyOfTheInstalledExampleWithItsCoversAndSaysWhereItIs)
 
     // The user's changes go to the copy; the installed example stays as installed.
     clickRow(1);
-    auto* title = control<QLineEdit>("Title");
-    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" Returns"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    UserDriver::clickWidget(control("Title"));
+    UserDriver::press(Qt::Key_End);
+    UserDriver::type(QStringLiteral(" Returns"));
+    UserDriver::press(Qt::Key_S, Qt::ControlModifier);
     window->finish();
     EXPECT_EQ(testfiles::contents(installed), installedBytes);
     bool saved = false;
