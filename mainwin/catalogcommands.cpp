@@ -67,7 +67,7 @@ Status CatalogCommands::openCatalog(Failure failure)
     BrowseLists& lists = m_window.lists();
     BrowseController& browse = m_window.browse();
 
-    m_window.setWindowTitle(catalogCaption(state.catalogPath));
+    m_window.setWindowTitle(literalTitle(catalogCaption(state.catalogPath)));
     state.currentText = AllTabText;
     state.currentTab = AllTabNumber;
     m_window.enableNewAndDuplicate();

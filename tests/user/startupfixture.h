@@ -23,11 +23,11 @@ namespace panelry::test {
 // must close it; windows answered are counted and their titles kept.
 class ModalAnswers {
 public:
-    explicit ModalAnswers(std::function<void(QWidget&)> answer)
+    explicit ModalAnswers(std::function<void(QDialog&)> answer)
         : m_answer(std::move(answer))
     {
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             // The splash window closes by itself.
             if (!modal || !modal->isVisible() || modal == m_last
                 || modal->objectName() == QLatin1String("SplashWindow"))
@@ -41,21 +41,10 @@ public:
     QStringList titles;
 
 private:
-    std::function<void(QWidget&)> m_answer;
+    std::function<void(QDialog&)> m_answer;
     QTimer m_timer;
-    QPointer<QWidget> m_last;
+    QPointer<QDialog> m_last;
 };
-
-// Clicks the push button whose text reads `text` (mnemonic marks left out).
-inline void clickButton(QWidget& window, const QString& text)
-{
-    for (auto* button : window.findChildren<QPushButton*>())
-        if (button->text().remove(QLatin1Char('&')) == text) {
-            UserDriver::clickWidget(button);
-            return;
-        }
-    ADD_FAILURE() << "no button " << text.toStdString();
-}
 
 // Every text the window's labels show, in child order.
 inline QStringList labelTexts(const QWidget& window)
@@ -98,8 +87,8 @@ protected:
 
     // How the user answers the program's own notices (the new-file notice); by
     // default with a click on OK. `notices.titles` lists those shown.
-    std::function<void(QWidget&)> answerNotice = [](QWidget& notice) { clickButton(notice, QStringLiteral("OK")); };
-    ModalAnswers notices { [this](QWidget& notice) { answerNotice(notice); } };
+    std::function<void(QDialog&)> answerNotice = [](QDialog& notice) { UserDriver::clickButton(notice, QStringLiteral("OK")); };
+    ModalAnswers notices { [this](QDialog& notice) { answerNotice(notice); } };
 
     QString total() const { return control<QLabel>("TotalEntries")->text(); }
     QString stored() const { return storedCatalogPath(app); }

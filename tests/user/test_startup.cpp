@@ -66,9 +66,9 @@ TEST_F(StartUp, AnExistingNewfileIsOpenedNeverReplaced)
 TEST_F(StartUp, AFirstStartMakesNewfileAndItsNoticeNamesTheFileMade)
 {
     QStringList noticed;
-    answerNotice = [&noticed](QWidget& notice) {
+    answerNotice = [&noticed](QDialog& notice) {
         noticed = labelTexts(notice);
-        clickButton(notice, QStringLiteral("OK"));
+        UserDriver::clickButton(notice, QStringLiteral("OK"));
     };
     startProgram();
     EXPECT_EQ(notices.titles, QStringList { "New File Opened" });
