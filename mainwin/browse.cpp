@@ -89,7 +89,7 @@ void BrowseController::renameCategories()
 {
     const auto& categories = m_window.lists().categories().items();
     for (size_t n = 0; n < categories.size(); ++n)
-        m_window.sheet()->setTabText(int(n) + 1, categories[n]);
+        m_window.sheet()->setTabText(int(n) + 1, literalText(categories[n]));
 }
 
 void BrowseController::deleteCategory()
@@ -118,7 +118,7 @@ void BrowseController::rebuildCategoryTabs()
         delete page;
     }
     for (const QString& category : m_window.lists().categories().items())
-        sheet->addTab(new QWidget, category);
+        sheet->addTab(new QWidget, literalText(category));
 }
 
 void BrowseController::selectAllTab()
@@ -247,7 +247,7 @@ void BrowseController::tabSelected()
     MainState& state = m_window.state();
     QTabWidget* sheet = m_window.sheet();
     const int index = sheet->currentIndex();
-    const QString text = sheet->tabText(index);
+    const QString text = shownText(sheet->tabText(index));
     if (state.pendingFind != 0 && dropFindTab && tabIndexOfNumber(state.pendingFind) != index)
         dropFindTab();
     state.currentTab = tabNumberOfIndex(index);
@@ -334,7 +334,7 @@ void BrowseController::orderToggled(bool byPublisher)
 
     QTabWidget* sheet = m_window.sheet();
     state.currentTab = tabNumberOfIndex(sheet->currentIndex());
-    const QString text = sheet->tabText(sheet->currentIndex());
+    const QString text = shownText(sheet->tabText(sheet->currentIndex()));
     if (text != AllTabText) {
         state.currentText = text;
         lists.showTab();

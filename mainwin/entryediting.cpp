@@ -218,7 +218,7 @@ bool EntryEditing::saveRecord()
 
     reinsertFromBuffer();
     QTabWidget* sheet = m_window.sheet();
-    if (sheet->tabText(tabIndexOfNumber(state.currentTab)) != state.currentText) {
+    if (shownText(sheet->tabText(tabIndexOfNumber(state.currentTab))) != state.currentText) {
         // A new category tab came before the shown one, and the texts moved on.
         ++state.currentTab;
         const QSignalBlocker quiet(sheet);

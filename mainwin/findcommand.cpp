@@ -161,7 +161,7 @@ void FindCommand::findCommand()
     const int index = m_window.lists().categories().size() + 1;
     {
         const QSignalBlocker quiet(sheet);
-        sheet->insertTab(index, new QWidget, tabText);
+        sheet->insertTab(index, new QWidget, literalText(tabText));
         sheet->setCurrentIndex(index);
     }
     m_window.setEnabled({ "EntrySave", "Save", "EntryUndo", "Undo" }, false);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/windowdef.h"
 
+#include "runtime/accessiblecombo.h"
 #include "runtime/boundentry.h"
 
 #include <QCheckBox>
@@ -61,6 +62,8 @@ QWidget* createWidget(const ControlDef& c, QWidget* parent, const std::function<
     }
     case ControlKind::Combo: {
         auto* combo = new QComboBox(parent);
+        // Before anything asks for its accessible interface, which Qt keeps.
+        setComboSpokenName(*combo, {});
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         if (picture && !picture->isNumeric())
@@ -151,13 +154,41 @@ void applyFont(QWidget* w, const FontDef& def)
     }
 }
 
+// Controls whose text is a value: a label shows it, a field holds it.
+bool holdsValue(const ControlDef& c)
+{
+    switch (c.kind) {
+    case ControlKind::Text:
+    case ControlKind::Display:
+    case ControlKind::Entry:
+    case ControlKind::TextBox:
+    case ControlKind::Combo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A label left unnamed is spoken as what it shows, also once its text changes (a
+// count, a percentage, a renamed caption); a field is named by its prompt, never
+// by the value it starts with.
 QString accessibleNameOf(const ControlDef& c)
 {
     if (!c.prompt.isEmpty())
         return spokenText(c.prompt);
     if (iconOnly(c) || (c.text.isEmpty() && !c.tip.isEmpty()))
         return c.tip;
+    if (holdsValue(c))
+        return {};
     return spokenText(c.text);
+}
+
+void setSpokenName(QWidget& w, const QString& name)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(&w))
+        setComboSpokenName(*combo, name);
+    else
+        w.setAccessibleName(name);
 }
 
 void place(QWidget* w, const ControlDef& c, const DialogUnits& du)
@@ -231,16 +262,34 @@ QFont makeFont(const FontDef& def)
 
 QString spokenText(const QString& text)
 {
-    QString spoken;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-            ++i; // "&&" speaks one ampersand, "&P" speaks P
-        spoken += text[i];
-    }
-    spoken = spoken.trimmed();
+    QString spoken = shownText(text).trimmed();
     if (spoken.endsWith(QLatin1Char(':')))
         spoken.chop(1);
     return spoken.trimmed();
+}
+
+QString literalText(const QString& text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString shownText(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i; // "&&" shows one ampersand, "&F" shows F
+        shown += text[i];
+    }
+    return shown;
+}
+
+QString literalTitle(const QString& text)
+{
+    QString escaped = text;
+    return escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
 void BuiltWindow::setPromptText(const QString& labelName, const QString& text) const
@@ -250,7 +299,7 @@ void BuiltWindow::setPromptText(const QString& labelName, const QString& text) c
         return;
     label->setText(text);
     if (QWidget* buddy = label->buddy(); buddy && buddy->property("panelryPromptFromLabel").toBool())
-        buddy->setAccessibleName(spokenText(text));
+        setSpokenName(*buddy, spokenText(text));
 }
 
 std::vector<QWidget*> BuiltWindow::inOrder() const
@@ -264,6 +313,7 @@ std::vector<QWidget*> BuiltWindow::inOrder() const
 BuiltWindow buildWindow(QWidget& window, const WindowDef& def, std::function<void()> beep)
 {
     installFontSubstitutions();
+    installAccessibleCombos();
     BuiltWindow built;
     window.setObjectName(def.name);
     window.setWindowTitle(def.title);
@@ -290,7 +340,7 @@ BuiltWindow buildWindow(QWidget& window, const WindowDef& def, std::function<voi
             w->setToolTip(c.tip);
         if (!c.picture.isEmpty())
             w->setProperty("picture", c.picture);
-        w->setAccessibleName(accessibleNameOf(c));
+        setSpokenName(*w, accessibleNameOf(c));
 
         if (c.kind == ControlKind::Tab) {
             auto* sheet = c.parent.isEmpty() ? lastSheet : built.get<QTabWidget>(c.parent);
@@ -311,7 +361,7 @@ BuiltWindow buildWindow(QWidget& window, const WindowDef& def, std::function<voi
                 label->setBuddy(w);
                 if (c.prompt.isEmpty()) {
                     w->setProperty("panelryPromptFromLabel", true);
-                    w->setAccessibleName(spokenText(label->text()));
+                    setSpokenName(*w, spokenText(label->text()));
                 }
             }
         }

@@ -120,4 +120,14 @@ BuiltWindow buildWindow(QWidget& window, const WindowDef& def, std::function<voi
 // The text a screen reader would speak for a prompt: "&Page:" -> "Page".
 QString spokenText(const QString& text);
 
+// Text from the user's data, for a place where Qt reads "&" as a mnemonic mark
+// (a tab, a menu item, a button, a label with a buddy): "Tom&Jerry" ->
+// "Tom&&Jerry", which shows as "Tom&Jerry" and makes no shortcut.
+QString literalText(const QString& text);
+// What such a place shows: "Tom&&Jerry" -> "Tom&Jerry", "&File" -> "File".
+QString shownText(const QString& text);
+// Text from the user's data for a window title, where Qt reads "[*]" as the
+// place of the modified mark.
+QString literalTitle(const QString& text);
+
 } // namespace panelry

@@ -157,7 +157,7 @@ TEST_F(AuxWindows, NoticesShowTheirTextsAndCloseOnOk)
     };
     const Case cases[] = {
         { newFileOpenedDef(), "New File Opened", { 202, 180 },
-            { "First Time User", "A New Panelry File was opened using the name", "'NewFile.pnl'.  ",
+            { "First Time User", "A New Panelry File was opened using the name", "'Newfile.pnl'.  ",
                 "If you would like to rename this file, use the", "File Menu command 'Save Panelry File As..'",
                 "and give the file a different name.", "If you would like to open an existing file, use the",
                 "File Menu command 'Open Panelry File'.", "When you open this program in the future, it will",
