@@ -126,7 +126,8 @@ QString cannotOpenMessage(const QString& path, const Status& status)
         reason = QStringLiteral("you are not allowed to open it for writing");
         break;
     case err::InvalidRecordDeclaration:
-        reason = QStringLiteral("it is not a Panelry catalogue file");
+        // A FIFO, device or folder says what it is.
+        reason = status.osText.isEmpty() ? QStringLiteral("it is not a Panelry catalogue file") : status.osText;
         break;
     case err::KeysInvalid:
         reason = QStringLiteral("its keys are damaged");

@@ -3,6 +3,9 @@
 
 #include "exchange/fileopen.h"
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace panelry {
 
 namespace {
@@ -105,6 +108,15 @@ Status CsvWriter::flush()
     }
     if (auto* file = qobject_cast<QFileDevice*>(m_device); file && !file->flush())
         return deviceError(*file);
+    return Status::success();
+}
+
+Status CsvWriter::sync()
+{
+    if (Status s = flush(); !s)
+        return s;
+    if (m_device == &m_file && ::fsync(m_file.handle()) != 0)
+        return Status::fromErrno(errno);
     return Status::success();
 }
 
