@@ -18,7 +18,8 @@ int CheckConversionError(DesktopServices& desktop, const Status& status, const Q
                 : status.text.isEmpty()                                           ? runtimeErrorText(status.code)
                                                                                   : status.text);
     if (status.code == err::InvalidRecordDeclaration && !status.osText.isEmpty())
-        text += QStringLiteral(": ") + status.osText; // "it is a named pipe (FIFO), not a file"
+        // A FIFO, device or folder: "it is a named pipe (FIFO), not a file".
+        text = QStringLiteral("Error: the file chosen cannot be converted: %1.").arg(status.osText);
     if (!remedy.isEmpty())
         text += QStringLiteral("\n\n") + remedy;
     if (!keptFile.isEmpty())
