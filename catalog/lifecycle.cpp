@@ -3,8 +3,10 @@
 
 #include "catalog/settings.h"
 #include "runtime/daynumber.h"
+#include "runtime/faultadvice.h"
 
 #include <QFileInfo>
+#include <cerrno>
 
 namespace panelry {
 
@@ -123,7 +125,8 @@ QString cannotOpenMessage(const QString& path, const Status& status)
         reason = QStringLiteral("another program is using it");
         break;
     case err::AccessDenied:
-        reason = QStringLiteral("you are not allowed to open it for writing");
+        reason = status.sysErrno == EROFS ? QStringLiteral("it lies on a disk that can only be read")
+                                          : QStringLiteral("you are not allowed to open it for writing");
         break;
     case err::InvalidRecordDeclaration:
         // A FIFO, device or folder says what it is.
@@ -136,10 +139,12 @@ QString cannotOpenMessage(const QString& path, const Status& status)
         reason = QStringLiteral("the file could not be read");
         break;
     }
-    return QStringLiteral("The catalogue file \"%1\" could not be opened: %2 (%3).\n\n"
+    const QString remedy = faultRemedy(status);
+    return QStringLiteral("The catalogue file \"%1\" could not be opened: %2 (%3).\n\n%4"
                           "The list stays empty until a file is open. Use File > Open Panelry File to choose "
                           "another file, or File > New Panelry File to start a new one.")
-        .arg(QFileInfo(rtrimmed(path)).absoluteFilePath(), reason, status.describe());
+        .arg(QFileInfo(rtrimmed(path)).absoluteFilePath(), reason, status.describe(),
+            remedy.isEmpty() ? QString() : remedy + QStringLiteral("\n\n"));
 }
 
 } // namespace panelry

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "errors/faultadvice.h"
+#include "runtime/faultadvice.h"
 
 #include <cerrno>
 #include <cstring>
