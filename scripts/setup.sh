@@ -29,7 +29,7 @@ panelry_ensure_packages() {
 }
 
 # What building and testing needs.
-PANELRY_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins
+PANELRY_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-image-formats-plugins
     libsqlite3-dev libmagick++-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils sqlite3)
 # What starting the program without a display needs as well.
