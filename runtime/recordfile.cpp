@@ -19,6 +19,8 @@ namespace sql = recordsql;
 
 namespace {
 
+constexpr qint64 MappedBytes = qint64(1) << 40; // as much of the file as SQLite allows
+
 // The SQL function views use to compare upper-cased text; SQLite's own upper()
 // knows only ASCII letters.
 void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -153,6 +155,11 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
     Status s = db.open(path, flags);
     if (s) {
         sqlite3_busy_timeout(db.get(), 1000);
+        // Pages are read through a memory map (read-only; SQLite still writes with
+        // write()): a scan of wide rows otherwise spends most of its time in one
+        // system call per page. Others are denied writing, so the file does not
+        // shrink under the map. SQLite caps the size at what it was built to allow.
+        (void)db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(MappedBytes));
         sqlite3_create_function_v2(db.get(), "panelry_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    upperFunction, nullptr, nullptr, nullptr);
         s = checkLayout();

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a few fields of every record in one pass. Only those columns are
 // selected, and nothing is copied out of SQLite's row until the caller asks.
-// While the pass runs the file is read through a memory map, which saves one
-// system call per page: most of the time of a bare scan of wide rows goes there.
 #include "runtime/recordfile.h"
 
 #include "runtime/sqliterecordfile.h"
 #include "runtime/sqliteschema.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 namespace panelry {
@@ -21,23 +18,6 @@ sqlite3_stmt* statementOf(const void* statement)
 {
     return static_cast<sqlite3_stmt*>(const_cast<void*>(statement));
 }
-
-// Maps the file while a pass runs and gives the connection its usual reads back
-// afterwards. SQLite caps the size at what it was built to allow.
-class MappedReads {
-public:
-    MappedReads(sqlite::Connection& db, qint64 bytes)
-        : m_db(db)
-    {
-        (void)m_db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(bytes));
-    }
-    ~MappedReads() { (void)m_db.exec(QStringLiteral("PRAGMA mmap_size=0")); }
-    MappedReads(const MappedReads&) = delete;
-    MappedReads& operator=(const MappedReads&) = delete;
-
-private:
-    sqlite::Connection& m_db;
-};
 
 } // namespace
 
@@ -89,7 +69,6 @@ Status RecordFile::scanColumns(const ColumnScan& scan, const std::function<void(
             + QStringLiteral(" = ?2");
 
     d.stopScan();
-    const MappedReads mapped(d.db, QFileInfo(d.path).size());
     sqlite::Statement q;
     if (Status s = q.prepare(d.db.get(), text); !s)
         return s;

@@ -5,9 +5,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace panelry {
 
@@ -18,17 +15,6 @@ enum Column { TitleColumn, CategoryColumn, PublisherColumn, ConditionColumn, Buy
     BuyPriceColumn, IssueColumn };
 const std::vector<int> ScannedFields
     = { cf::Title, cf::Category, cf::Artist, cf::Condition, cf::LendDate, cf::Value, cf::BuyPrice, cf::Length };
-
-struct BytesHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view> {}(bytes); }
-};
-using BytesMap = std::unordered_map<std::string, int, BytesHash, std::equal_to<>>;
-
-std::string_view viewOf(QByteArrayView bytes)
-{
-    return { bytes.data(), size_t(bytes.size()) };
-}
 
 // A stored text that the buffer would hold as blank: only blanks (a NUL is stored as one).
 bool blankBytes(QByteArrayView bytes)
@@ -47,9 +33,10 @@ public:
 
     template <class Decode> int of(QByteArrayView bytes, Decode decode)
     {
-        const std::string_view key = viewOf(bytes);
-        if (auto it = m_byBytes.find(key); it != m_byBytes.end())
-            return it->second;
+        // A key over SQLite's own bytes: nothing is copied to look a value up.
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+        if (auto it = m_byBytes.constFind(key); it != m_byBytes.cend())
+            return it.value();
         const QString text = decode(bytes);
         int index = m_byText.value(text, -1);
         if (index < 0) {
@@ -57,13 +44,13 @@ public:
             m_groups.push_back({ text, {} });
             m_byText.insert(text, index);
         }
-        m_byBytes.emplace(std::string(key), index);
+        m_byBytes.insert(QByteArray(bytes.data(), bytes.size()), index);
         return index;
     }
 
 private:
     std::vector<Group>& m_groups;
-    BytesMap m_byBytes;
+    QHash<QByteArray, int> m_byBytes;
     QHash<QString, int> m_byText;
 };
 
