@@ -39,6 +39,10 @@ struct Bench {
         path = bench::standardCatalog(count);
         app.catalog.setName(path);
         opened = !path.isEmpty() && app.catalog.open().ok();
+        // The main window has read every record by the time the user asks for
+        // statistics, so the file's pages are mapped already.
+        CollectionFigures warm;
+        opened = opened && gatherFigures(app.catalog, warm).ok();
     }
     ~Bench() { app.catalog.close(); }
 
@@ -107,7 +111,7 @@ void BM_ScanBaseline(benchmark::State& state)
         sqlite3_close(db);
         return;
     }
-    for (auto _ : state) {
+    const auto scan = [st] {
         sqlite3_bind_int64(st, 1, 1);
         sqlite3_bind_int64(st, 2, 0);
         qint64 sum = 0;
@@ -117,8 +121,11 @@ void BM_ScanBaseline(benchmark::State& state)
                 sum += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) != nullptr);
         }
         sqlite3_reset(st);
-        benchmark::DoNotOptimize(sum);
-    }
+        return sum;
+    };
+    scan(); // mapped, as the program's own connection is
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scan());
     sqlite3_finalize(st);
     sqlite3_close(db);
 }

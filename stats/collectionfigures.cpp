@@ -54,6 +54,49 @@ private:
     QHash<QString, int> m_byText;
 };
 
+// Years of buy dates: a stored date is the digits of its day number, so it is
+// read as a number and its year looked up by day, without decoding any text.
+// Anything else (a foreign row's text) goes through the field's own decoding.
+class YearIndex {
+public:
+    YearIndex(std::vector<Group>& groups, const CatalogFile& file)
+        : m_file(file)
+        , m_text(groups)
+    {
+    }
+
+    int of(QByteArrayView bytes)
+    {
+        const qint64 day = plainDigits(bytes);
+        if (day < 0 || day >= qint64(m_byDay.size()))
+            return m_text.of(bytes, [this](QByteArrayView b) { return yearText(buyYear(m_file.textOf(cf::LendDate, b))); });
+        int& slot = m_byDay[size_t(day)];
+        if (slot < 0)
+            slot = m_text.of(bytes, [day](QByteArrayView) { return yearText(buyYear(QString::number(day))); });
+        return slot;
+    }
+
+private:
+    // A number of one to six plain digits, as the program writes a day number; -1 otherwise.
+    static qint64 plainDigits(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty() || bytes.size() > 6)
+            return -1;
+        qint64 n = 0;
+        for (char c : bytes) {
+            if (c < '0' || c > '9')
+                return -1;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    }
+    static QString yearText(int year) { return year > 0 ? QString::number(year) : QString(); }
+
+    const CatalogFile& m_file;
+    GroupIndex m_text;
+    std::vector<int> m_byDay = std::vector<int>(1000000, -1); // every six-digit day number
+};
+
 // Higher value first; equal values in physical order.
 bool moreValuable(const ValuableEntry& a, const ValuableEntry& b)
 {
@@ -104,13 +147,9 @@ Status gatherFigures(CatalogFile& file, CollectionFigures& out)
     GroupIndex categories(out.groups[size_t(Grouping::Category)]);
     GroupIndex publishers(out.groups[size_t(Grouping::Publisher)]);
     GroupIndex conditions(out.groups[size_t(Grouping::Condition)]);
-    GroupIndex years(out.groups[size_t(Grouping::BuyYear)]);
+    YearIndex years(out.groups[size_t(Grouping::BuyYear)], file);
     const auto textOf = [&file](int field) {
         return [&file, field](QByteArrayView bytes) { return file.textOf(field, bytes); };
-    };
-    const auto yearOf = [&file](QByteArrayView bytes) {
-        const int year = buyYear(file.textOf(cf::LendDate, bytes));
-        return year > 0 ? QString::number(year) : QString();
     };
 
     std::vector<ValuableEntry> top; // a heap whose front is the least valuable kept
@@ -124,7 +163,7 @@ Status gatherFigures(CatalogFile& file, CollectionFigures& out)
         entry.group[size_t(Grouping::Category)] = categories.of(row.bytes(CategoryColumn), textOf(cf::Category));
         entry.group[size_t(Grouping::Publisher)] = publishers.of(row.bytes(PublisherColumn), textOf(cf::Artist));
         entry.group[size_t(Grouping::Condition)] = conditions.of(row.bytes(ConditionColumn), textOf(cf::Condition));
-        entry.group[size_t(Grouping::BuyYear)] = years.of(row.bytes(BuyDateColumn), yearOf);
+        entry.group[size_t(Grouping::BuyYear)] = years.of(row.bytes(BuyDateColumn));
         out.totals.add(entry.value, entry.buyPrice);
         for (Grouping g : AllGroupings)
             out.groups[size_t(g)][size_t(entry.group[size_t(g)])].figures.add(entry.value, entry.buyPrice);
