@@ -18,9 +18,9 @@
 
 namespace panelry {
 
-QSize fittedPictureSize(QSize natural)
+QSize fittedPictureSize(QSize natural, QSize limit)
 {
-    return { std::min(natural.width(), PictureMaxWidth), std::min(natural.height(), PictureMaxHeight) };
+    return { std::min(natural.width(), limit.width()), std::min(natural.height(), limit.height()) };
 }
 
 BrowseController::BrowseController(MainWindow& window)
@@ -205,7 +205,9 @@ void BrowseController::fitPicture()
     if (!image)
         return;
     const DialogUnits& du = m_window.built().units;
-    image->resize(du.toPixelsX(PictureStartWidth), du.toPixelsY(PictureStartHeight));
+    const QSize area = m_window.pictureArea();
+    image->resize(du.toPixelsX(std::min(PictureStartWidth, area.width())),
+        du.toPixelsY(std::min(PictureStartHeight, area.height())));
 
     // A relative path is the catalogue folder's (see storablePicturePath).
     const QString stored = m_window.app().catalog.buffer().text(cf::GraphicFile);
@@ -216,7 +218,7 @@ void BrowseController::fitPicture()
     if (picture.isNull())
         picture = noImagePicture();
     const QSize natural(int(du.fromPixelsX(picture.width())), int(du.fromPixelsY(picture.height())));
-    const QSize fitted = fittedPictureSize(natural);
+    const QSize fitted = fittedPictureSize(natural, area);
     m_window.state().iWidth = fitted.width();
     m_window.state().iHeight = fitted.height();
     const QSize pixels(du.toPixelsX(fitted.width()), du.toPixelsY(fitted.height()));

@@ -83,8 +83,14 @@ bool EntryEditing::addRecord(const CatalogRecord& shown)
     const int row = m_window.lists().appendToActive(std::move(blank));
     m_window.browse().selectRow(row);
     m_window.browse().displaySelection();
-    if (QWidget* title = m_window.fields().widgetOf(cf::Title))
-        title->setFocus();
+    if (QWidget* title = m_window.fields().widgetOf(cf::Title)) {
+        // A title that kept the focus gets no focus event, yet the new entry is
+        // as touched as if it had.
+        if (title->hasFocus())
+            m_window.fields().fieldTookFocus();
+        else
+            title->setFocus();
+    }
     return true;
 }
 
@@ -148,6 +154,21 @@ void EntryEditing::saveEntry()
     // The sort starts the list afresh; the saved entry is still the one to show.
     m_window.browse().selectCurrentEntry();
     m_window.browse().displaySelection();
+}
+
+void EntryEditing::keepTypedEntry()
+{
+    MainState& state = m_window.state();
+    if (!state.fileOpen || state.pendingFind != 0)
+        return;
+    if (state.pendingAdd != 0) {
+        saveEntry(); // without a title, the pending entry goes
+        return;
+    }
+    // Only a real change makes a version: a field merely visited does not.
+    if (state.recordChanged && !m_window.lists().all().empty()
+        && !(m_window.app().catalog.buffer() == m_window.currentRecord()))
+        saveEntry();
 }
 
 bool EntryEditing::saveRecord()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catalog/app.h"
+#include "mainwin/browse.h"
 #include "mainwin/browselists.h"
 #include "mainwin/mainstate.h"
 #include "runtime/status.h"
@@ -19,6 +20,7 @@
 
 class QAction;
 class QListView;
+class QScrollArea;
 class QTabWidget;
 
 namespace panelry {
@@ -71,6 +73,9 @@ public:
     void enableNewAndDuplicate();
     // The window's width in whole dialog units.
     int widthInUnits() const;
+    // The largest the cover picture may be shown (dialog units): its own area of
+    // the form, at most 80 x 100.
+    QSize pictureArea() const { return m_pictureArea; }
 
     // Shows the buffer in the edit fields and the total.
     void redisplay();
@@ -97,7 +102,9 @@ private:
     UndoQueue m_undo;
     CatalogRecord m_currentRecord { catalogSchema() };
     BrowseLists m_lists;
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_central = nullptr;
+    QSize m_pictureArea { PictureMaxWidth, PictureMaxHeight };
     BuiltWindow m_built;
     QHash<QString, QAction*> m_actions;
     QTimer m_focusTimer; // runs while the window has the focus; nothing reacts to it

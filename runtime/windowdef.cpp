@@ -163,8 +163,10 @@ QString accessibleNameOf(const ControlDef& c)
 void place(QWidget* w, const ControlDef& c, const DialogUnits& du)
 {
     const QSize natural = w->sizeHint();
-    const int width = c.width >= 0 ? du.toPixelsX(c.width) : natural.width();
-    const int height = c.height >= 0 ? du.toPixelsY(c.height) : natural.height();
+    // Both edges rounded, not the size: controls that meet in units meet in pixels
+    // instead of overlapping by one.
+    const int width = c.width >= 0 ? du.toPixelsX(c.x + c.width) - du.toPixelsX(c.x) : natural.width();
+    const int height = c.height >= 0 ? du.toPixelsY(c.y + c.height) - du.toPixelsY(c.y) : natural.height();
     w->setGeometry(du.toPixelsX(c.x), du.toPixelsY(c.y), width, height);
 }
 
