@@ -4,9 +4,11 @@
 #include "catalog/firststart.h"
 #include "catalog/settings.h"
 #include "runtime/daynumber.h"
+#include "runtime/faultadvice.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace panelry {
 
@@ -168,10 +170,12 @@ QString cannotOpenMessage(const QString& path, const Status& status, const QStri
         reason = QStringLiteral("another program is using it");
         break;
     case err::AccessDenied:
-        reason = QStringLiteral("you are not allowed to open it for writing");
+        reason = status.sysErrno == EROFS ? QStringLiteral("it lies on a disk that can only be read")
+                                          : QStringLiteral("you are not allowed to open it for writing");
         break;
     case err::InvalidRecordDeclaration:
-        reason = QStringLiteral("it is not a Panelry catalogue file");
+        // A FIFO, device or folder says what it is.
+        reason = status.osText.isEmpty() ? QStringLiteral("it is not a Panelry catalogue file") : status.osText;
         break;
     case err::KeysInvalid:
         reason = QStringLiteral("its keys are damaged");
@@ -180,12 +184,14 @@ QString cannotOpenMessage(const QString& path, const Status& status, const QStri
         reason = QStringLiteral("the file could not be read");
         break;
     }
+    const QString remedy = faultRemedy(status);
     const QString advice = !whatNow.isEmpty()
         ? whatNow
         : QStringLiteral("The list stays empty until a file is open. Use File > Open Panelry File to choose "
                          "another file, or File > New Panelry File to start a new one.");
-    return QStringLiteral("The catalogue file \"%1\" could not be opened: %2 (%3).\n\n%4")
-        .arg(QFileInfo(rtrimmed(path)).absoluteFilePath(), reason, status.describe(), advice);
+    return QStringLiteral("The catalogue file \"%1\" could not be opened: %2 (%3).\n\n%4%5")
+        .arg(QFileInfo(rtrimmed(path)).absoluteFilePath(), reason, status.describe(),
+            remedy.isEmpty() ? QString() : remedy + QStringLiteral("\n\n"), advice);
 }
 
 } // namespace panelry

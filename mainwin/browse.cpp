@@ -145,6 +145,16 @@ void BrowseController::selectLine(const QString& line)
         selectRow(row);
 }
 
+void BrowseController::selectPointer(qint64 pointer)
+{
+    const RowList& rows = m_window.lists().active();
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].pointer == pointer) {
+            selectRow(int(row));
+            return;
+        }
+}
+
 int BrowseController::selectedRow() const
 {
     const QModelIndex current = m_window.entryList()->currentIndex();
@@ -282,7 +292,9 @@ void BrowseController::rowSelected()
     const int row = selectedRow();
     if (row < 0 || row >= int(m_window.lists().active().size()))
         return;
-    state.newSortKey = m_window.lists().active()[size_t(row)].line(m_window.lists().shownLine());
+    const ListRow& clicked = m_window.lists().active()[size_t(row)];
+    state.newSortKey = clicked.line(m_window.lists().shownLine());
+    const qint64 clickedPointer = clicked.pointer;
     if (state.pendingAdd != 0) {
         if (!m_window.app().catalog.buffer().isBlank(cf::Title))
             state.pendingAdd = 0;
@@ -291,6 +303,9 @@ void BrowseController::rowSelected()
     }
     if (state.recordChanged && saveRecord)
         saveRecord();
+    // Discarding or saving may rebuild the tab's list: the entry shown is still
+    // the one the user clicked.
+    selectPointer(clickedPointer);
     displaySelection();
     state.newSortKey.clear();
 }
@@ -311,6 +326,11 @@ void BrowseController::orderToggled(bool byPublisher)
     }
     BrowseLists& lists = m_window.lists();
     lists.rebuildAll(std::move(rows), orderLine());
+    if (state.fileOpen) {
+        // The purge took the versions the undo list would bring back.
+        m_window.undo().clear();
+        m_window.setEnabled({ "Undo", "EntryUndo" }, false);
+    }
 
     QTabWidget* sheet = m_window.sheet();
     state.currentTab = tabNumberOfIndex(sheet->currentIndex());

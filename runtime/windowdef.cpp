@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
@@ -146,12 +147,61 @@ void followTab(QWidget* control, QWidget* tabPage)
 void applyFont(QWidget* w, const FontDef& def)
 {
     w->setFont(makeFont(def));
-    if (def.color.isValid()) {
-        QPalette palette = w->palette();
-        for (auto role : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text })
-            palette.setColor(role, def.color);
-        w->setPalette(palette);
+    if (def.color.isValid())
+        setTextColour(w, def.color);
+}
+
+// The text of a push button is drawn on the button, any other on the window.
+QPalette::ColorRole backgroundOf(const QWidget* w)
+{
+    return qobject_cast<const QPushButton*>(w) ? QPalette::Button : QPalette::Window;
+}
+
+void applyTextColour(QWidget* w)
+{
+    const QColor wanted = w->property("panelryTextColour").value<QColor>();
+    QPalette palette = w->palette();
+    // A text may stand on the window, on a button or on a tab sheet's pane,
+    // which common styles draw in the button colour lightened by up to a third.
+    const QColor own = palette.color(backgroundOf(w));
+    const QColor button = palette.color(QPalette::Button);
+    const QColor shown
+        = readableColour(wanted, { own, palette.color(QPalette::Window), button, button.lighter(135) });
+    bool changed = false;
+    for (auto role : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text }) {
+        changed = changed || palette.color(role) != shown;
+        palette.setColor(role, shown);
     }
+    if (changed)
+        w->setPalette(palette);
+}
+
+// Chooses the text colour again when the colours around the widget change.
+class TextColourKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto type = event->type();
+        if ((type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange)
+            && !m_applying) {
+            m_applying = true;
+            applyTextColour(static_cast<QWidget*>(watched));
+            m_applying = false;
+        }
+        return false;
+    }
+
+private:
+    bool m_applying = false;
+};
+
+double relativeLuminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
 // Controls whose text is a value: a label shows it, a field holds it.
@@ -202,6 +252,47 @@ void place(QWidget* w, const ControlDef& c, const DialogUnits& du)
 }
 
 } // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableColour(const QColor& wanted, const std::vector<QColor>& backgrounds)
+{
+    auto worst = [&backgrounds](const QColor& c) {
+        double least = 21.0;
+        for (const QColor& b : backgrounds)
+            least = std::min(least, contrastRatio(c, b));
+        return least;
+    };
+    if (backgrounds.empty() || worst(wanted) >= ReadableContrast)
+        return wanted;
+    const QColor white(Qt::white), black(Qt::black);
+    const QColor end = worst(white) > worst(black) ? white : black;
+    constexpr int Steps = 40;
+    for (int step = 1; step < Steps; ++step) {
+        const double t = double(step) / Steps;
+        const QColor mixed = QColor::fromRgbF(float(wanted.redF() + (end.redF() - wanted.redF()) * t),
+            float(wanted.greenF() + (end.greenF() - wanted.greenF()) * t),
+            float(wanted.blueF() + (end.blueF() - wanted.blueF()) * t))
+                                 .toRgb();
+        if (worst(mixed) >= ReadableContrast)
+            return mixed;
+    }
+    return end;
+}
+
+void setTextColour(QWidget* w, const QColor& color)
+{
+    const bool first = !w->property("panelryTextColour").isValid();
+    w->setProperty("panelryTextColour", color);
+    if (first)
+        w->installEventFilter(new TextColourKeeper(w));
+    applyTextColour(w);
+}
 
 ControlDef control(ControlKind kind, QString name, QString text, int x, int y, int width, int height)
 {

@@ -50,6 +50,8 @@ public:
 
     // --- before the window opens -------------------------------------------------
     QString catalogPath() const { return m_catalog; }
+    // Puts the catalogue elsewhere than the driver's folder (a disk of a test's own).
+    void setCatalogPath(const QString& path) { m_catalog = path; }
     QString path(const QString& name) const { return m_folder.filePath(name); }
     // Writes the catalogue the window opens (placeholder first, keys built).
     void writeCatalog(const std::vector<EntrySpec>& entries) const;
