@@ -4,6 +4,8 @@
 #include "exchange/progresswindow.h"
 #include "exchange/targetname.h"
 
+#include <QFileInfo>
+
 namespace panelry {
 
 void ToCSV(App& app)
@@ -24,7 +26,10 @@ void ToCSV(App& app)
             QStringLiteral("Convert To .CSV"), MessageIcon::Warning, button::Ok, button::Ok });
         return;
     }
-    CheckConversionError(app.desktop, exportToCsv(app.csvSourceName, target, progress));
+    const bool replacing = QFileInfo::exists(target);
+    const Status exported = exportToCsv(app.csvSourceName, target, progress);
+    if (!isCancelled(exported))
+        CheckConversionError(app.desktop, exported, replacing ? target : QString());
 }
 
 } // namespace panelry

@@ -12,6 +12,7 @@
 #include "catalog/lifecycle.h"
 #include "errors/checkopen.h"
 #include "support/scripteddesktop.h"
+#include "runtime/sqlitedb.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -61,6 +62,7 @@ void writeDatabase(const QString& path, const char* script)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite::addNoCaseCollation(db), SQLITE_OK);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, script, nullptr, nullptr, &error);
     const std::string message = error ? error : "";
@@ -78,6 +80,7 @@ struct HostileCase {
     int code; // what opening it reports
     const char* caption; // the reports' warning before the program stops
     const char* halt;
+    const char* says = nullptr; // what the main window's message calls it
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out)
@@ -85,9 +88,19 @@ void PrintTo(const HostileCase& c, std::ostream* out)
     *out << c.name;
 }
 
+std::vector<HostileCase> withNotAFiles(std::vector<HostileCase> cases)
+{
+    // A FIFO hung the program in the lock's open; a device would read forever.
+    for (const NotAFile& kind : notAFiles())
+        if (std::string(kind.name) != "a folder")
+            cases.push_back(
+                { kind.name, kind.make, err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", kind.kind });
+    return cases;
+}
+
 const std::vector<HostileCase>& hostileCases()
 {
-    static const std::vector<HostileCase> cases = {
+    static const std::vector<HostileCase> cases = withNotAFiles({
         { "empty file", [](const QString& p) { writeBytes(p, {}); }, err::InvalidRecordDeclaration, "Invalid File",
             "Invalid File!" },
         { "zero-filled", [](const QString& p) { writeBytes(p, QByteArray(64 * 1024, '\0')); },
@@ -153,7 +166,7 @@ const std::vector<HostileCase>& hostileCases()
                 writeDatabase(p, "ALTER TABLE Catalog DROP COLUMN Songs;");
             },
             err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
-    };
+    });
     return cases;
 }
 
@@ -180,6 +193,7 @@ TEST_P(HostileCatalogue, IsRefusedWithItsNameAndLeftAsItWas)
         return;
     const PathSnapshot before = PathSnapshot::of(path);
     const PathSnapshot folderBefore = PathSnapshot::of(folder.path());
+    const HangGuard guard;
 
     CatalogFile file;
     file.setName(path);
@@ -191,6 +205,9 @@ TEST_P(HostileCatalogue, IsRefusedWithItsNameAndLeftAsItWas)
     EXPECT_TRUE(
         message.contains(QStringLiteral("(%1)").arg(opened.code == err::FileSystemError ? opened.osCode : opened.code)))
         << message.toStdString();
+    if (c.says) {
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.says))) << message.toStdString();
+    }
 
     // The reports stop the program, after saying which file and why.
     try {
@@ -223,6 +240,36 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileCatalogue, ::testing::ValuesIn(hostileCas
             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
+
+// The catalogue path stored in the settings file names something that is no
+// file: the start opens nothing, at once, and the message says what it is.
+class StoredCatalogueNotAFile : public ::testing::TestWithParam<NotAFile> { };
+
+TEST_P(StoredCatalogueNotAFile, IsRefusedAtStartWithoutWaiting)
+{
+    QTemporaryDir folder;
+    ScriptedDesktop desktop;
+    App app(desktop);
+    app.settingsPath = folder.filePath(QStringLiteral("Panelry.ini"));
+    const QString path = folder.filePath(QStringLiteral("Comics.pnl"));
+    GetParam().make(path);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    writeBytes(app.settingsPath, "[CurrentFile]\nReelkeepFile=" + QFile::encodeName(path) + "\n");
+    const HangGuard guard;
+
+    const StartUpChoice choice = chooseStartUpCatalog(app, [](const Status&, const QString&) { });
+    ASSERT_EQ(choice.catalogPath.toStdString(), path.toStdString());
+    const OpenedCatalog opened = openAndPurge(app, choice.catalogPath, [](const Status&, const QString&) { });
+    EXPECT_FALSE(app.catalog.isOpen());
+    EXPECT_TRUE(opened.entries.empty());
+    const QString message = cannotOpenMessage(choice.catalogPath, opened.open);
+    EXPECT_TRUE(message.contains(QString::fromLatin1(GetParam().kind))) << message.toStdString();
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StoredCatalogueNotAFile, ::testing::ValuesIn(notAFiles()),
+    [](const ::testing::TestParamInfo<NotAFile>& info) { return testNameOf(info.param.name); });
 
 // ---- files this user may not read or write -----------------------------------------
 //
