@@ -126,7 +126,10 @@ QString cannotOpenMessage(const QString& path, const Status& status)
         reason = QStringLiteral("you are not allowed to open it for writing");
         break;
     case err::InvalidRecordDeclaration:
-        reason = QStringLiteral("it is not a Panelry catalogue file");
+        reason = status.isForeignObjects()
+            ? QStringLiteral("it holds objects Panelry does not make (such as triggers, views or other tables), "
+                             "which could change or delete entries; the file was left as it is")
+            : QStringLiteral("it is not a Panelry catalogue file");
         break;
     case err::KeysInvalid:
         reason = QStringLiteral("its keys are damaged");
