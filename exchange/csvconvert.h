@@ -13,7 +13,9 @@ void ToCSV(App& app);
 void FromCSV(App& app);
 
 // The conversions' own error check: nothing when `status` is a success, otherwise
-// a message box "Error: " + the runtime's text with one OK button. Returns the code.
-int CheckConversionError(DesktopServices& desktop, const Status& status);
+// a message box "Error: " + the runtime's text (the system's reason for a fault
+// of the disk, and what to do) with one OK button; `keptFile`, when given, is
+// named as left unchanged. Returns the code.
+int CheckConversionError(DesktopServices& desktop, const Status& status, const QString& keptFile = {});
 
 } // namespace panelry

@@ -4,6 +4,8 @@
 #include "exchange/progresswindow.h"
 #include "exchange/targetname.h"
 
+#include <QFileInfo>
+
 namespace panelry {
 
 void ToCSV(App& app)
@@ -24,6 +26,7 @@ void ToCSV(App& app)
             QStringLiteral("Convert To .CSV"), MessageIcon::Warning, button::Ok, button::Ok });
         return;
     }
+    const bool replacing = QFileInfo::exists(target);
     const Status exported = exportToCsv(app.csvSourceName, target, progress);
     if (exported.isForeignObjects()) {
         app.desktop.message({ QStringLiteral("%1 cannot be converted: it holds objects Panelry does not make (such "
@@ -32,7 +35,8 @@ void ToCSV(App& app)
             QStringLiteral("Convert To .CSV"), MessageIcon::Warning, button::Ok, button::Ok });
         return;
     }
-    CheckConversionError(app.desktop, exported);
+    if (!isCancelled(exported))
+        CheckConversionError(app.desktop, exported, replacing ? target : QString());
 }
 
 } // namespace panelry

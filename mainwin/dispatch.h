@@ -43,10 +43,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a command needs of the entry being typed before it runs: the focused
+    // field taken into the buffer (every command), and for those that take the
+    // user elsewhere, the changed entry kept (EntryEditing::keepTypedEntry).
+    enum class Before { Commit, Keep };
+    bool prepare(Before before);
+    // Keeps the changed entry before the tab bar acts; true when it ate the event.
+    bool keepBeforeTabBar(QEvent* event);
+    QStringList tabTexts() const;
     void connectMenus();
     void connectControls();
-    void onAction(const char* name, std::function<void()> handler);
-    void onButton(const char* name, std::function<void()> handler);
+    void onAction(const char* name, std::function<void()> handler, Before before = Before::Commit);
+    void onButton(const char* name, std::function<void()> handler, Before before = Before::Commit);
     void run(const Procedures::Procedure& procedure);
     void runThenSave(const Procedures::Procedure& procedure);
     void runReport(const QString& name);

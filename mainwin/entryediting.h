@@ -35,6 +35,12 @@ public:
     void undo();
     void pickPicture();
 
+    // Before a command takes the user away from the shown entry (another tab,
+    // letter or order, a report, another file): an entry whose fields were
+    // changed is saved as Save would, and a new entry with a title too; a new
+    // entry without one is discarded. Nothing happens under the find tab.
+    void keepTypedEntry();
+
     // Routines the browse list calls too. saveRecord is false when nothing was
     // saved (the user was told why).
     bool saveRecord();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/filelock.h"
 
+#include "runtime/outsidefile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -77,6 +79,9 @@ Status FileLock::acquire(const QString& path, Mode mode)
     // stat opens no descriptor, so it is safe while the file is open here.
     if (::stat(native.constData(), &st) != 0)
         return Status::fromErrno(errno);
+    // A FIFO would block the open below, and SQLite's.
+    if (Status s = regularFileStatus(st); !s)
+        return s;
 
     Registry& r = registry();
     std::lock_guard guard(r.mutex);
@@ -90,12 +95,16 @@ Status FileLock::acquire(const QString& path, Mode mode)
 
     if (mode == Mode::Write) {
         if (f.lockFd < 0) {
-            f.lockFd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-            if (f.lockFd < 0) {
-                const int e = errno;
+            OutsideFile opened;
+            Status s = opened.open(path);
+            // Swapped for another file since the stat: not the file registered.
+            if (s && (opened.info().st_dev != st.st_dev || opened.info().st_ino != st.st_ino))
+                s = Status::error(err::FileLocked);
+            if (!s) {
                 forgetIfUnused(r, it);
-                return Status::fromErrno(e);
+                return s;
             }
+            f.lockFd = opened.release();
         }
         if (::flock(f.lockFd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;

@@ -3,14 +3,17 @@
 // and transactions. Record views live in sqliteview.cpp.
 #include "runtime/recordfile.h"
 
+#include "runtime/outsidefile.h"
 #include "runtime/sqliterecordfile.h"
 #include "runtime/sqliteschema.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <QRegularExpression>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -66,15 +69,18 @@ QString freshTempFor(const QString& target)
     const QString prefix = info.fileName() + QStringLiteral(".tmp");
     const QDir dir = info.absoluteDir();
     const QStringList names = dir.entryList({ prefix + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System);
+    // "<name>.tmp<pid>", its journal, and what create() makes while building a
+    // replacement under such a name ("<name>.tmp<pid>.tmp<pid>").
+    static const QRegularExpression ours(QStringLiteral("^([0-9]+)(\\.tmp[0-9]+)?(-journal)?$"));
     for (const QString& name : names) {
         if (!name.startsWith(prefix)) // the file name held wildcard characters
             continue;
-        QStringView digits = QStringView(name).mid(prefix.size());
-        if (digits.endsWith(u"-journal"))
-            digits.chop(8);
+        const QRegularExpressionMatch match = ours.match(QStringView(name).mid(prefix.size()));
+        if (!match.hasMatch())
+            continue;
         bool ok = false;
-        const long pid = digits.toLong(&ok);
-        if (!ok || pid <= 0 || digits.startsWith(u'+'))
+        const long pid = match.captured(1).toLong(&ok);
+        if (!ok || pid <= 0)
             continue;
         if (pid != long(::getpid()) && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH))
             continue;
@@ -86,6 +92,61 @@ QString freshTempFor(const QString& target)
 }
 
 } // namespace
+
+QString replacementNameFor(const QString& target)
+{
+    return freshTempFor(target);
+}
+
+namespace {
+
+Status syncPath(const QByteArray& native, int flags)
+{
+    const int fd = ::open(native.constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return Status::fromErrno(errno);
+    const int rc = ::fsync(fd);
+    const int e = errno;
+    ::close(fd);
+    return rc == 0 ? Status::success() : Status::fromErrno(e);
+}
+
+} // namespace
+
+Status syncFileAndFolder(const QString& path, const QString& folder)
+{
+    // The built file has no connection left, so this descriptor drops no lock.
+    if (Status s = syncPath(QFile::encodeName(path), O_RDONLY); !s)
+        return s;
+    if (folder.isEmpty())
+        return Status::success();
+    return syncPath(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY);
+}
+
+Status replaceRecordFile(const QString& built, const QString& target)
+{
+    const auto discard = [&] {
+        ::unlink(QFile::encodeName(built).constData());
+        ::unlink(QFile::encodeName(built + QStringLiteral("-journal")).constData());
+    };
+    // Nobody may hold the file that goes; another Panelry would go on writing it.
+    FileLock existing;
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        if (Status s = existing.acquire(target, FileLock::Mode::Write); !s) {
+            discard();
+            return s;
+        }
+    }
+    if (Status s = syncFileAndFolder(built, {}); !s) {
+        discard();
+        return s;
+    }
+    if (Status s = moveIntoPlace(built, target); !s)
+        return s;
+    // The rename itself lasts only once the folder is written.
+    (void)syncFileAndFolder(target, QFileInfo(target).absolutePath());
+    return Status::success();
+}
 
 void readRecordRow(const sqlite::Statement& row, Record& record)
 {
@@ -118,8 +179,8 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
         return Status::error(err::FileNotFound);
     if (::access(native.constData(), F_OK) != 0)
         return Status::fromErrno(errno);
-    if (QFileInfo(path).isDir())
-        return Status::error(err::InvalidRecordDeclaration);
+    if (Status s = checkRegularPath(path); !s)
+        return s;
     const int wanted = mode == Access::ReadOnly ? R_OK : R_OK | W_OK;
     if (::access(native.constData(), wanted) != 0)
         return Status::fromErrno(errno);

@@ -84,7 +84,10 @@ Status statusOf(sqlite3* db, int rc)
     QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (sysErrno != 0)
         text += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sysErrno));
-    return Status::fileSystem(extended, text);
+    Status s = Status::fileSystem(extended, text);
+    // SQLite keeps no errno for a full disk; the system's word for it is ENOSPC.
+    s.sysErrno = sysErrno == 0 && (rc & 0xff) == SQLITE_FULL ? ENOSPC : sysErrno;
+    return s;
 }
 
 Statement& Statement::operator=(Statement&& other) noexcept

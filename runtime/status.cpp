@@ -58,14 +58,17 @@ bool Status::isForeignObjects() const
 
 Status Status::fromErrno(int errnoValue)
 {
+    Status s;
     switch (errnoValue) {
     case 0: return success();
-    case ENOENT: return error(err::FileNotFound);
+    case ENOENT: s = error(err::FileNotFound); break;
     case EACCES:
     case EPERM:
-    case EROFS: return error(err::AccessDenied);
-    default: return fileSystem(errnoValue, QString::fromLocal8Bit(std::strerror(errnoValue)));
+    case EROFS: s = error(err::AccessDenied); break;
+    default: s = fileSystem(errnoValue, QString::fromLocal8Bit(std::strerror(errnoValue))); break;
     }
+    s.sysErrno = errnoValue;
+    return s;
 }
 
 namespace {

@@ -29,6 +29,7 @@ struct [[nodiscard]] Status {
     QString text;      // the runtime's text for code
     int osCode = 0;    // for FileSystemError: the operating system's (or driver's) code
     QString osText;    //   and its text
+    int sysErrno = 0;  // the system call's errno behind a failure, when known (ENOSPC, EROFS, ...)
 
     bool ok() const { return code == err::None; }
     explicit operator bool() const { return ok(); }

@@ -90,6 +90,7 @@ struct HostileCase {
     int code; // what opening it reports
     const char* caption; // the reports' warning before the program stops
     const char* halt;
+    const char* says = nullptr; // what the main window's message calls it
     bool foreignObjects = false; // ours, with objects we do not make beside
 };
 
@@ -98,9 +99,19 @@ void PrintTo(const HostileCase& c, std::ostream* out)
     *out << c.name;
 }
 
+std::vector<HostileCase> withNotAFiles(std::vector<HostileCase> cases)
+{
+    // A FIFO hung the program in the lock's open; a device would read forever.
+    for (const NotAFile& kind : notAFiles())
+        if (std::string(kind.name) != "a folder")
+            cases.push_back(
+                { kind.name, kind.make, err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", kind.kind });
+    return cases;
+}
+
 const std::vector<HostileCase>& hostileCases()
 {
-    static const std::vector<HostileCase> cases = {
+    static const std::vector<HostileCase> cases = withNotAFiles({
         { "empty file", [](const QString& p) { writeBytes(p, {}); }, err::InvalidRecordDeclaration, "Invalid File",
             "Invalid File!" },
         { "zero-filled", [](const QString& p) { writeBytes(p, QByteArray(64 * 1024, '\0')); },
@@ -173,53 +184,53 @@ const std::vector<HostileCase>& hostileCases()
                 catalogueWith(p, "CREATE TRIGGER halve AFTER INSERT ON Catalog BEGIN "
                                  "DELETE FROM Catalog WHERE position % 2 = 0; END;");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
         { "a trigger on update",
             [](const QString& p) {
                 catalogueWith(p, "CREATE TRIGGER rename AFTER UPDATE ON Catalog BEGIN "
                                  "UPDATE Catalog SET Title = 'gone' WHERE position = new.position; END;");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
         { "a trigger on delete",
             [](const QString& p) {
                 catalogueWith(p, "CREATE TRIGGER grow BEFORE DELETE ON Catalog BEGIN "
                                  "INSERT INTO Catalog(Title, Contents) SELECT Title, Contents FROM Catalog; END;");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
         { "a recursive trigger",
             [](const QString& p) {
                 catalogueWith(p, "CREATE TRIGGER again AFTER DELETE ON Catalog BEGIN "
                                  "INSERT INTO Catalog(Title, Deleted) VALUES ('again', 1); "
                                  "DELETE FROM Catalog WHERE Title = 'again'; END;");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
         { "a trigger calling our function",
             [](const QString& p) {
                 catalogueWith(p, "CREATE TRIGGER shout AFTER UPDATE ON Catalog BEGIN "
                                  "UPDATE Catalog SET Title = panelry_upper(Title); END;");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
         { "a view", [](const QString& p) { catalogueWith(p, "CREATE VIEW titles AS SELECT Title FROM Catalog;"); },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
         { "a virtual table",
             [](const QString& p) { catalogueWith(p, "CREATE VIRTUAL TABLE search USING fts5(body);"); },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
         { "an extra table", [](const QString& p) { catalogueWith(p, "CREATE TABLE notes (body TEXT);"); },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
         { "an extra index with a function call",
             [](const QString& p) { catalogueWith(p, "CREATE INDEX loud ON Catalog (upper(Title));"); },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
         { "a key's index with a function call",
             [](const QString& p) {
                 catalogueWith(p, "DROP INDEX TitleKeyKey; CREATE INDEX TitleKeyKey ON Catalog (lower(Title));");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
         { "a key's index with another condition",
             [](const QString& p) {
                 catalogueWith(p, "DROP INDEX ValueKey; CREATE INDEX ValueKey ON Catalog "
                                  "(Value, Title COLLATE panelry_nocase) WHERE Value > 0;");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
         { "a function call in the table",
             [](const QString& p) {
                 catalogueWith(p, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
@@ -227,8 +238,8 @@ const std::vector<HostileCase>& hostileCases()
                                  "'\"Title\" TEXT NOT NULL DEFAULT (hex(randomblob(100000000)))') "
                                  "WHERE name = 'Catalog';");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", true },
-    };
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+    });
     return cases;
 }
 
@@ -255,6 +266,7 @@ TEST_P(HostileCatalogue, IsRefusedWithItsNameAndLeftAsItWas)
         return;
     const PathSnapshot before = PathSnapshot::of(path);
     const PathSnapshot folderBefore = PathSnapshot::of(folder.path());
+    const HangGuard guard;
 
     CatalogFile file;
     file.setName(path);
@@ -266,9 +278,10 @@ TEST_P(HostileCatalogue, IsRefusedWithItsNameAndLeftAsItWas)
     EXPECT_TRUE(
         message.contains(QStringLiteral("(%1)").arg(opened.code == err::FileSystemError ? opened.osCode : opened.code)))
         << message.toStdString();
+    if (c.says) {
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.says))) << message.toStdString();
+    }
     EXPECT_EQ(opened.isForeignObjects(), c.foreignObjects);
-    if (c.foreignObjects)
-        EXPECT_TRUE(message.contains(QStringLiteral("holds objects Panelry does not make"))) << message.toStdString();
 
     // The reports stop the program, after saying which file and why.
     try {
@@ -322,6 +335,36 @@ TEST(HostileCatalogueCopies, SaveAsAndExportRefuseASourceWithObjectsWeDoNotMake)
     EXPECT_TRUE(PathSnapshot::of(path) == before) << "the file was changed";
     EXPECT_TRUE(PathSnapshot::of(folder.path()).bytes == folderBefore.bytes) << "files were left beside it";
 }
+
+// The catalogue path stored in the settings file names something that is no
+// file: the start opens nothing, at once, and the message says what it is.
+class StoredCatalogueNotAFile : public ::testing::TestWithParam<NotAFile> { };
+
+TEST_P(StoredCatalogueNotAFile, IsRefusedAtStartWithoutWaiting)
+{
+    QTemporaryDir folder;
+    ScriptedDesktop desktop;
+    App app(desktop);
+    app.settingsPath = folder.filePath(QStringLiteral("Panelry.ini"));
+    const QString path = folder.filePath(QStringLiteral("Comics.pnl"));
+    GetParam().make(path);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    writeBytes(app.settingsPath, "[CurrentFile]\nReelkeepFile=" + QFile::encodeName(path) + "\n");
+    const HangGuard guard;
+
+    const StartUpChoice choice = chooseStartUpCatalog(app, [](const Status&, const QString&) { });
+    ASSERT_EQ(choice.catalogPath.toStdString(), path.toStdString());
+    const OpenedCatalog opened = openAndPurge(app, choice.catalogPath, [](const Status&, const QString&) { });
+    EXPECT_FALSE(app.catalog.isOpen());
+    EXPECT_TRUE(opened.entries.empty());
+    const QString message = cannotOpenMessage(choice.catalogPath, opened.open);
+    EXPECT_TRUE(message.contains(QString::fromLatin1(GetParam().kind))) << message.toStdString();
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StoredCatalogueNotAFile, ::testing::ValuesIn(notAFiles()),
+    [](const ::testing::TestParamInfo<NotAFile>& info) { return testNameOf(info.param.name); });
 
 // ---- files this user may not read or write -----------------------------------------
 //

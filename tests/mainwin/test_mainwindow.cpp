@@ -150,11 +150,14 @@ TEST_F(MainWindowStart, WiderThan429UnitsTakesTheLargerLayoutAndBeepsOnceMore)
         const QRect save = control("Save")->geometry();
         if (units == 429) {
             EXPECT_EQ(desktop.beeps, 1);
-            EXPECT_EQ(sheetRect, QRect(du.toPixelsX(3), du.toPixelsY(3), du.toPixelsX(417), du.toPixelsY(249)));
+            // Edges are rounded, not sizes, so that controls meeting in units meet in pixels.
+            EXPECT_EQ(sheetRect, QRect(QPoint(du.toPixelsX(3), du.toPixelsY(3)),
+                                     QPoint(du.toPixelsX(3 + 417) - 1, du.toPixelsY(3 + 249) - 1)));
             EXPECT_EQ(save.x(), du.toPixelsX(280));
         } else {
             EXPECT_EQ(desktop.beeps, 2);
-            EXPECT_EQ(sheetRect, QRect(du.toPixelsX(4), du.toPixelsY(4), du.toPixelsX(646), du.toPixelsY(385)));
+            EXPECT_EQ(sheetRect, QRect(QPoint(du.toPixelsX(4), du.toPixelsY(4)),
+                                     QPoint(du.toPixelsX(4 + 646) - 1, du.toPixelsY(4 + 385) - 1)));
             EXPECT_EQ(save.topLeft(), QPoint(du.toPixelsX(433), du.toPixelsY(34)));
             EXPECT_EQ(control("A")->x(), du.toPixelsX(29));
             EXPECT_EQ(control("Z")->x(), du.toPixelsX(533));

@@ -26,6 +26,8 @@ struct SaveBy {
 const std::vector<SaveBy>& saveWays()
 {
     static const std::vector<SaveBy> ways = {
+        { "SaveButton", [](UserDriver& u) { u.click(QStringLiteral("Save")); } },
+        { "CtrlS", [](UserDriver& u) { u.press(QKeySequence(QStringLiteral("Ctrl+S"))); } },
         { "MenuByMouse", [](UserDriver& u) { u.chooseMenu(QStringLiteral("EntrySave")); } },
         { "MenuByKeys", [](UserDriver& u) { u.chooseMenu(QStringLiteral("EntrySave"), UserDriver::Via::Keys); } },
     };
@@ -83,3 +85,87 @@ TEST_P(TypedAndSaved, ANewEntryInAnEmptyCatalogueIsStored)
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, TypedAndSaved, ::testing::ValuesIn(saveWays()),
     [](const ::testing::TestParamInfo<SaveBy>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A command that takes the user away from the entry being typed in.
+struct LeaveBy {
+    const char* name;
+    std::function<void(UserDriver&)> leave;
+};
+
+void PrintTo(const LeaveBy& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+const std::vector<LeaveBy>& leaveWays()
+{
+    static const std::vector<LeaveBy> ways = {
+        { "AnotherRow", [](UserDriver& u) { u.clickRow(1); } },
+        { "Letter", [](UserDriver& u) { u.click(QStringLiteral("B")); } },
+        { "CategoryTab", [](UserDriver& u) { u.clickTab(QStringLiteral("Horror")); } },
+        { "SortByPublisher", [](UserDriver& u) { u.click(QStringLiteral("ListByStars")); } },
+        { "AddButton", [](UserDriver& u) { u.click(QStringLiteral("New")); } },
+        { "NewByShortcut", [](UserDriver& u) { u.press(QKeySequence(QStringLiteral("Ctrl+N"))); } },
+        { "FindCancelled",
+            [](UserDriver& u) {
+                UserDriver::answerFind(QStringLiteral("x"), false, true);
+                u.click(QStringLiteral("Find"));
+            } },
+        { "ReportCancelled",
+            [](UserDriver& u) {
+                UserDriver::answerCancel();
+                u.chooseMenu(QStringLiteral("JustTitleReport"));
+            } },
+        { "OpenFileCancelled", [](UserDriver& u) { u.press(QKeySequence(QStringLiteral("Ctrl+O"))); } },
+    };
+    return ways;
+}
+
+class TypedThenLeft : public UserTest, public ::testing::WithParamInterface<LeaveBy> {};
+
+} // namespace
+
+TEST_P(TypedThenLeft, TheTypedTitleIsKeptInTheFile)
+{
+    user.writeCatalog({ { "Alpha", "Pub", "" }, { "Beta", "Pub", "Horror" } });
+    user.start();
+    user.clickRow(0);
+    user.typeInto(QStringLiteral("Title"), QStringLiteral("Zebra"));
+    GetParam().leave(user);
+
+    EXPECT_EQ(liveTitles(user), (QStringList { "Beta", "Zebra" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, TypedThenLeft, ::testing::ValuesIn(leaveWays()),
+    [](const ::testing::TestParamInfo<LeaveBy>& info) { return std::string(info.param.name); });
+
+TEST_F(UserTest, CopyCarriesWhatWasTypedIntoTheCopy)
+{
+    user.writeCatalog({ { "Alpha", "Pub", "" } });
+    user.start();
+    user.clickRow(0);
+    user.typeInto(QStringLiteral("Title"), QStringLiteral("Alpha Variant"));
+    user.click(QStringLiteral("Duplicate"));
+    EXPECT_EQ(user.field(QStringLiteral("Title")), "Alpha Variant");
+    user.click(QStringLiteral("Save"));
+
+    EXPECT_EQ(liveTitles(user), (QStringList { "Alpha", "Alpha Variant" }));
+    EXPECT_EQ(user.highlightedLine(), "Alpha Variant (Pub)");
+    EXPECT_EQ(user.total(), "2");
+}
+
+TEST_F(UserTest, FindSeesTheTitleJustTyped)
+{
+    user.writeCatalog({ { "Alpha", "Pub", "" }, { "Beta", "Pub", "" } });
+    user.start();
+    user.clickRow(1);
+    user.typeInto(QStringLiteral("Title"), QStringLiteral("Quokka"));
+    UserDriver::answerFind(QStringLiteral("Quokka"));
+    user.press(QKeySequence(QStringLiteral("Ctrl+F")));
+
+    EXPECT_EQ(user.tabs().last(), "Has \"Quokka\"");
+    EXPECT_EQ(user.rows(), QStringList { "Quokka (Pub)" });
+    EXPECT_EQ(user.field(QStringLiteral("Title")), "Quokka");
+}

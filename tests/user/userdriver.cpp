@@ -271,6 +271,22 @@ void UserDriver::whenDialogOpens(std::function<void(QDialog&)> answer)
     poll->start();
 }
 
+void UserDriver::clickButton(QDialog& dialog, const QString& text)
+{
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().remove(QLatin1Char('&')) == text) {
+            clickWidget(button);
+            return;
+        }
+    ADD_FAILURE() << "the dialog " << dialog.windowTitle().toStdString() << " has no button " << text.toStdString();
+    dialog.reject();
+}
+
+void UserDriver::answerCancel()
+{
+    whenDialogOpens([](QDialog& dialog) { clickButton(dialog, QStringLiteral("Cancel")); });
+}
+
 void UserDriver::answerFind(const QString& text, bool ignoreCase, bool cancel)
 {
     whenDialogOpens([text, ignoreCase, cancel](QDialog& dialog) {
@@ -337,7 +353,7 @@ QStringList UserDriver::tabs() const
     QStringList texts;
     const QTabWidget* sheet = m_window->sheet();
     for (int i = 0; i < sheet->count(); ++i)
-        texts << sheet->tabText(i);
+        texts << shownText(sheet->tabText(i)); // "Tom&&Jerry" shows as "Tom&Jerry"
     return texts;
 }
 

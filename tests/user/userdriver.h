@@ -50,6 +50,8 @@ public:
 
     // --- before the window opens -------------------------------------------------
     QString catalogPath() const { return m_catalog; }
+    // Puts the catalogue elsewhere than the driver's folder (a disk of a test's own).
+    void setCatalogPath(const QString& path) { m_catalog = path; }
     QString path(const QString& name) const { return m_folder.filePath(name); }
     // Writes the catalogue the window opens (placeholder first, keys built).
     void writeCatalog(const std::vector<EntrySpec>& entries) const;
@@ -95,6 +97,10 @@ public:
     // (replacing what it shows), sets Ignore Case as asked by a click when it
     // differs, and clicks OK, or Cancel when `cancel`.
     static void answerFind(const QString& text, bool ignoreCase = false, bool cancel = false);
+    // Clicks the button of `dialog` whose text (without its '&') is `text`.
+    static void clickButton(QDialog& dialog, const QString& text);
+    // Answers the next dialog by clicking its Cancel button.
+    static void answerCancel();
     // Processes what the last input posted.
     static void settle();
 
