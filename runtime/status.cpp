@@ -40,6 +40,22 @@ Status Status::fileSystem(int osCode, const QString& osText)
     return s;
 }
 
+namespace {
+const QString ForeignObjectsText = QStringLiteral("Holds Objects Panelry Does Not Make");
+} // namespace
+
+Status Status::foreignObjects()
+{
+    Status s = error(err::InvalidRecordDeclaration);
+    s.text = ForeignObjectsText;
+    return s;
+}
+
+bool Status::isForeignObjects() const
+{
+    return code == err::InvalidRecordDeclaration && text == ForeignObjectsText;
+}
+
 Status Status::fromErrno(int errnoValue)
 {
     Status s;

@@ -9,6 +9,8 @@
 #include "catalog/catalogrecord.h"
 #include "catalog/lifecycle.h"
 #include "exchange/conversion.h"
+#include "support/scripteddesktop.h"
+#include "runtime/sqlitedb.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,7 +54,8 @@ QString integrityOf(const QString& path)
 {
     sqlite3* db = nullptr;
     QStringList verdict;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite::addNoCaseCollation(db) == SQLITE_OK) {
         sqlite3_stmt* q = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK) {
             while (sqlite3_step(q) == SQLITE_ROW)

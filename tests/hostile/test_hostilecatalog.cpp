@@ -12,6 +12,7 @@
 #include "catalog/lifecycle.h"
 #include "errors/checkopen.h"
 #include "support/scripteddesktop.h"
+#include "runtime/sqlitedb.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -61,6 +62,7 @@ void writeDatabase(const QString& path, const char* script)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite::addNoCaseCollation(db), SQLITE_OK);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, script, nullptr, nullptr, &error);
     const std::string message = error ? error : "";

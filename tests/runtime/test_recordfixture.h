@@ -4,6 +4,7 @@
 #pragma once
 
 #include "runtime/recordfile.h"
+#include "runtime/sqlitedb.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,12 +82,47 @@ inline QString sqliteShell(const QString& path, const QString& sql, int* exitCod
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// Runs `sql` on `path` as another program that knows our collation would (the
+// sqlite3 shell does not, so it cannot write a no-case key); SQLite's error
+// message, or empty when it ran.
+inline QString foreignExec(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || panelry::sqlite::addNoCaseCollation(db) != SQLITE_OK
+        || sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return error;
+}
+
+// SQLite's own check of the whole file, keys included: "ok" or what is wrong.
+inline QString integrityOf(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QStringList verdict;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && panelry::sqlite::addNoCaseCollation(db) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK)
+            while (sqlite3_step(q) == SQLITE_ROW)
+                verdict << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+        sqlite3_finalize(q);
+    }
+    if (verdict.isEmpty())
+        verdict << QStringLiteral("cannot check: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return verdict.join(u'\n');
+}
+
 // Rows as another program may write them; each value is bound with its own type
 // (QByteArray as a blob).
 inline void writeForeignRows(const QString& path, const std::vector<std::vector<QVariant>>& rows)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(panelry::sqlite::addNoCaseCollation(db), SQLITE_OK);
     sqlite3_stmt* insert = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO Items(Name, \"Group\", Amount, Flag, Day) VALUES(?1, ?2, ?3, ?4, ?5)",
                   -1, &insert, nullptr),

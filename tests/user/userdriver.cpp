@@ -353,7 +353,7 @@ QStringList UserDriver::tabs() const
     QStringList texts;
     const QTabWidget* sheet = m_window->sheet();
     for (int i = 0; i < sheet->count(); ++i)
-        texts << sheet->tabText(i);
+        texts << shownText(sheet->tabText(i)); // "Tom&&Jerry" shows as "Tom&Jerry"
     return texts;
 }
 
