@@ -258,6 +258,15 @@ TEST_F(Statistics, ClickingARowOrABarListsThoseEntriesInTheMainWindow)
         EXPECT_EQ(user.tabs(), (QStringList { "ALL", "Horror", "Superhero", "Year of Buy Date \"2001\"" }));
         EXPECT_EQ(user.rows(), (QStringList { "Batman Annual (DC)", "\u00c9lan ()" }));
 
+        // From the keyboard: the next row, then Return.
+        pickView(w, QStringLiteral("By Category"));
+        clickTableRow(w, 0);
+        UserDriver::press(Qt::Key_Down);
+        UserDriver::press(Qt::Key_Return);
+        EXPECT_EQ(user.tabs().back(), "Category \"Superhero\"");
+        EXPECT_EQ(user.rows(), (QStringList { "Batman Annual (DC)", "Daredevil (Marvel)" }));
+        EXPECT_TRUE(w.isVisible());
+
         pickView(w, QStringLiteral("Most Valuable Entries"));
         clickTableRow(w, 2); // Daredevil: the list of them all, that one shown
         EXPECT_EQ(user.tabs().back(), "Most Valuable");
