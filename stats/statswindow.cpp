@@ -179,6 +179,7 @@ void StatisticsWindow::buildControls()
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSortingEnabled(true);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     m_table->setAlternatingRowColors(true);
     m_table->setToolTip(QStringLiteral("Click a row to list its entries in the main window"));
     m_chartView = new QChartView(split);
@@ -235,7 +236,10 @@ void StatisticsWindow::showView(int view)
     // The table's own order until the user clicks a heading.
     m_sorted->sort(-1);
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_table->resizeColumnsToContents();
+    // The names take what room is left; the figures keep to their width.
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
     m_measureChoice->setEnabled(m_view != MostValuableView);
     rebuildChart();
 }
@@ -303,8 +307,8 @@ void StatisticsWindow::rowActivated(const QModelIndex& index)
         std::vector<qint64> positions;
         for (const ValuableEntry& e : entries)
             positions.push_back(e.position);
-        if (m_show && row >= 0 && row < int(entries.size()))
-            m_show(MostValuableTab, positions, entries[size_t(row)].position);
+        if (row >= 0 && row < int(entries.size()))
+            listEntries(MostValuableTab, positions, entries[size_t(row)].position);
         return;
     }
     const StatsTable& table = m_groupModel.table();
@@ -332,8 +336,19 @@ void StatisticsWindow::listRows(const std::vector<int>& rows, const QString& tab
     std::vector<int> groups;
     for (int row : rows)
         groups.insert(groups.end(), table.rows[size_t(row)].groups.begin(), table.rows[size_t(row)].groups.end());
-    if (m_show)
-        m_show(tabText, m_figures.positionsIn(table.grouping, groups), 0);
+    listEntries(tabText, m_figures.positionsIn(table.grouping, groups), 0);
+}
+
+void StatisticsWindow::listEntries(const QString& tabText, const std::vector<qint64>& positions, qint64 selected)
+{
+    if (!m_show)
+        return;
+    // Showing an entry moves the main window's focus; the keys stay with this window.
+    QWidget* focus = focusWidget();
+    m_show(tabText, positions, selected);
+    activateWindow();
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void StatisticsWindow::print()

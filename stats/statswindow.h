@@ -63,6 +63,7 @@ private:
     void rowActivated(const QModelIndex& index);
     void barClicked(int index);
     void listRows(const std::vector<int>& rows, const QString& tabText);
+    void listEntries(const QString& tabText, const std::vector<qint64>& positions, qint64 selected);
     void print();
     void saveChart();
     void saveTable();

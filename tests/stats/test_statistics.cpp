@@ -3,9 +3,9 @@
 // small catalogue whose figures were worked out by hand, another grouping
 // picked, a row and a bar clicked to list their entries in the main window,
 // the figures printed through the preview, and the chart and table saved.
-#include "mainwin/test_mainwindow_fixture.h"
 #include "print/test_reportrun_support.h"
 #include "support/filebytes.h"
+#include "user/userdriver.h"
 
 #include "stats/statswindow.h"
 
@@ -105,25 +105,15 @@ Table shownTable(QTableView* view)
     return rows;
 }
 
-} // namespace
-
-// Failures show texts as texts.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-namespace {
-
 void PrintTo(const Table& table, std::ostream* out)
 {
     for (const QStringList& row : table)
         *out << "\n  " << row.join(QStringLiteral(" | ")).toStdString();
 }
 
-class Statistics : public MainWindowTest {
+class Statistics : public UserTest {
 protected:
-    void startOn(const std::vector<Comic>& comics)
+    static std::vector<Filler> fillersOf(const std::vector<Comic>& comics)
     {
         std::vector<Filler> fillers;
         for (const Comic& c : comics)
@@ -137,63 +127,59 @@ protected:
                 r.setNumber(cf::BuyPrice, c.buyPrice);
                 r.setNumber(cf::Deleted, c.deleted);
             });
-        writeFilled(path(QStringLiteral("Example.pnl")), fillers);
-        start();
+        return fillers;
     }
 
-    // Reports › "Collection Statistics...": a click on the menu's title, then on the item.
-    void chooseStatistics()
+    void startOn(const std::vector<Comic>& comics)
     {
-        QAction* item = action("CollectionStatistics");
-        ASSERT_NE(item, nullptr);
-        QMenu* menu = window->menuBar()->findChild<QMenu*>(QStringLiteral("ReportsMenu"));
-        ASSERT_NE(menu, nullptr);
-        QMenuBar* bar = window->menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        QApplication::processEvents();
-        ASSERT_TRUE(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        QApplication::processEvents();
+        writeFilled(user.catalogPath(), fillersOf(comics));
+        user.start();
     }
 
-    // Opens the window from the menu and hands it to `act`, which must close it.
-    void withStatistics(RunScript& script, std::function<void(StatisticsWindow&)> act)
+    // Reports › "Collection Statistics...", by mouse; `act` works the window and closes it.
+    void openStatistics(std::function<void(StatisticsWindow&)> act)
     {
-        script.onWindow(QStringLiteral("CollectionStatistics"), [act](QWidget* w) {
-            auto* stats = qobject_cast<StatisticsWindow*>(w);
-            ASSERT_NE(stats, nullptr);
+        bool shown = false;
+        UserDriver::whenDialogOpens([&shown, act](QDialog& dialog) {
+            auto* stats = qobject_cast<StatisticsWindow*>(&dialog);
+            shown = stats != nullptr;
+            if (!stats) {
+                ADD_FAILURE() << "another dialog opened: " << dialog.windowTitle().toStdString();
+                dialog.reject();
+                return;
+            }
             act(*stats);
+            if (stats->isVisible()) {
+                ADD_FAILURE() << "the statistics window was left open";
+                stats->reject();
+            }
         });
+        user.chooseMenu(QStringLiteral("CollectionStatistics"));
+        EXPECT_TRUE(shown);
     }
 
     static QTableView* table(StatisticsWindow& w) { return w.findChild<QTableView*>(QStringLiteral("Table")); }
 
-    // Opens the "Show" list with a click and picks the item with this text.
+    // Opens the "Show" list with a click, walks to the item with the arrow keys and presses Return.
     static void pickView(StatisticsWindow& w, const QString& text)
     {
         auto* combo = w.findChild<QComboBox*>(QStringLiteral("Grouping"));
         ASSERT_NE(combo, nullptr);
         const int index = combo->findText(text);
         ASSERT_GE(index, 0) << text.toStdString();
-        QTest::mouseClick(combo, Qt::LeftButton);
-        QApplication::processEvents();
-        QAbstractItemView* list = combo->view();
-        ASSERT_TRUE(list->isVisible());
-        // In the open list: the arrow keys to the item, then Return.
+        UserDriver::clickWidget(combo);
+        ASSERT_TRUE(combo->view()->isVisible());
         const int from = combo->currentIndex();
         for (int step = from; step != index; step += index > from ? 1 : -1)
-            QTest::keyClick(list, index > from ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(list, Qt::Key_Return);
-        QApplication::processEvents();
+            UserDriver::press(index > from ? Qt::Key_Down : Qt::Key_Up);
+        UserDriver::press(Qt::Key_Return);
         ASSERT_EQ(combo->currentText(), text);
     }
 
     static void clickTableRow(StatisticsWindow& w, int row)
     {
         QTableView* view = table(w);
-        const QRect r = view->visualRect(view->model()->index(row, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-        QApplication::processEvents();
+        UserDriver::clickWidget(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
     }
 
     // Clicks the middle of bar `index` (counted from the top) where the chart draws it.
@@ -202,21 +188,17 @@ protected:
         QChart* chart = w.chartView()->chart();
         auto* series = qobject_cast<QHorizontalBarSeries*>(chart->series().value(0));
         ASSERT_NE(series, nullptr);
-        const int bars = int(w.bars().size());
-        const int axisIndex = bars - 1 - index; // the axis counts from the bottom
+        const int axisIndex = int(w.bars().size()) - 1 - index; // the axis counts from the bottom
         const double amount = series->barSets().value(0)->at(axisIndex);
         const QPointF scene = chart->mapToPosition(QPointF(amount / 2, axisIndex), series);
-        const QPoint at = w.chartView()->mapFromScene(scene);
-        QTest::mouseClick(w.chartView()->viewport(), Qt::LeftButton, {}, at);
-        QApplication::processEvents();
+        UserDriver::clickWidget(w.chartView()->viewport(), w.chartView()->mapFromScene(scene));
     }
 
     static void clickButton(StatisticsWindow& w, const char* name)
     {
         auto* button = w.findChild<QPushButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
+        UserDriver::clickWidget(button);
     }
 
     static QString label(StatisticsWindow& w, const char* name)
@@ -231,10 +213,7 @@ protected:
 TEST_F(Statistics, FiguresOfEveryGroupingMatchTheHandWorkedTable)
 {
     startOn(fixtureComics());
-    RunScript script(app);
-    bool seen = false;
-    withStatistics(script, [&](StatisticsWindow& w) {
-        seen = true;
+    openStatistics([&](StatisticsWindow& w) {
         EXPECT_EQ(w.windowTitle(), "Collection Statistics");
         EXPECT_EQ(label(w, "StatsEntries"), "5");
         EXPECT_EQ(label(w, "StatsValue"), "$203.75");
@@ -261,42 +240,45 @@ TEST_F(Statistics, FiguresOfEveryGroupingMatchTheHandWorkedTable)
         }
         clickButton(w, "Close");
     });
-    chooseStatistics();
-    EXPECT_TRUE(seen);
-    EXPECT_TRUE(script.done());
 }
 
 TEST_F(Statistics, ClickingARowOrABarListsThoseEntriesInTheMainWindow)
 {
     startOn(fixtureComics());
-    RunScript script(app);
-    withStatistics(script, [&](StatisticsWindow& w) {
+    openStatistics([&](StatisticsWindow& w) {
         pickView(w, QStringLiteral("By Publisher"));
         clickTableRow(w, 0); // Marvel
-        EXPECT_EQ(tabTexts().back(), "Publisher \"Marvel\"");
-        EXPECT_EQ(shownLines(), (QStringList { "Amazing Tales (Marvel)", "Daredevil (Marvel)" }));
-        EXPECT_EQ(currentLine(), "Amazing Tales (Marvel)");
-        EXPECT_EQ(control<QLineEdit>("Title")->text(), "Amazing Tales");
+        EXPECT_EQ(user.tabs().back(), "Publisher \"Marvel\"");
+        EXPECT_EQ(user.rows(), (QStringList { "Amazing Tales (Marvel)", "Daredevil (Marvel)" }));
+        EXPECT_EQ(user.highlightedLine(), "Amazing Tales (Marvel)");
+        EXPECT_EQ(user.field(QStringLiteral("Title")), "Amazing Tales");
 
         pickView(w, QStringLiteral("By Year of Buy Date"));
         clickBar(w, 1); // 2001
-        EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Horror", "Superhero", "Year of Buy Date \"2001\"" }));
-        EXPECT_EQ(shownLines(), (QStringList { "Batman Annual (DC)", "\u00c9lan ()" }));
+        EXPECT_EQ(user.tabs(), (QStringList { "ALL", "Horror", "Superhero", "Year of Buy Date \"2001\"" }));
+        EXPECT_EQ(user.rows(), (QStringList { "Batman Annual (DC)", "\u00c9lan ()" }));
+
+        // From the keyboard: the next row, then Return.
+        pickView(w, QStringLiteral("By Category"));
+        clickTableRow(w, 0);
+        UserDriver::press(Qt::Key_Down);
+        UserDriver::press(Qt::Key_Return);
+        EXPECT_EQ(user.tabs().back(), "Category \"Superhero\"");
+        EXPECT_EQ(user.rows(), (QStringList { "Batman Annual (DC)", "Daredevil (Marvel)" }));
+        EXPECT_TRUE(w.isVisible());
 
         pickView(w, QStringLiteral("Most Valuable Entries"));
         clickTableRow(w, 2); // Daredevil: the list of them all, that one shown
-        EXPECT_EQ(tabTexts().back(), "Most Valuable");
-        EXPECT_EQ(shownLines().size(), 4);
-        EXPECT_EQ(currentLine(), "Daredevil (Marvel)");
+        EXPECT_EQ(user.tabs().back(), "Most Valuable");
+        EXPECT_EQ(user.rows().size(), 4);
+        EXPECT_EQ(user.highlightedLine(), "Daredevil (Marvel)");
         clickButton(w, "Close");
     });
-    chooseStatistics();
-    EXPECT_TRUE(script.done());
     // The list stays a find-style tab: no saving while it is shown; "ALL" ends it.
-    EXPECT_FALSE(action("EntrySave")->isEnabled());
-    clickTab(0);
-    EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Horror", "Superhero" }));
-    EXPECT_EQ(shownLines().size(), 5);
+    EXPECT_FALSE(user.isEnabled(QStringLiteral("EntrySave")));
+    user.clickTab(0);
+    EXPECT_EQ(user.tabs(), (QStringList { "ALL", "Horror", "Superhero" }));
+    EXPECT_EQ(user.rows().size(), 5);
 }
 
 TEST_F(Statistics, PublishersBeyondTheFifteenWithMostEntriesAreOneRow)
@@ -318,8 +300,7 @@ TEST_F(Statistics, PublishersBeyondTheFifteenWithMostEntriesAreOneRow)
             comics.push_back({ names[at++].constData(), "", publishers[size_t(p - 1)].constData(), "", {}, 100, 0 });
     startOn(comics);
 
-    RunScript script(app);
-    withStatistics(script, [&](StatisticsWindow& w) {
+    openStatistics([&](StatisticsWindow& w) {
         pickView(w, QStringLiteral("By Publisher"));
         const Table rows = shownTable(table(w));
         ASSERT_EQ(rows.size(), 16u);
@@ -327,25 +308,24 @@ TEST_F(Statistics, PublishersBeyondTheFifteenWithMostEntriesAreOneRow)
         EXPECT_EQ(rows[14], (QStringList { "P03", "3", "$3.00", "$0.00", "$3.00" }));
         EXPECT_EQ(rows.back(), (QStringList { "Others", "3", "$3.00", "$0.00", "$3.00" }));
         clickTableRow(w, 15);
-        EXPECT_EQ(tabTexts().back(), "Publisher \"Others\"");
-        EXPECT_EQ(shownLines(), (QStringList { "P01 issue 0 (P01)", "P02 issue 0 (P02)", "P02 issue 1 (P02)" }));
+        EXPECT_EQ(user.tabs().back(), "Publisher \"Others\"");
+        EXPECT_EQ(user.rows(), (QStringList { "P01 issue 0 (P01)", "P02 issue 0 (P02)", "P02 issue 1 (P02)" }));
         clickButton(w, "Close");
     });
-    chooseStatistics();
-    EXPECT_TRUE(script.done());
 }
 
 TEST_F(Statistics, PrintsEveryTableThroughThePreviewToPaper)
 {
     startOn(fixtureComics());
-    desktop.printToPdf = path(QStringLiteral("statistics.pdf"));
-    RunScript script(app);
-    withStatistics(script, [&](StatisticsWindow& w) {
+    ScriptedDesktop& desktop = user.desktop();
+    desktop.printToPdf = user.path(QStringLiteral("statistics.pdf"));
+    // The page-range dialog and the preview answered as in every report's run.
+    RunScript script(user.window().app());
+    script.printAllPages().printFromPreview();
+    openStatistics([&](StatisticsWindow& w) {
         clickButton(w, "Print");
         clickButton(w, "Close");
     });
-    script.printAllPages().printFromPreview();
-    chooseStatistics();
     ASSERT_TRUE(script.done());
     ASSERT_FALSE(script.pages.empty());
     // Each hand-worked row stands on one line of a page, in its columns' order.
@@ -384,18 +364,16 @@ TEST_F(Statistics, PrintsEveryTableThroughThePreviewToPaper)
 TEST_F(Statistics, SavesTheChartAsPngAndTheTableAsCsv)
 {
     startOn(fixtureComics());
-    const QString png = path(QStringLiteral("chart")); // no extension typed: one is added
-    const QString csv = path(QStringLiteral("conditions.csv"));
+    const QString png = user.path(QStringLiteral("chart")); // no extension typed: one is added
+    const QString csv = user.path(QStringLiteral("conditions.csv"));
+    ScriptedDesktop& desktop = user.desktop();
     desktop.fileAnswers = { png, csv };
-    RunScript script(app);
-    withStatistics(script, [&](StatisticsWindow& w) {
+    openStatistics([&](StatisticsWindow& w) {
         pickView(w, QStringLiteral("By Condition"));
         clickButton(w, "SaveChart");
         clickButton(w, "SaveTable");
         clickButton(w, "Close");
     });
-    chooseStatistics();
-    ASSERT_TRUE(script.done());
     ASSERT_EQ(desktop.fileDialogs.size(), 2u);
     EXPECT_TRUE(desktop.fileDialogs[0].filter.contains("*.png"));
     EXPECT_TRUE(desktop.fileDialogs[1].filter.contains("*.csv"));
@@ -418,52 +396,56 @@ TEST_F(Statistics, SavesTheChartAsPngAndTheTableAsCsv)
                    "Mint,1,45.50,50.00,-4.50\r\n"
                    "Total,5,203.75,70.50,133.25\r\n"));
     // Written whole under its name: nothing half-made left beside it.
-    EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("*conditions*") }, QDir::Files),
+    EXPECT_EQ(QDir(user.path(QString())).entryList({ QStringLiteral("*conditions*") }, QDir::Files),
         QStringList { "conditions.csv" });
 }
 
 TEST_F(Statistics, ASaveThatCannotBeWrittenSaysSoAndLeavesNothing)
 {
     startOn(fixtureComics());
-    const QString target = path(QStringLiteral("missing/folder/table.csv"));
-    desktop.fileAnswers = { target };
-    RunScript script(app);
-    withStatistics(script, [&](StatisticsWindow& w) {
+    const QString target = user.path(QStringLiteral("missing/folder/table.csv"));
+    user.desktop().fileAnswers = { target };
+    openStatistics([&](StatisticsWindow& w) {
         clickButton(w, "SaveTable");
         clickButton(w, "Close");
     });
-    chooseStatistics();
-    ASSERT_TRUE(script.done());
-    ASSERT_NE(desktop.lastMessage(), nullptr);
-    EXPECT_TRUE(desktop.lastMessage()->text.contains(QStringLiteral("could not be saved")));
+    ASSERT_NE(user.lastMessage(), nullptr);
+    EXPECT_TRUE(user.lastMessage()->text.contains(QStringLiteral("could not be saved")));
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
-TEST_F(Statistics, OnlyLiveEntriesCountNotDeletedOnesNorSupersededVersions)
+TEST(StatisticsFigures, OnlyLiveEntriesCountNotDeletedOnesNorSupersededVersions)
 {
     // Read straight from the file, before any open removes the dead records.
-    startOn({});
-    window->finish();
-    window.reset();
-    const QString file = path(QStringLiteral("dead.pnl"));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("dead.pnl"));
+    std::vector<Comic> comics = fixtureComics();
+    comics.push_back({ "", "Horror", "Marvel", "Fine", {}, 7000, 0 }); // no title: never listed
+    comics.push_back({ "Foreign Date", "", "", "", QStringLiteral(" 72500x"), 100, 0 }); // not a day number
     std::vector<Filler> fillers;
-    for (const Comic& c : fixtureComics())
+    for (const Comic& c : comics)
         fillers.push_back([c](CatalogRecord& r) {
             r.setText(cf::Title, QString::fromUtf8(c.title));
             r.setText(cf::Category, QString::fromUtf8(c.category));
+            r.setText(cf::LendDate, c.bought);
             r.setNumber(cf::Value, c.value);
             r.setNumber(cf::BuyPrice, c.buyPrice);
             r.setNumber(cf::Deleted, c.deleted);
         });
-    fillers.push_back([](CatalogRecord& r) { r.setNumber(cf::Value, 7000); }); // no title: never listed
     writeFilled(file, fillers);
     CatalogFile catalog;
     catalog.setName(file);
     ASSERT_TRUE(catalog.open().ok());
     CollectionFigures figures;
     ASSERT_TRUE(gatherFigures(catalog, figures).ok());
-    EXPECT_EQ(figures.totals, (Figures { 5, 20375, 7050 }));
-    EXPECT_EQ(figures.entries.size(), 5u);
-    EXPECT_EQ(figures.mostValuable.front().title, "Amazing Tales");
     catalog.close();
+    EXPECT_EQ(figures.totals, (Figures { 6, 20475, 7050 }));
+    EXPECT_EQ(figures.entries.size(), 6u);
+    ASSERT_FALSE(figures.mostValuable.empty());
+    EXPECT_EQ(figures.mostValuable.front().title, "Amazing Tales");
+    QStringList years;
+    for (const Group& g : figures.groupsOf(Grouping::BuyYear))
+        years << QStringLiteral("%1:%2").arg(g.text).arg(g.figures.entries);
+    years.sort();
+    EXPECT_EQ(years, (QStringList { "1998:2", "2001:2", ":2" }));
 }
