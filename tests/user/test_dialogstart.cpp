@@ -65,7 +65,7 @@ TEST_F(UserTest, AddGraphicOpensOnEveryPictureKindWhereTheCataloguesFilesAre)
         EXPECT_TRUE(filters.front().contains(QString::fromLatin1(kind))) << filters.front().toStdString();
     for (const char* specified :
         { "Gif (*.GIF)", "JPEG (*.jpg)", "Bitmap (*.BMP)", "Paintbrush (*.PCX)", "Windows Metafile (*.WMF)",
-            "Icon (*.ICO)", "ALL (*.*)" })
+            "Icon (*.ICO)", "ALL (*)" }) // "*.*" is shown as "*": every file, dotted or not
         EXPECT_TRUE(filters.contains(QString::fromLatin1(specified))) << specified;
 
     // An entry's picture kept relative to the catalogue: the dialog opens on it.
