@@ -157,8 +157,8 @@ struct Condition {
     int field = 0;
     Op op = Op::Equal;
     QVariant value;          // text or number; unused for NotBlank
-    // Compare the field upper-cased as text (trailing blanks ignored); a Decimal
-    // field then compares in its text form ("5.00"), the value is upper-cased too.
+    // Compare without regard to case (trailing blanks ignored): text in the
+    // order of the no-case keys; a Decimal field in its text form ("5.00").
     bool upperText = false;
 };
 
