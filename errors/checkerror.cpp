@@ -13,6 +13,8 @@ void CheckError(DesktopServices& desktop, const Status& status, const QString& c
     // "File System Error" alone tells nothing: a full or read-only disk says so.
     if (const QString advice = faultAdvice(status); !advice.isEmpty())
         text += QStringLiteral("\n\n") + advice;
+    else if (status.code == err::InvalidRecordDeclaration && !status.osText.isEmpty())
+        text += QStringLiteral("\n\n") + status.osText.left(1).toUpper() + status.osText.mid(1) + QLatin1Char('.');
     desktop.message({ text, caption, MessageIcon::Warning, button::Ok, button::Ok });
 }
 

@@ -12,7 +12,7 @@ void ToCSV(App& app)
 {
     ProgressWindow progress(app.desktop, toCsvProgressWindow(), ProgressWindow::Sound::BeepPerRecord);
     const auto chosen = app.desktop.openFile({ QStringLiteral("Select File to Convert to .CSV"),
-        QStringLiteral("Panelry|*.PNL|ALL|*.*"), app.csvSourceName });
+        QStringLiteral("Panelry|*.PNL|ALL|*.*"), conversionStartPath(app) });
     if (!chosen)
         return;
     app.csvSourceName = *chosen;

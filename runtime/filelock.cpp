@@ -82,6 +82,13 @@ Status FileLock::acquire(const QString& path, Mode mode)
     // A FIFO would block the open below, and SQLite's.
     if (Status s = regularFileStatus(st); !s)
         return s;
+    // SQLite reads a rollback journal beside the file as part of it.
+    if (struct stat journal {}; ::stat((native + "-journal").constData(), &journal) == 0 && !S_ISREG(journal.st_mode)) {
+        Status s = Status::error(err::InvalidRecordDeclaration);
+        s.osText = QStringLiteral("the journal beside it (%1-journal) is %2, not a file")
+                       .arg(path, fileKindOf(journal.st_mode));
+        return s;
+    }
 
     Registry& r = registry();
     std::lock_guard guard(r.mutex);

@@ -10,9 +10,7 @@
 
 namespace panelry {
 
-namespace {
-
-QString kindOf(mode_t mode)
+QString fileKindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
         return QStringLiteral("a folder");
@@ -27,14 +25,12 @@ QString kindOf(mode_t mode)
     return QStringLiteral("not a regular file");
 }
 
-} // namespace
-
 Status regularFileStatus(const struct stat& info)
 {
     if (S_ISREG(info.st_mode))
         return Status::success();
     Status s = Status::error(err::InvalidRecordDeclaration);
-    s.osText = QStringLiteral("it is %1, not a file").arg(kindOf(info.st_mode));
+    s.osText = QStringLiteral("it is %1, not a file").arg(fileKindOf(info.st_mode));
     return s;
 }
 

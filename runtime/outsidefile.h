@@ -52,6 +52,9 @@ Status checkRegularPath(const QString& path);
 // pipe (FIFO)", ... in `osText`; success for a regular file.
 Status regularFileStatus(const struct stat& info);
 
+// "a folder", "a named pipe (FIFO)", "a character device", ...
+QString fileKindOf(mode_t mode);
+
 // Opens, checks and reads `path` in one go (see OutsideFile::readAll).
 Status readOutsideFile(const QString& path, qint64 cap, QByteArray& out);
 

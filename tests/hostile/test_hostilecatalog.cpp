@@ -85,7 +85,7 @@ void catalogueWith(const QString& path, const char* script)
 const char* const OurMarks = "PRAGMA application_id = 1347308593; PRAGMA user_version = 1;";
 
 struct HostileCase {
-    const char* name;
+    std::string name;
     std::function<void(const QString& path)> make;
     int code; // what opening it reports
     const char* caption; // the reports' warning before the program stops
@@ -106,6 +106,14 @@ std::vector<HostileCase> withNotAFiles(std::vector<HostileCase> cases)
         if (std::string(kind.name) != "a folder")
             cases.push_back(
                 { kind.name, kind.make, err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", kind.kind });
+    // SQLite reads the journal beside a catalogue: a FIFO there hung the first read.
+    for (const NotAFile& kind : notAFiles())
+        cases.push_back({ "its journal is " + std::string(kind.name),
+            [make = kind.make](const QString& p) {
+                writeCatalogue(p, 3);
+                make(p + QStringLiteral("-journal"));
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", kind.kind });
     return cases;
 }
 

@@ -2,10 +2,8 @@
 // The import window of a long conversion: a bar and the estimated whole, and a
 // Cancel (its button and its close box) that leaves the catalogue being replaced
 // as it was, byte for byte, with nothing left beside it.
-#include "catalog/app.h"
-#include "exchange/csvconvert.h"
 #include "support/filebytes.h"
-#include "support/scripteddesktop.h"
+#include "userdriver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,13 +35,12 @@ struct Seen {
     int bar = 0;
 };
 
-class ImportCancel : public ::testing::Test {
+class ImportCancel : public UserTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        csv = dir.filePath(QStringLiteral("Big.CSV"));
-        target = dir.filePath(QStringLiteral("Big.PNL"));
+        csv = user.path(QStringLiteral("Big.CSV"));
+        target = user.path(QStringLiteral("Big.PNL"));
         QByteArray bytes;
         bytes.reserve(Lines * 120);
         for (int n = 1; n <= Lines; ++n)
@@ -60,15 +57,17 @@ protected:
         }
         old.close();
         before = testfiles::contents(target);
-        beside = QDir(dir.path()).entryList(QDir::Files);
+        user.writeCatalog({ { "Alpha", "Pub", "" } });
+        user.start();
+        beside = QDir(user.path({})).entryList(QDir::Files);
     }
 
-    // Runs Convert From .CSV onto the existing catalogue; `stop` is done by the
+    // Chooses Convert From .CSV onto the existing catalogue; `stop` is done by the
     // user once the window has counted some records.
     Seen importAndStop(const std::function<void(QWidget& window)>& stop)
     {
-        desktop.fileAnswers.push_back(csv);
-        desktop.messageAnswers.push_back(button::Yes); // replace Big.PNL
+        user.desktop().fileAnswers.push_back(csv);
+        user.desktop().messageAnswers.push_back(button::Yes); // replace Big.PNL
         Seen seen;
         bool stopped = false;
         QTimer watch;
@@ -87,7 +86,7 @@ protected:
             stop(*window);
         });
         watch.start();
-        FromCSV(app);
+        user.chooseMenu(QStringLiteral("ConvertFromCSV"));
         watch.stop();
         EXPECT_TRUE(stopped) << "the import ended before the user could stop it";
         return seen;
@@ -96,19 +95,16 @@ protected:
     void expectTargetAsItWas()
     {
         EXPECT_TRUE(testfiles::contents(target) == before) << "the catalogue being replaced was changed";
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), beside) << "files were left beside it";
+        EXPECT_EQ(QDir(user.path({})).entryList(QDir::Files), beside) << "files were left beside it";
         EXPECT_EQ(importWindow(), nullptr);
         // One question (replace?), and no error after the cancel.
-        ASSERT_EQ(desktop.messages.size(), 1u);
-        EXPECT_EQ(desktop.messages[0].icon, MessageIcon::Question);
+        ASSERT_EQ(user.desktop().messages.size(), 1u);
+        EXPECT_EQ(user.desktop().messages[0].icon, MessageIcon::Question);
     }
 
-    QTemporaryDir dir;
     QString csv, target;
     QByteArray before;
     QStringList beside;
-    ScriptedDesktop desktop;
-    App app { desktop };
 };
 
 TEST_F(ImportCancel, ClickingCancelStopsTheImportAndLeavesTheCatalogueAsItWas)
@@ -116,7 +112,7 @@ TEST_F(ImportCancel, ClickingCancelStopsTheImportAndLeavesTheCatalogueAsItWas)
     const Seen seen = importAndStop([](QWidget& window) {
         auto* cancel = window.findChild<QPushButton*>(QStringLiteral("Cancel"));
         ASSERT_NE(cancel, nullptr);
-        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        UserDriver::clickWidget(cancel); // QTest::mouseClick at its centre
     });
     expectTargetAsItWas();
 
@@ -143,16 +139,16 @@ TEST_F(ImportCancel, TheCloseBoxCancelsLikeTheButton)
 
 TEST_F(ImportCancel, AnImportLeftToRunReplacesTheCatalogueWhole)
 {
-    desktop.fileAnswers.push_back(csv);
-    desktop.messageAnswers.push_back(button::Yes);
-    FromCSV(app);
-    ASSERT_EQ(desktop.messages.size(), 1u);
+    user.desktop().fileAnswers.push_back(csv);
+    user.desktop().messageAnswers.push_back(button::Yes);
+    user.chooseMenu(QStringLiteral("ConvertFromCSV"));
+    ASSERT_EQ(user.desktop().messages.size(), 1u);
     CatalogFile file;
     file.setName(target);
     ASSERT_TRUE(file.open(Access::ReadOnly).ok());
     EXPECT_EQ(file.records(), Lines);
     file.close();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), beside) << "files were left beside it";
+    EXPECT_EQ(QDir(user.path({})).entryList(QDir::Files), beside) << "files were left beside it";
 }
 
 } // namespace
