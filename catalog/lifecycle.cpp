@@ -175,7 +175,11 @@ QString cannotOpenMessage(const QString& path, const Status& status, const QStri
         break;
     case err::InvalidRecordDeclaration:
         // A FIFO, device or folder says what it is.
-        reason = status.osText.isEmpty() ? QStringLiteral("it is not a Panelry catalogue file") : status.osText;
+        reason = status.isForeignObjects()
+            ? QStringLiteral("it holds objects Panelry does not make (such as triggers, views or other tables), "
+                             "which could change or delete entries; the file was left as it is")
+            : status.osText.isEmpty() ? QStringLiteral("it is not a Panelry catalogue file")
+                                      : status.osText;
         break;
     case err::KeysInvalid:
         reason = QStringLiteral("its keys are damaged");

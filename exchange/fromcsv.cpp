@@ -69,7 +69,7 @@ void FromCSV(App& app)
 {
     ProgressWindow progress(app.desktop, fromCsvProgressWindow(), ProgressWindow::Sound::None);
     const auto chosen = app.desktop.openFile({ QStringLiteral("Select File to Convert from .CSV"),
-        QStringLiteral("Comma-Delimited|*.CSV|ALL|*.*"), app.csvSourceName });
+        QStringLiteral("Comma-Delimited|*.CSV|ALL|*.*"), conversionStartPath(app) });
     if (!chosen)
         return;
     app.csvSourceName = *chosen;

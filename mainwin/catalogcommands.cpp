@@ -160,7 +160,9 @@ void CatalogCommands::saveAs()
 {
     MainState& state = m_window.state();
     App& app = m_window.app();
-    const QString start = state.changeFile.isEmpty() ? QFileInfo(state.catalogPath).absolutePath() : state.changeFile;
+    // The open catalogue's folder, even when an earlier Save As went elsewhere and
+    // another catalogue has been opened since.
+    const QString start = QFileInfo(state.catalogPath).absolutePath();
     const auto chosen = app.desktop.saveFile({ SaveAsTitle, CatalogFilter, start });
     if (!chosen)
         return;

@@ -421,7 +421,12 @@ void EntryEditing::pickPicture()
 {
     App& app = m_window.app();
     CatalogRecord& record = app.catalog.buffer();
-    const auto chosen = app.desktop.openFile({ PickGraphicTitle, GraphicFilter, record.text(cf::GraphicFile) });
+    // A picture kept relative to the catalogue is found from the catalogue's folder,
+    // where the dialog opens when the entry has none.
+    const QDir catalogFolder = QFileInfo(m_window.state().catalogPath).absoluteDir();
+    const QString current = record.text(cf::GraphicFile);
+    const QString start = current.isEmpty() ? catalogFolder.absolutePath() : catalogFolder.absoluteFilePath(current);
+    const auto chosen = app.desktop.openFile({ PickGraphicTitle, GraphicFilter, start });
     if (!chosen)
         return;
     const std::optional<QString> stored = storablePicturePath(*chosen, m_window.state().catalogPath);

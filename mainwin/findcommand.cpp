@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace panelry {
 
@@ -163,6 +164,39 @@ void FindCommand::findCommand()
         }
         return;
     }
+    m_highlight = true;
+    showTab(tabText, std::move(results), 0);
+}
+
+void FindCommand::showResults(const QString& tabText, const std::vector<qint64>& positions, qint64 selected)
+{
+    // The rows come from AllQueue: no record is read, however many are listed.
+    std::vector<qint64> wanted = positions;
+    std::sort(wanted.begin(), wanted.end());
+    RowList results;
+    for (const ListRow& row : m_window.lists().all().rows()) {
+        if (!std::binary_search(wanted.begin(), wanted.end(), row.pointer))
+            continue;
+        ListRow result = row;
+        result.category.clear();
+        const bool byTitle = !rtrimmed(row.titleKey).isEmpty();
+        result.sortKey = byTitle ? row.titleKey : row.starKey;
+        result.keyType = byTitle ? 1 : 2;
+        results.push_back(std::move(result));
+    }
+    if (results.empty())
+        return;
+    sortBySortKey(results);
+    const auto at = std::find_if(results.begin(), results.end(), [selected](const ListRow& r) { return r.pointer == selected; });
+    const int row = at == results.end() ? 0 : int(at - results.begin());
+    m_highlight = false;
+    showTab(tabText, std::move(results), row);
+}
+
+void FindCommand::showTab(const QString& tabText, RowList results, int row)
+{
+    MainState& state = m_window.state();
+    QTabWidget* sheet = m_window.sheet();
     // A second find replaces the first: one find tab, with the new text.
     if (state.pendingFind != 0)
         dropFindTab();
@@ -176,7 +210,7 @@ void FindCommand::findCommand()
     state.currentTab = state.pendingFind = tabNumberOfIndex(index);
     state.currentText = tabText;
     m_window.lists().showFind(std::move(results));
-    m_window.browse().selectRow(0);
+    m_window.browse().selectRow(row);
     m_window.browse().displaySelection();
 }
 
@@ -202,7 +236,7 @@ void FindCommand::highlight()
 {
     const MainState& state = m_window.state();
     const QString sought = rtrimmed(state.findString);
-    if (sought.isEmpty())
+    if (!m_highlight || sought.isEmpty())
         return;
     static const int order[] = { cf::Artist, cf::Location, cf::Media, cf::Producer, cf::Condition, cf::Value, cf::Label,
         cf::CopyDate, cf::LentTo, cf::Rating, cf::Engineer, cf::Custom1, cf::Custom2 };

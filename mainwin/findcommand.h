@@ -51,12 +51,19 @@ public:
     void findCommand();
     void highlight();
     void dropFindTab();
+    // Lists the live entries at `positions` under a find-style tab named
+    // `tabText` (the statistics window's rows and bars), showing the one at
+    // `selected` or the first. No text is highlighted.
+    void showResults(const QString& tabText, const std::vector<qint64>& positions, qint64 selected = 0);
 
     // Asks for the text (GetFindString); replaceable so a test can answer.
     std::function<void()> getFindString;
 
 private:
+    void showTab(const QString& tabText, RowList results, int row);
+
     MainWindow& m_window;
+    bool m_highlight = false; // the tab shows found text, not a list of entries
 };
 
 } // namespace panelry

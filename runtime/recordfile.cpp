@@ -23,6 +23,8 @@ namespace sql = recordsql;
 
 namespace {
 
+constexpr qint64 MappedBytes = qint64(1) << 40; // as much of the file as SQLite allows
+
 // A file is made beside its final name and renamed into place, so a failure
 // never leaves half a file under that name. The stale journal of the replaced file
 // must go too, or SQLite would roll it into the new one.
@@ -198,6 +200,11 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
     SchemaCheck check;
     if (s) {
         sqlite3_busy_timeout(db.get(), 1000);
+        // Pages are read through a memory map (read-only; SQLite still writes with
+        // write()): a scan of wide rows otherwise spends most of its time in one
+        // system call per page. Others are denied writing, so the file does not
+        // shrink under the map. SQLite caps the size at what it was built to allow.
+        (void)db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(MappedBytes));
         s = checkLayout();
     }
     if (s)

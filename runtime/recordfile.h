@@ -8,8 +8,10 @@
 #include "runtime/record.h"
 #include "runtime/status.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +97,37 @@ public:
     // Appends to `out`; after a failed read it holds the positions found before it.
     Status searchShown(const ShownSearch& search, std::vector<qint64>& out);
 
+    // Chosen fields of every record in one pass, for figures over a whole file.
+    // Nothing is decoded that the caller does not ask for: text comes as the
+    // stored UTF-8 bytes, and textOf() turns bytes into what the buffer would
+    // hold, so a caller can decode each distinct value once. Numbers are clamped
+    // as the buffer clamps them. Rows come in physical order; the buffer,
+    // position() and a physical scan in progress are left alone.
+    struct ColumnScan {
+        std::vector<int> fields;
+        bool skipFirst = false; // leave out the record physical order reads first
+        int zeroField = -1;     // when >= 0: only records whose number field holds 0
+    };
+    class ScanRow {
+    public:
+        qint64 position() const;
+        // `column` indexes ColumnScan::fields.
+        QByteArrayView bytes(int column) const;
+        qint64 number(int column) const;
+
+    private:
+        friend class RecordFile;
+        ScanRow(const void* statement, const ColumnScan& scan, const Schema& schema)
+            : m_statement(statement), m_scan(scan), m_schema(schema) {}
+        const void* m_statement;
+        const ColumnScan& m_scan;
+        const Schema& m_schema;
+    };
+    // Stops with the status of a failed read; the rows visited before it stand.
+    Status scanColumns(const ColumnScan& scan, const std::function<void(const ScanRow&)>& visit);
+    // What text field `field` holds after reading stored `bytes`.
+    QString textOf(int field, QByteArrayView bytes) const;
+
     // For record views and benchmarks in this layer.
     struct Impl;
     Impl& impl() { return *m_impl; }
@@ -124,8 +157,8 @@ struct Condition {
     int field = 0;
     Op op = Op::Equal;
     QVariant value;          // text or number; unused for NotBlank
-    // Compare the field upper-cased as text (trailing blanks ignored); a Decimal
-    // field then compares in its text form ("5.00"), the value is upper-cased too.
+    // Compare without regard to case (trailing blanks ignored): text in the
+    // order of the no-case keys; a Decimal field in its text form ("5.00").
     bool upperText = false;
 };
 

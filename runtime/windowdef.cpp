@@ -67,6 +67,11 @@ QWidget* createWidget(const ControlDef& c, QWidget* parent, const std::function<
         setComboSpokenName(*combo, {});
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // The drop-down offers what the list holds; nothing completes into what the
+        // user is typing, so leaving the box keeps the text as typed. (A pop-up
+        // completer would offer too, but it swallows the box's focus-out while it
+        // is up, and the box acts on leaving.)
+        combo->setCompleter(nullptr);
         if (picture && !picture->isNumeric())
             combo->lineEdit()->setMaxLength(picture->inputWidth());
         combo->setEditText(c.text);

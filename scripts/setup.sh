@@ -30,7 +30,9 @@ panelry_ensure_packages() {
 
 # What building and testing needs (the last line: the installed desktop
 # integration's checks; xdg-mime reads file types through libfile-mimeinfo-perl).
-PANELRY_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins
+# qt6-charts-dev does not bring the OpenGL module its CMake files ask for.
+PANELRY_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev
+    qt6-image-formats-plugins
     libsqlite3-dev libmagick++-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils sqlite3
     appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl)

@@ -10,7 +10,7 @@
 #include "catalog/lifecycle.h"
 #include "exchange/conversion.h"
 #include "support/scripteddesktop.h"
-#include "runtime/sqlitedb.h"
+#include "support/sqlitecheck.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +25,8 @@
 
 namespace panelry::crash {
 namespace {
+
+using test::integrityOf;
 
 int envNumber(const char* name, int fallback)
 {
@@ -48,26 +50,6 @@ EntryState stateOf(const CatalogRecord& record)
     if (record.number(cf::Deleted) != 0 || record.isBlank(cf::Title))
         return {};
     return { true, record.text(cf::Title), record.number(cf::Value), record.text(cf::Custom2) };
-}
-
-// SQLite's own verdict on the whole file: "ok", or what is wrong.
-QString integrityOf(const QString& path)
-{
-    sqlite3* db = nullptr;
-    QStringList verdict;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite::addNoCaseCollation(db) == SQLITE_OK) {
-        sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(q) == SQLITE_ROW)
-                verdict << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
-        }
-        sqlite3_finalize(q);
-    }
-    if (verdict.isEmpty())
-        verdict << QStringLiteral("cannot check: ") + QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_close(db);
-    return verdict.join(u'\n');
 }
 
 // What the main window would find on opening the file.

@@ -58,6 +58,7 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         { "JustLocationReport", "Print Sorted by Series - Short Report", "" },
         { "JustLentDateReport", "Print Sorted by Buy Date - Short Report", "" },
         { "TitleReviewReport", "Print Sorted by Comic - Story Included", "" },
+        { "CollectionStatistics", "Collection Statistics...", "" },
         { "CustomFields", "Set up Custom Field Names", "" },
         { "HelpContents", "&How to Use Panelry...", "" },
         { "HelpSearch", "&Search Panelry Help...", "" },
@@ -76,9 +77,9 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         titles << menu->text();
     EXPECT_EQ(titles,
         (QStringList { "&File", "&Comic Book", "&Graphics", "&Labels", "&Reports", "&Custom Fields", "&Help" }));
-    // Separators where the table has them: File has nine entries, Reports twenty.
+    // Separators where the table has them: File has nine entries, Reports twenty-two.
     EXPECT_EQ(window->findChild<QMenu*>("File")->actions().size(), 9);
-    EXPECT_EQ(window->findChild<QMenu*>("ReportsMenu")->actions().size(), 20);
+    EXPECT_EQ(window->findChild<QMenu*>("ReportsMenu")->actions().size(), 22);
 }
 
 TEST_F(MainWindowStart, ControlsAreNamedAndSpokenForScreenReaders)

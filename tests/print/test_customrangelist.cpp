@@ -59,7 +59,8 @@ TEST_F(CustomRangeListTest, ForeignValuesFoldAsTheEntryHoldsThemAndCaseKeepsThem
     writeRaw("UPDATE Catalog SET Category = ?1 WHERE position = (SELECT min(position) FROM Catalog)",
         { QStringLiteral("Placeholder") });
 
-    EXPECT_EQ(rangeList("Category"), (QStringList { "HORROR", "Horror", longest, "horror" }));
+    // In the key's order, which folds case; values apart only by case keep apart.
+    EXPECT_EQ(rangeList("Category"), (QStringList { "HORROR", "Horror", "horror", longest }));
     EXPECT_EQ(rangeList("Comic"), (QStringList { "Five", "Four", "One", "Seven", "Six", "Three", "Two" }));
 }
 

@@ -5,6 +5,7 @@
 
 #include "runtime/recordfile.h"
 #include "runtime/sqlitedb.h"
+#include "support/sqlitecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 namespace testing_records {
 
 using namespace panelry;
+using panelry::test::integrityOf;
 
 enum Field { Name, Group, Amount, Flag, Day };
 enum Key { NameKey, AmountKey, FlagKey, DayKey };
@@ -95,25 +97,6 @@ inline QString foreignExec(const QString& path, const QString& sql)
         error = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_close(db);
     return error;
-}
-
-// SQLite's own check of the whole file, keys included: "ok" or what is wrong.
-inline QString integrityOf(const QString& path)
-{
-    sqlite3* db = nullptr;
-    QStringList verdict;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && panelry::sqlite::addNoCaseCollation(db) == SQLITE_OK) {
-        sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK)
-            while (sqlite3_step(q) == SQLITE_ROW)
-                verdict << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
-        sqlite3_finalize(q);
-    }
-    if (verdict.isEmpty())
-        verdict << QStringLiteral("cannot check: ") + QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_close(db);
-    return verdict.join(u'\n');
 }
 
 // Rows as another program may write them; each value is bound with its own type

@@ -90,6 +90,8 @@ public:
     // mnemonic, then the item's mnemonic (items without one are reached by Down).
     enum class Via { Mouse, Keys };
     void chooseMenu(const QString& actionName, Via via = Via::Mouse);
+    // The same in any main window (one started over other desktop services).
+    static void chooseMenu(MainWindow& window, const QString& actionName, Via via = Via::Mouse);
     // Runs `answer` on the next modal dialog once it is shown (a queued step: the
     // command that opens it is still running). The answer must close the dialog.
     static void whenDialogOpens(std::function<void(QDialog&)> answer);
