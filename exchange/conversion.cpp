@@ -3,8 +3,13 @@
 
 #include "exchange/csvreader.h"
 #include "exchange/csvwriter.h"
+#include "runtime/outsidefile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <array>
+#include <cerrno>
+#include <unistd.h>
 
 namespace panelry {
 
@@ -60,7 +65,34 @@ void AssignRecord(Record& to, const Record& from)
     }
 }
 
-Status exportToCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer)
+Status conversionCancelled()
+{
+    return Status::fromErrno(ECANCELED);
+}
+
+bool isCancelled(const Status& status)
+{
+    return status.code == err::FileSystemError && status.osCode == ECANCELED;
+}
+
+namespace {
+
+// Replacing a file that is no file (a FIFO, a device, a folder) is refused: the
+// user named something else than they meant.
+Status replaceable(const QString& target)
+{
+    if (!QFileInfo::exists(target))
+        return Status::success();
+    return checkRegularPath(target);
+}
+
+void discard(const QString& path)
+{
+    ::unlink(QFile::encodeName(path).constData());
+    ::unlink(QFile::encodeName(path + QStringLiteral("-journal")).constData());
+}
+
+Status writeCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer)
 {
     CatalogFile source;
     CsvWriter target(catalogSchema());
@@ -84,6 +116,7 @@ Status exportToCsv(const QString& catalogPath, const QString& csvPath, Conversio
         return status;
     // A read-only source has nothing to bracket; whatever stream() answers changes nothing.
     (void)source.stream();
+    const qint64 total = source.records();
     observer.started();
 
     quint32 count = 0;
@@ -97,14 +130,18 @@ Status exportToCsv(const QString& catalogPath, const QString& csvPath, Conversio
         AssignRecord(comma, source.buffer());
         if (status = target.write(comma); !status)
             return status;
+        observer.advanced(qint64(count) + 1, total, true);
         observer.converted(++count);
+        if (observer.cancelled())
+            return conversionCancelled();
     }
     (void)source.flush();
-    // The last block is written here: a full disk shows now, and must not pass as success.
-    return target.flush();
+    // The last block is written and synced here: a full disk shows now, and must
+    // not pass as success.
+    return target.sync();
 }
 
-Status importFromCsv(const QString& csvPath, const QString& catalogPath, ConversionObserver& observer)
+Status buildCatalogue(const QString& csvPath, const QString& built, ConversionObserver& observer)
 {
     CsvReader source(catalogSchema());
     CatalogFile target;
@@ -121,7 +158,7 @@ Status importFromCsv(const QString& csvPath, const QString& catalogPath, Convers
 
     if (Status status = source.open(csvPath); !status)
         return status;
-    target.setName(catalogPath);
+    target.setName(built);
     if (Status status = target.create(); !status)
         return status;
     if (Status status = target.open(); !status)
@@ -141,11 +178,55 @@ Status importFromCsv(const QString& csvPath, const QString& catalogPath, Convers
         AssignRecord(target.buffer(), comma);
         if (status = target.append(); !status)
             return status;
+        observer.advanced(source.bytesRead(), source.size(), false);
         observer.converted(++count);
+        if (observer.cancelled())
+            return conversionCancelled();
     }
     if (Status status = target.flush(); !status)
         return status;
     return target.buildKeys();
+}
+
+Status renameIntoPlace(const QString& built, const QString& target)
+{
+    if (::rename(QFile::encodeName(built).constData(), QFile::encodeName(target).constData()) != 0) {
+        const int e = errno;
+        discard(built);
+        return Status::fromErrno(e);
+    }
+    (void)syncFileAndFolder(target, QFileInfo(target).absolutePath());
+    return Status::success();
+}
+
+// Builds the file that replaces `target` beside it, under a name of its own, and
+// puts it in place only when `build` succeeded; nothing is left beside it otherwise.
+template <class Build, class Place>
+Status replaceWhole(const QString& target, Build build, Place place)
+{
+    if (Status status = replaceable(target); !status)
+        return status;
+    const QString built = replacementNameFor(target);
+    if (Status status = build(built); !status) {
+        discard(built);
+        return status;
+    }
+    return place(built, target);
+}
+
+} // namespace
+
+Status exportToCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer)
+{
+    return replaceWhole(
+        csvPath, [&](const QString& built) { return writeCsv(catalogPath, built, observer); }, renameIntoPlace);
+}
+
+Status importFromCsv(const QString& csvPath, const QString& catalogPath, ConversionObserver& observer)
+{
+    return replaceWhole(
+        catalogPath, [&](const QString& built) { return buildCatalogue(csvPath, built, observer); },
+        replaceRecordFile);
 }
 
 } // namespace panelry

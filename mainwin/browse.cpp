@@ -19,9 +19,9 @@
 
 namespace panelry {
 
-QSize fittedPictureSize(QSize natural)
+QSize fittedPictureSize(QSize natural, QSize limit)
 {
-    return { std::min(natural.width(), PictureMaxWidth), std::min(natural.height(), PictureMaxHeight) };
+    return { std::min(natural.width(), limit.width()), std::min(natural.height(), limit.height()) };
 }
 
 BrowseController::BrowseController(MainWindow& window)
@@ -90,7 +90,7 @@ void BrowseController::renameCategories()
 {
     const auto& categories = m_window.lists().categories().items();
     for (size_t n = 0; n < categories.size(); ++n)
-        m_window.sheet()->setTabText(int(n) + 1, categories[n]);
+        m_window.sheet()->setTabText(int(n) + 1, literalText(categories[n]));
 }
 
 void BrowseController::deleteCategory()
@@ -119,7 +119,7 @@ void BrowseController::rebuildCategoryTabs()
         delete page;
     }
     for (const QString& category : m_window.lists().categories().items())
-        sheet->addTab(new QWidget, category);
+        sheet->addTab(new QWidget, literalText(category));
 }
 
 void BrowseController::selectAllTab()
@@ -251,7 +251,9 @@ void BrowseController::fitPicture()
     if (!image)
         return;
     const DialogUnits& du = m_window.built().units;
-    image->resize(du.toPixelsX(PictureStartWidth), du.toPixelsY(PictureStartHeight));
+    const QSize area = m_window.pictureArea();
+    image->resize(du.toPixelsX(std::min(PictureStartWidth, area.width())),
+        du.toPixelsY(std::min(PictureStartHeight, area.height())));
 
     // A relative path is the catalogue folder's (see storablePicturePath).
     const QString stored = m_window.app().catalog.buffer().text(cf::GraphicFile);
@@ -262,7 +264,7 @@ void BrowseController::fitPicture()
     if (picture.isNull())
         picture = noImagePicture();
     const QSize natural(int(du.fromPixelsX(picture.width())), int(du.fromPixelsY(picture.height())));
-    const QSize fitted = fittedPictureSize(natural);
+    const QSize fitted = fittedPictureSize(natural, area);
     m_window.state().iWidth = fitted.width();
     m_window.state().iHeight = fitted.height();
     const QSize pixels(du.toPixelsX(fitted.width()), du.toPixelsY(fitted.height()));
@@ -281,7 +283,7 @@ void BrowseController::tabSelected()
     MainState& state = m_window.state();
     QTabWidget* sheet = m_window.sheet();
     const int index = sheet->currentIndex();
-    const QString text = sheet->tabText(index);
+    const QString text = shownText(sheet->tabText(index));
     if (state.pendingFind != 0 && dropFindTab && tabIndexOfNumber(state.pendingFind) != index)
         dropFindTab();
     state.currentTab = tabNumberOfIndex(index);
@@ -371,7 +373,7 @@ void BrowseController::orderToggled(bool byPublisher)
 
     QTabWidget* sheet = m_window.sheet();
     state.currentTab = tabNumberOfIndex(sheet->currentIndex());
-    const QString text = sheet->tabText(sheet->currentIndex());
+    const QString text = shownText(sheet->tabText(sheet->currentIndex()));
     if (text != AllTabText) {
         state.currentText = text;
         lists.showTab();

@@ -19,11 +19,12 @@ struct LiveEntry;
 // List rows of live entries, in their given order.
 RowList rowsOf(const std::vector<LiveEntry>& entries, ShownLine order);
 
-// The picture control's size for a picture of `natural` dialog units: each side
-// capped on its own (80 wide, 100 high), proportions not kept.
-QSize fittedPictureSize(QSize natural);
 inline constexpr int PictureStartWidth = 60, PictureStartHeight = 80;
 inline constexpr int PictureMaxWidth = 80, PictureMaxHeight = 100;
+// The picture control's size for a picture of `natural` dialog units: each side
+// capped on its own (80 wide, 100 high, or less where the picture's area of the
+// form is smaller), proportions not kept.
+QSize fittedPictureSize(QSize natural, QSize limit = { PictureMaxWidth, PictureMaxHeight });
 
 class BrowseController {
 public:

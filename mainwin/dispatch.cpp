@@ -16,6 +16,7 @@
 #include "print/customreport.h"
 #include "print/labels.h"
 #include "print/sortedreports.h"
+#include "stats/statswindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -66,6 +67,7 @@ Procedures Procedures::standard()
     p.viewGraphic = ViewGraphic;
     p.newFileOpened = NewFileOpened;
     p.pressAdd = PressAdd;
+    p.collectionStatistics = CollectionStatistics;
     return p;
 }
 
@@ -191,6 +193,8 @@ void Dispatch::connectMenus()
             });
     }
     onAction("CustomReport", [this] { runCustomReport(); }, Before::Keep);
+    // The statistics count what is in the file: a changed entry is kept first.
+    onAction("CollectionStatistics", [this] { runStatistics(); }, Before::Keep);
     onAction("CustomFields", [this] { runCustomNames(); });
 
     DesktopServices& desktop = m_window.app().desktop;
@@ -292,6 +296,23 @@ void Dispatch::runCustomReport()
         m_window.files().openCatalog();
 }
 
+void Dispatch::runStatistics()
+{
+    if (!m_window.state().fileOpen || !m_window.app().catalog.isOpen()) {
+        m_window.app().desktop.message({ QStringLiteral("No catalogue file is open, so there is nothing to count.\n\n"
+                                                        "Use File > Open Panelry File to choose a file."),
+            QStringLiteral("Collection Statistics"), MessageIcon::Warning, button::Ok, button::Ok });
+        return;
+    }
+    if (!m_procedures.collectionStatistics)
+        return;
+    FindCommand& find = m_window.find();
+    m_procedures.collectionStatistics(m_window.app(),
+        [&find](const QString& tabText, const std::vector<qint64>& positions, qint64 selected) {
+            find.showResults(tabText, positions, selected);
+        });
+}
+
 void Dispatch::runCustomNames()
 {
     run(m_procedures.customNames);
@@ -307,7 +328,7 @@ void Dispatch::fieldPrintMenu()
     const QMap<QString, QString> texts = FieldPrintMenu(m_window.app());
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         if (QAction* action = m_window.action(it.key()))
-            action->setText(it.value());
+            action->setText(literalText(it.value()));
 }
 
 void Dispatch::showPrompts()
@@ -315,7 +336,7 @@ void Dispatch::showPrompts()
     const App& app = m_window.app();
     for (int slot = 1; slot <= CaptionSlots; ++slot) {
         const QString name = QStringLiteral("FC%1").arg(slot);
-        m_window.built().setPromptText(name, app.captions.fc[size_t(slot)]);
+        m_window.built().setPromptText(name, literalText(app.captions.fc[size_t(slot)]));
         if (QWidget* prompt = m_window.control(name))
             prompt->adjustSize();
     }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace panelry {
 
@@ -20,6 +21,9 @@ struct Procedures {
     using Procedure = std::function<void(App&)>;
     Procedure splashWindow, aboutWindow, commentWindow, songsWindow, viewGraphic, newFileOpened, pressAdd;
     Procedure customNames, customOptions, toCsv, fromCsv;
+    // The statistics window, given how to list entries in the main window.
+    using ShowEntries = std::function<void(const QString&, const std::vector<qint64>&, qint64)>;
+    std::function<void(App&, const ShowEntries&)> collectionStatistics;
     // Reports and label stocks by menu item name ("JustTitleReport", "Avery5160", ...).
     QHash<QString, Procedure> reports;
 
@@ -59,6 +63,7 @@ private:
     void runThenSave(const Procedures::Procedure& procedure);
     void runReport(const QString& name);
     void runCustomReport();
+    void runStatistics();
     void runCustomNames();
     void fieldPrintMenu();
     void showPrompts();

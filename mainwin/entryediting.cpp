@@ -226,7 +226,7 @@ bool EntryEditing::saveRecord()
 
     reinsertFromBuffer();
     QTabWidget* sheet = m_window.sheet();
-    if (sheet->tabText(tabIndexOfNumber(state.currentTab)) != state.currentText) {
+    if (shownText(sheet->tabText(tabIndexOfNumber(state.currentTab))) != state.currentText) {
         // A new category tab came before the shown one, and the texts moved on.
         ++state.currentTab;
         const QSignalBlocker quiet(sheet);
@@ -437,7 +437,12 @@ void EntryEditing::pickPicture()
 {
     App& app = m_window.app();
     CatalogRecord& record = app.catalog.buffer();
-    const auto chosen = app.desktop.openFile({ PickGraphicTitle, GraphicFilter, record.text(cf::GraphicFile) });
+    // A picture kept relative to the catalogue is found from the catalogue's folder,
+    // where the dialog opens when the entry has none.
+    const QDir catalogFolder = QFileInfo(m_window.state().catalogPath).absoluteDir();
+    const QString current = record.text(cf::GraphicFile);
+    const QString start = current.isEmpty() ? catalogFolder.absolutePath() : catalogFolder.absoluteFilePath(current);
+    const auto chosen = app.desktop.openFile({ PickGraphicTitle, GraphicFilter, start });
     if (!chosen)
         return;
     const std::optional<QString> stored = storablePicturePath(*chosen, m_window.state().catalogPath);
