@@ -24,8 +24,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <functional>
+#include <string.h> // memmem
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -96,7 +95,8 @@ void BM_Find(benchmark::State& state)
 // The floor of a find: in one open connection (memory-mapped, as the catalogue
 // is) to the same file, read the text columns Find searches of every record and search each one's
 // bytes in place for the same text; the placeholder and superseded versions are
-// left out. No joining, no copying, nothing decoded.
+// left out. No joining, no copying, nothing decoded; glibc's memmem, the quickest
+// search of bytes at hand.
 void BM_FindFloor(benchmark::State& state)
 {
     // The very file Find searches, so both read the same pages from the same cache.
@@ -118,7 +118,6 @@ void BM_FindFloor(benchmark::State& state)
                                .arg(columns.join(QStringLiteral(", ")), recordsql::quoted(catalogSchema().table))
                                .toUtf8();
     const QByteArray sought = Sought.toUtf8();
-    const std::boyer_moore_horspool_searcher searcher(sought.cbegin(), sought.cend());
     qint64 matches = 0;
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
@@ -130,7 +129,7 @@ void BM_FindFloor(benchmark::State& state)
             for (int c = 2; c < int(columns.size()); ++c) {
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
                 const int n = sqlite3_column_bytes(st, c);
-                if (p && std::search(p, p + n, searcher) != p + n) {
+                if (p && memmem(p, size_t(n), sought.constData(), size_t(sought.size()))) {
                     ++matches;
                     break;
                 }
