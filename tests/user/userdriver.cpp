@@ -190,7 +190,9 @@ void UserDriver::typeInto(const QString& field, const QString& text)
     click(field);
     press(Qt::Key_Home);
     press(Qt::Key_End, Qt::ShiftModifier);
-    type(text);
+    press(Qt::Key_Backspace);
+    if (!text.isEmpty())
+        type(text);
 }
 
 void UserDriver::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -238,7 +240,13 @@ void UserDriver::chooseMenu(MainWindow& window, const QString& actionName, Via v
         }
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     } else {
+        // Menus sharing a mnemonic ("&Comic Book", "&Custom Fields") take turns;
+        // from the one that opened, Right walks along the bar to the one wanted.
         press(keyOf(mnemonicOf(menu->title())), Qt::AltModifier);
+        for (int n = 0; n < bar->actions().size() && !menu->isVisible() && QApplication::activePopupWidget(); ++n) {
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+            QApplication::processEvents();
+        }
         if (!menu->isVisible()) {
             ADD_FAILURE() << "the menu did not open by its key";
             return;
@@ -251,6 +259,12 @@ void UserDriver::chooseMenu(MainWindow& window, const QString& actionName, Via v
             QTest::keyClick(menu, Qt::Key_Return);
         }
     }
+    settle();
+    // A disabled item leaves the menu open; the user closes it with Escape.
+    for (int n = 0; n < 3 && QApplication::activePopupWidget(); ++n)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    if (QApplication::activePopupWidget() == nullptr && bar->activeAction())
+        QTest::keyClick(bar, Qt::Key_Escape); // the bar may keep its keyboard mode
     settle();
 }
 

@@ -80,7 +80,8 @@ public:
     void clickTab(const QString& text);
     // Types into the focused widget, without a closing Return.
     static void type(const QString& text);
-    // Clicks the field, selects all it shows with Home and Shift+End, then types.
+    // Clicks the field, selects all it shows with Home and Shift+End, erases it
+    // with Backspace, then types.
     void typeInto(const QString& field, const QString& text);
     // A key (with modifiers) or a shortcut to the focused widget.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
