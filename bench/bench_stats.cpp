@@ -5,6 +5,7 @@
 // scan of the columns they come from, read through the same memory map.
 #include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
+#include "bench/windowbench.h"
 #include "catalog/app.h"
 #include "stats/statswindow.h"
 
@@ -132,37 +133,23 @@ void BM_ScanBaseline(benchmark::State& state)
 
 void registerAll()
 {
-    for (int n : sizes()) {
-        benchmark::RegisterBenchmark("OpenStatistics", BM_OpenStatistics)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark("OpenStatistics/baseline", BM_ScanBaseline)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark("StatisticsFigures", BM_GatherFigures)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark("StatisticsFigures/baseline", BM_ScanBaseline)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
+    const struct {
+        const char* name;
+        void (*run)(benchmark::State&);
+    } benchmarks[] = {
+        { "OpenStatistics", BM_OpenStatistics },
+        { "OpenStatistics/baseline", BM_ScanBaseline },
+        { "StatisticsFigures", BM_GatherFigures },
+        { "StatisticsFigures/baseline", BM_ScanBaseline },
+    };
+    for (int n : sizes())
+        for (const auto& b : benchmarks)
+            benchmark::RegisterBenchmark(b.name, b.run)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::fixtures<Bench>().clear();
-    return 0;
+    return bench::windowBenchmarkMain<Bench>(argc, argv, registerAll);
 }

@@ -5,6 +5,7 @@
 #include "mainwin/browse.h"
 #include "mainwin/mainwindow.h"
 #include "runtime/boundentry.h"
+#include "runtime/picture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,20 +17,6 @@
 #include <algorithm>
 
 namespace panelry {
-
-namespace {
-
-// An amount in hundredths as plain text, without the display picture: "-12.50".
-QString plainAmount(qint64 hundredths)
-{
-    const qint64 magnitude = hundredths < 0 ? -hundredths : hundredths;
-    return QStringLiteral("%1%2.%3")
-        .arg(hundredths < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace
 
 QString findTabText(const QString& findString)
 {
