@@ -20,16 +20,17 @@ using namespace panelry;
 
 namespace {
 
-// The sizes asked for, and 300,000 entries, the size the window must open
-// within 300 ms at.
+// The sizes bench/run asks for; run by hand, the usual sizes and 300,000
+// entries, the size the window must open within 300 ms at.
 std::set<int> sizes()
 {
     std::set<int> out;
     for (const QString& size : qEnvironmentVariable("PANELRY_BENCH_SIZES").split(QLatin1Char(','), Qt::SkipEmptyParts))
         out.insert(size.toInt());
-    if (out.empty())
+    if (out.empty()) {
         out.insert(std::begin(bench::Sizes), std::end(bench::Sizes));
-    out.insert(300000);
+        out.insert(300000);
+    }
     return out;
 }
 
