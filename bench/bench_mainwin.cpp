@@ -13,6 +13,7 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
 #include "runtime/sqliteschema.h"
+#include "runtime/sqlitedb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +79,7 @@ void BM_OpenCatalogBaseline(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || sqlite::addNoCaseCollation(db) != SQLITE_OK
             || sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
             state.SkipWithError("cannot read the catalogue");
             sqlite3_close(db);

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalog/lifecycle.h"
 
+#include "catalog/firststart.h"
 #include "catalog/settings.h"
 #include "runtime/daynumber.h"
+#include "runtime/faultadvice.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace panelry {
 
@@ -20,9 +24,28 @@ QString catalogCaption(const QString& path)
         + QStringLiteral(")");
 }
 
+namespace {
+
+bool pathTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+void tellExampleNotCopied(App& app, const QString& target, const Status& status)
+{
+    app.desktop.message({ QStringLiteral("The example collection could not be copied to %1: %2.\n\n"
+                                         "Panelry starts with a new, empty catalogue instead.")
+                              .arg(QDir::toNativeSeparators(target), status.osText.isEmpty() ? status.describe()
+                                                                                              : status.osText),
+        QStringLiteral("Example Collection"), MessageIcon::Warning, button::Ok, button::Ok });
+}
+
+} // namespace
+
 StartUpChoice chooseStartUpCatalog(App& app, const StepReport& report)
 {
-    StartUpChoice choice { storedCatalogPath(app), false };
+    StartUpChoice choice { storedCatalogPath(app) };
     if (!choice.catalogPath.isEmpty())
         return choice;
     choice.catalogPath = ExampleFileName;
@@ -33,9 +56,32 @@ StartUpChoice chooseStartUpCatalog(App& app, const StepReport& report)
         return choice;
     }
     choice.catalogPath = NewFileName;
+    if (pathTaken(NewFileName))
+        return choice;
+    if (!app.installedExample.isEmpty()) {
+        const QString target = userDataFolder();
+        const bool made = !pathTaken(QDir(target).filePath(ExampleFileName));
+        const ExampleCopy copy = copyInstalledExample(app.installedExample, target);
+        if (copy.status) {
+            choice.catalogPath = copy.catalogPath;
+            choice.notice = made ? StartUpNotice::ExampleCopy : StartUpNotice::None;
+            return choice;
+        }
+        tellExampleNotCopied(app, target, copy.status);
+    }
     createCatalogFile(app, choice.catalogPath, report);
-    choice.createdNewFile = true;
+    choice.notice = StartUpNotice::NewFile;
     return choice;
+}
+
+QString exampleCopyNotice(const QString& path)
+{
+    return QStringLiteral("Welcome to Panelry.\n\n"
+                          "Panelry has opened a copy of its example collection, with its cover pictures, made for "
+                          "you in\n%1\n\n"
+                          "Change it as you like, or use File > New Panelry File to start a catalogue of your own. "
+                          "Each time Panelry starts, it opens the last catalogue you used.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 void createCatalogFile(App& app, const QString& path, const StepReport& report)
@@ -105,13 +151,14 @@ OpenedCatalog openAndPurge(App& app, const QString& path, const StepReport& repo
     file.close();
     file.setName(rtrimmed(path));
     result.open = file.open();
+    if (!result.open)
+        return result;
     (void)storeCatalogPath(app, path); // tells the user itself when it fails
-    if (result.open)
-        static_cast<PurgeResult&>(result) = purgeDeadRecords(file, report);
+    static_cast<PurgeResult&>(result) = purgeDeadRecords(file, report);
     return result;
 }
 
-QString cannotOpenMessage(const QString& path, const Status& status)
+QString cannotOpenMessage(const QString& path, const Status& status, const QString& whatNow)
 {
     QString reason;
     switch (status.code) {
@@ -123,10 +170,16 @@ QString cannotOpenMessage(const QString& path, const Status& status)
         reason = QStringLiteral("another program is using it");
         break;
     case err::AccessDenied:
-        reason = QStringLiteral("you are not allowed to open it for writing");
+        reason = status.sysErrno == EROFS ? QStringLiteral("it lies on a disk that can only be read")
+                                          : QStringLiteral("you are not allowed to open it for writing");
         break;
     case err::InvalidRecordDeclaration:
-        reason = QStringLiteral("it is not a Panelry catalogue file");
+        // A FIFO, device or folder says what it is.
+        reason = status.isForeignObjects()
+            ? QStringLiteral("it holds objects Panelry does not make (such as triggers, views or other tables), "
+                             "which could change or delete entries; the file was left as it is")
+            : status.osText.isEmpty() ? QStringLiteral("it is not a Panelry catalogue file")
+                                      : status.osText;
         break;
     case err::KeysInvalid:
         reason = QStringLiteral("its keys are damaged");
@@ -135,10 +188,14 @@ QString cannotOpenMessage(const QString& path, const Status& status)
         reason = QStringLiteral("the file could not be read");
         break;
     }
-    return QStringLiteral("The catalogue file \"%1\" could not be opened: %2 (%3).\n\n"
-                          "The list stays empty until a file is open. Use File > Open Panelry File to choose "
-                          "another file, or File > New Panelry File to start a new one.")
-        .arg(QFileInfo(rtrimmed(path)).absoluteFilePath(), reason, status.describe());
+    const QString remedy = faultRemedy(status);
+    const QString advice = !whatNow.isEmpty()
+        ? whatNow
+        : QStringLiteral("The list stays empty until a file is open. Use File > Open Panelry File to choose "
+                         "another file, or File > New Panelry File to start a new one.");
+    return QStringLiteral("The catalogue file \"%1\" could not be opened: %2 (%3).\n\n%4%5")
+        .arg(QFileInfo(rtrimmed(path)).absoluteFilePath(), reason, status.describe(),
+            remedy.isEmpty() ? QString() : remedy + QStringLiteral("\n\n"), advice);
 }
 
 } // namespace panelry

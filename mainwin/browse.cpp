@@ -89,7 +89,7 @@ void BrowseController::renameCategories()
 {
     const auto& categories = m_window.lists().categories().items();
     for (size_t n = 0; n < categories.size(); ++n)
-        m_window.sheet()->setTabText(int(n) + 1, categories[n]);
+        m_window.sheet()->setTabText(int(n) + 1, literalText(categories[n]));
 }
 
 void BrowseController::deleteCategory()
@@ -118,7 +118,7 @@ void BrowseController::rebuildCategoryTabs()
         delete page;
     }
     for (const QString& category : m_window.lists().categories().items())
-        sheet->addTab(new QWidget, category);
+        sheet->addTab(new QWidget, literalText(category));
 }
 
 void BrowseController::selectAllTab()
@@ -143,6 +143,16 @@ void BrowseController::selectLine(const QString& line)
     const int row = findLine(m_window.lists().active(), m_window.lists().shownLine(), line);
     if (row >= 0)
         selectRow(row);
+}
+
+void BrowseController::selectPointer(qint64 pointer)
+{
+    const RowList& rows = m_window.lists().active();
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].pointer == pointer) {
+            selectRow(int(row));
+            return;
+        }
 }
 
 int BrowseController::selectedRow() const
@@ -237,7 +247,7 @@ void BrowseController::tabSelected()
     MainState& state = m_window.state();
     QTabWidget* sheet = m_window.sheet();
     const int index = sheet->currentIndex();
-    const QString text = sheet->tabText(index);
+    const QString text = shownText(sheet->tabText(index));
     if (state.pendingFind != 0 && dropFindTab && tabIndexOfNumber(state.pendingFind) != index)
         dropFindTab();
     state.currentTab = tabNumberOfIndex(index);
@@ -282,7 +292,9 @@ void BrowseController::rowSelected()
     const int row = selectedRow();
     if (row < 0 || row >= int(m_window.lists().active().size()))
         return;
-    state.newSortKey = m_window.lists().active()[size_t(row)].line(m_window.lists().shownLine());
+    const ListRow& clicked = m_window.lists().active()[size_t(row)];
+    state.newSortKey = clicked.line(m_window.lists().shownLine());
+    const qint64 clickedPointer = clicked.pointer;
     if (state.pendingAdd != 0) {
         if (!m_window.app().catalog.buffer().isBlank(cf::Title))
             state.pendingAdd = 0;
@@ -291,6 +303,9 @@ void BrowseController::rowSelected()
     }
     if (state.recordChanged && saveRecord)
         saveRecord();
+    // Discarding or saving may rebuild the tab's list: the entry shown is still
+    // the one the user clicked.
+    selectPointer(clickedPointer);
     displaySelection();
     state.newSortKey.clear();
 }
@@ -311,10 +326,15 @@ void BrowseController::orderToggled(bool byPublisher)
     }
     BrowseLists& lists = m_window.lists();
     lists.rebuildAll(std::move(rows), orderLine());
+    if (state.fileOpen) {
+        // The purge took the versions the undo list would bring back.
+        m_window.undo().clear();
+        m_window.setEnabled({ "Undo", "EntryUndo" }, false);
+    }
 
     QTabWidget* sheet = m_window.sheet();
     state.currentTab = tabNumberOfIndex(sheet->currentIndex());
-    const QString text = sheet->tabText(sheet->currentIndex());
+    const QString text = shownText(sheet->tabText(sheet->currentIndex()));
     if (text != AllTabText) {
         state.currentText = text;
         lists.showTab();

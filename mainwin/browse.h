@@ -48,6 +48,7 @@ public:
     void selectAllTab(); // selects "ALL" without running the handler
     void selectRow(int row); // selects a row without running the handler
     void selectLine(const QString& line); // the first row showing `line`, if any
+    void selectPointer(qint64 pointer); // the row of that record position, if any
     int selectedRow() const;
 
     // Handlers.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/browsequeues.h"
 
+#include "runtime/textorder.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -57,11 +59,13 @@ bool equalPadded(QStringView a, QStringView b)
 
 namespace {
 
+// The list stands in the order of the no-case keys, so it shows entries in the
+// order a report prints them.
 struct LineLess {
     ShownLine shown;
     bool operator()(const ListRow& a, const ListRow& b) const
     {
-        return comparePadded(a.line(shown), b.line(shown)) < 0;
+        return compareNoCase(a.line(shown), b.line(shown)) < 0;
     }
 };
 
@@ -197,8 +201,8 @@ void TextSet::rebuild(std::vector<QString> texts)
 
 int letterOf(QStringView line)
 {
-    const QChar first = line.isEmpty() ? QChar(u' ') : line.front();
-    return int(first.toUpper().unicode()) - 64;
+    // The letter the list files the line under, so that "É" jumps with "E".
+    return int(filingLetter(line)) - 64;
 }
 
 int rowForLetter(const RowList& rows, ShownLine shown, int letter)

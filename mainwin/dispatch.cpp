@@ -327,7 +327,7 @@ void Dispatch::fieldPrintMenu()
     const QMap<QString, QString> texts = FieldPrintMenu(m_window.app());
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         if (QAction* action = m_window.action(it.key()))
-            action->setText(it.value());
+            action->setText(literalText(it.value()));
 }
 
 void Dispatch::showPrompts()
@@ -335,7 +335,7 @@ void Dispatch::showPrompts()
     const App& app = m_window.app();
     for (int slot = 1; slot <= CaptionSlots; ++slot) {
         const QString name = QStringLiteral("FC%1").arg(slot);
-        m_window.built().setPromptText(name, app.captions.fc[size_t(slot)]);
+        m_window.built().setPromptText(name, literalText(app.captions.fc[size_t(slot)]));
         if (QWidget* prompt = m_window.control(name))
             prompt->adjustSize();
     }

@@ -4,8 +4,10 @@
 #include "catalog/catalogrecord.h"
 #include "mainwin/browse.h"
 #include "mainwin/mainwindow.h"
+#include "mainwin/mainwindowdef.h"
 #include "runtime/boundentry.h"
 #include "runtime/picture.h"
+#include "runtime/textmatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,25 @@
 
 namespace panelry {
 
+namespace {
+
+// What the user can see of an entry: every edit field as its picture shows it,
+// and the history and story texts in their editors.
+const std::vector<RecordFile::ShownField>& shownFields()
+{
+    static const std::vector<RecordFile::ShownField> fields = [] {
+        std::vector<RecordFile::ShownField> out;
+        for (const EditFieldDef& def : editFields())
+            out.push_back({ def.field, Picture::fromString(def.picture).value_or(Picture::text(0)) });
+        for (int note : { cf::Contents, cf::Songs })
+            out.push_back({ note, Picture::text(catalogSchema().fields[size_t(note)].width) });
+        return out;
+    }();
+    return fields;
+}
+
+} // namespace
+
 QString findTabText(const QString& findString)
 {
     return QStringLiteral("Has \"") + rtrimmed(findString) + QStringLiteral("\"");
@@ -25,13 +46,14 @@ QString findTabText(const QString& findString)
 
 RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase)
 {
-    RecordFile::ImageSearch search;
+    RecordFile::ShownSearch search;
     search.text = rtrimmed(text);
     search.ignoreCase = ignoreCase;
     search.skipFirst = true; // the placeholder
     search.zeroField = cf::Deleted;
+    search.fields = shownFields();
     std::vector<qint64> found;
-    (void)file.searchImages(search, found); // a failed read keeps what it found before
+    (void)file.searchShown(search, found); // a failed read keeps what it found before
 
     // Only the matches are read whole.
     RowList rows;
@@ -182,7 +204,7 @@ void FindCommand::showTab(const QString& tabText, RowList results, int row)
     const int index = m_window.lists().categories().size() + 1;
     {
         const QSignalBlocker quiet(sheet);
-        sheet->insertTab(index, new QWidget, tabText);
+        sheet->insertTab(index, new QWidget, literalText(tabText));
         sheet->setCurrentIndex(index);
     }
     m_window.setEnabled({ "EntrySave", "Save", "EntryUndo", "Undo" }, false);
@@ -217,7 +239,6 @@ void FindCommand::highlight()
     const QString sought = rtrimmed(state.findString);
     if (!m_highlight || sought.isEmpty())
         return;
-    const CatalogRecord& record = m_window.app().catalog.buffer();
     static const int order[] = { cf::Artist, cf::Location, cf::Media, cf::Producer, cf::Condition, cf::Value, cf::Label,
         cf::CopyDate, cf::LentTo, cf::Rating, cf::Engineer, cf::Custom1, cf::Custom2 };
     // Select in every field first, then give the focus to the last: a line edit
@@ -226,12 +247,6 @@ void FindCommand::highlight()
         m_window.entryList()->setFocus();
     QLineEdit* last = nullptr;
     for (int field : order) {
-        QString value = field == cf::Value ? plainAmount(record.number(field)) : record.text(field);
-        if (state.ignoreCase)
-            value = value.toUpper();
-        const qsizetype at = value.indexOf(sought);
-        if (at < 0)
-            continue;
         QWidget* widget = m_window.control(catalogSchema().fields[size_t(field)].name);
         QLineEdit* edit = qobject_cast<QLineEdit*>(widget);
         if (!edit)
@@ -239,7 +254,11 @@ void FindCommand::highlight()
                 edit = combo->lineEdit();
         if (!edit)
             continue;
-        edit->setSelection(int(at), int(sought.size()));
+        // What the field shows is what was searched.
+        const std::optional<TextMatch> match = findText(edit->text(), sought, state.ignoreCase);
+        if (!match)
+            continue;
+        edit->setSelection(int(match->start), int(match->length));
         last = edit;
     }
     if (last) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/mainwindow.h"
 
+#include "catalog/lifecycle.h"
 #include "errors/checkerror.h"
 #include "mainwin/browse.h"
 #include "mainwin/catalogcommands.h"
@@ -180,13 +181,17 @@ void MainWindow::start(const StartOptions& options)
     m_dispatch->refreshCaptions();
     m_pictureArea = settleForm(m_built, *m_central, { PictureMaxWidth, PictureMaxHeight });
     m_browse->selectAllTab();
-    const bool createdNewFile = m_files->startUp();
+    const StartUpNotice notice = m_files->startUp(options.catalogPath);
     m_files->openCatalog();
+    const bool opened = m_state.fileOpen;
     if (QWidget* newButton = control(QStringLiteral("New")))
         newButton->setFocus();
     redisplay();
-    if (createdNewFile)
+    if (notice == StartUpNotice::NewFile)
         m_dispatch->showNewFileNotice();
+    else if (notice == StartUpNotice::ExampleCopy && opened)
+        m_app.desktop.message({ exampleCopyNotice(m_state.catalogPath), QStringLiteral("Example Collection"),
+            MessageIcon::Information, button::Ok, button::Ok });
 }
 
 void MainWindow::finish()
@@ -257,12 +262,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
     emit exitRequested();
 }
 
-int runMainWindow(App& app)
+int runMainWindow(App& app, const StartOptions& options)
 {
     MainWindow window(app);
     QEventLoop loop;
     QObject::connect(&window, &MainWindow::exitRequested, &loop, &QEventLoop::quit);
-    window.start();
+    window.start(options);
     loop.exec();
     window.finish();
     window.close();

@@ -36,6 +36,8 @@ struct StartOptions {
     // Opens the window at this size instead of maximised (the screen decides
     // the maximised size; tests choose their own).
     std::optional<QSize> windowSize;
+    // The catalogue named on the command line; empty when none was.
+    QString catalogPath;
 };
 
 class MainWindow : public QMainWindow {
@@ -117,6 +119,6 @@ private:
 };
 
 // Runs the main window until the user exits; the program ends when it returns.
-int runMainWindow(App& app);
+int runMainWindow(App& app, const StartOptions& options = {});
 
 } // namespace panelry

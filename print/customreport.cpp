@@ -2,6 +2,7 @@
 #include "print/customreport.h"
 
 #include "runtime/picture.h"
+#include "runtime/textorder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -272,7 +273,14 @@ QStringList buildCustomQueue(CatalogFile& file, const CustomSortField* sort)
     values.reserve(read.size());
     for (RecordFile::FieldValue& value : read)
         values.push_back(type == FieldType::Text ? std::move(value.text) : amountText(value.number));
-    std::sort(values.begin(), values.end());
+    // Text in its key's order; values that differ only in case stay apart.
+    if (type == FieldType::Text)
+        std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) {
+            const int order = compareNoCase(a, b);
+            return order != 0 ? order < 0 : a < b;
+        });
+    else
+        std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
     return QStringList(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
 }

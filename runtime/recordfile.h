@@ -4,6 +4,7 @@
 // Every operation returns a Status; nothing is remembered as a "last error".
 #pragma once
 
+#include "runtime/picture.h"
 #include "runtime/record.h"
 #include "runtime/status.h"
 
@@ -76,20 +77,25 @@ public:
     // Appends to `out`; after a failed read it holds the values read before it.
     Status readField(int field, FieldScan scan, std::vector<FieldValue>& out);
 
-    // The positions, in physical order, of the records whose fixed-width image
-    // contains a text: exactly the records for which Record::image() of what next()
-    // reads contains it (image().toUpper() and text.toUpper() when ignoring case).
-    // The image is built from each row's stored bytes without filling the buffer,
-    // so a search costs little more than reading the file. The buffer, position()
-    // and a physical scan in progress are left alone.
-    struct ImageSearch {
-        QString text;             // an empty text is in every image
+    // The positions, in physical order, of the records in which one of `fields`,
+    // as a window shows it, contains a text: exactly the records for which
+    // shownText() of what next() reads contains it (both upper-cased when ignoring
+    // case). Each field is searched in the bytes SQLite holds where they stand for
+    // what is shown, so a search costs little more than reading those columns.
+    // The buffer, position() and a physical scan in progress are left alone.
+    struct ShownField {
+        int field = 0;
+        Picture picture;  // a text picture shows the first characters; see shownText()
+    };
+    struct ShownSearch {
+        QString text;             // an empty text is in every record
         bool ignoreCase = false;
         bool skipFirst = false;   // leave out the record physical order reads first
         int zeroField = -1;       // when >= 0: only records whose number field holds 0
+        std::vector<ShownField> fields;
     };
     // Appends to `out`; after a failed read it holds the positions found before it.
-    Status searchImages(const ImageSearch& search, std::vector<qint64>& out);
+    Status searchShown(const ShownSearch& search, std::vector<qint64>& out);
 
     // Chosen fields of every record in one pass, for figures over a whole file.
     // Nothing is decoded that the caller does not ask for: text comes as the
@@ -130,14 +136,29 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// What a window shows of `field`: a number through the picture; a text through
+// it too, so a numeric picture shows the number the text holds (a day number's
+// digits shown as a date).
+QString shownText(const Record& record, int field, const Picture& picture);
+
+// Replacing a record file without ever leaving less than a whole file under its
+// name: build the new file under replacementNameFor(target) (cleared, with the
+// half-made files of killed processes), close it, then replaceRecordFile() moves
+// it into place once nobody holds the target open (32 otherwise; the built file
+// is removed when the move fails).
+QString replacementNameFor(const QString& target);
+Status replaceRecordFile(const QString& built, const QString& target);
+// fsync of a closed file, and of its folder when `folder` is given.
+Status syncFileAndFolder(const QString& path, const QString& folder);
+
 // One condition of a view's filter. Values are always bound parameters.
 struct Condition {
     enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, NotBlank };
     int field = 0;
     Op op = Op::Equal;
     QVariant value;          // text or number; unused for NotBlank
-    // Compare the field upper-cased as text (trailing blanks ignored); a Decimal
-    // field then compares in its text form ("5.00"), the value is upper-cased too.
+    // Compare without regard to case (trailing blanks ignored): text in the
+    // order of the no-case keys; a Decimal field in its text form ("5.00").
     bool upperText = false;
 };
 

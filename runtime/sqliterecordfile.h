@@ -36,9 +36,23 @@ struct RecordFile::Impl {
     Status openConnection(Access mode, bool checkKeys);
     void closeConnection();
     Status checkLayout();
-    Status checkKeys();
+    // What the schema holds beside the table: refused when anything is not ours.
+    struct SchemaCheck {
+        bool keysMissing = false;      // an index of a key is not there
+        std::vector<int> asciiKeys;    // keys still in the form before our collation
+    };
+    Status checkObjects(SchemaCheck& check);
+    Status rebuildAsciiKeys(const std::vector<int>& keys);
     Status prepareStatements();
     Status writable() const;
+    // Around each of our writes: other processes' writers are shut out again as
+    // soon as no transaction of ours is open (see FileLock::shutOutWriters).
+    void beginOwnWrite() { lock.letOwnWriterIn(); }
+    void endOwnWrite()
+    {
+        if (db.isOpen() && sqlite3_get_autocommit(db.get()))
+            lock.shutOutWriters();
+    }
     void stopScan();  // before writes and transaction changes; next() picks up again
 
     void readRow(const sqlite::Statement& row);   // columns: position, fields...

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/sqliteschema.h"
 
+#include "runtime/textorder.h"
+
 #include <QStringList>
 
 namespace panelry::recordsql {
@@ -10,6 +12,16 @@ namespace {
 bool isText(const Schema& schema, int field)
 {
     return schema.fields[size_t(field)].type == FieldType::Text;
+}
+
+// One component of a key, as an index or an ORDER BY names it.
+QString keyTerm(const Schema& schema, const KeyDef& key, int field, NoCaseForm form)
+{
+    QString term = quoted(schema.fields[size_t(field)].name);
+    if (key.noCase && isText(schema, field))
+        term += form == NoCaseForm::Current ? QStringLiteral(" COLLATE ") + QLatin1String(NoCaseCollation)
+                                            : QStringLiteral(" COLLATE NOCASE");
+    return term;
 }
 
 } // namespace
@@ -31,13 +43,12 @@ QString createTable(const Schema& schema)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(schema.table), columns.join(QStringLiteral(", ")));
 }
 
-QString createIndex(const Schema& schema, int key)
+QString createIndex(const Schema& schema, int key, NoCaseForm form)
 {
     const KeyDef& k = schema.keys[size_t(key)];
     QStringList parts;
     for (int field : k.fields)
-        parts << quoted(schema.fields[size_t(field)].name)
-                     + (k.noCase && isText(schema, field) ? QStringLiteral(" COLLATE NOCASE") : QString());
+        parts << keyTerm(schema, k, field, form);
     QString sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                       .arg(quoted(k.name), quoted(schema.table), parts.join(QStringLiteral(", ")));
     if (k.optional)
@@ -68,8 +79,7 @@ QString orderBy(const Schema& schema, int key)
     if (key >= 0) {
         const KeyDef& k = schema.keys[size_t(key)];
         for (int field : k.fields)
-            parts << quoted(schema.fields[size_t(field)].name)
-                         + (k.noCase && isText(schema, field) ? QStringLiteral(" COLLATE NOCASE") : QString());
+            parts << keyTerm(schema, k, field, NoCaseForm::Current);
     }
     parts << QLatin1String(PositionColumn);
     return parts.join(QStringLiteral(", "));

@@ -64,7 +64,10 @@ TEST_F(Browse, LetterButtonsJumpToTheFirstLineAtOrAfterTheLetter)
         const char* expected;
     } cases[] = {
         { "digits only", { { "1 Hundred" }, { "2000 AD" }, { "99 Problems" } }, "A", "99 Problems ()" },
-        { "M when only N", { { "Alpha" }, { "nova" }, { "Nth Man" }, { "Spawn" } }, "M", "Nth Man ()" },
+        { "M when only N", { { "Alpha" }, { "nova" }, { "Nth Man" }, { "Spawn" } }, "M", "nova ()" },
+        { "an accented initial files under its letter", { { "Alpha" }, { "Édition" }, { "Fury" } }, "E",
+            "Édition ()" },
+        { "past an accented initial", { { "Alpha" }, { "Édition" }, { "Fury" } }, "F", "Fury ()" },
         { "lower case counts", { { "alpha" }, { "beta" }, { "gamma" } }, "B", "beta ()" },
         { "K is KA", { { "Alpha" }, { "Kid" }, { "Zap" } }, "KA", "Kid ()" },
     };
@@ -75,8 +78,8 @@ TEST_F(Browse, LetterButtonsJumpToTheFirstLineAtOrAfterTheLetter)
         writeCatalog(path("Example.pnl"), c.entries);
         start();
         click(c.button);
-        EXPECT_EQ(currentLine(), QString::fromLatin1(c.expected));
-        EXPECT_EQ(window->app().catalog.buffer().text(cf::TitleKey), QString::fromLatin1(c.expected));
+        EXPECT_EQ(currentLine(), QString::fromUtf8(c.expected));
+        EXPECT_EQ(window->app().catalog.buffer().text(cf::TitleKey), QString::fromUtf8(c.expected));
         window->finish();
         window.reset();
     }

@@ -214,16 +214,21 @@ void UserDriver::press(const QKeySequence& shortcut)
 
 void UserDriver::chooseMenu(const QString& actionName, Via via)
 {
-    QAction* action = m_window->action(actionName);
+    chooseMenu(*m_window, actionName, via);
+}
+
+void UserDriver::chooseMenu(MainWindow& window, const QString& actionName, Via via)
+{
+    QAction* action = window.action(actionName);
     QMenu* menu = nullptr;
-    for (QMenu* candidate : m_window->menuBar()->findChildren<QMenu*>())
+    for (QMenu* candidate : window.menuBar()->findChildren<QMenu*>())
         if (candidate->actions().contains(action))
             menu = candidate;
     if (!action || !menu) {
         ADD_FAILURE() << "no menu item " << actionName.toStdString();
         return;
     }
-    QMenuBar* bar = m_window->menuBar();
+    QMenuBar* bar = window.menuBar();
     if (via == Via::Mouse) {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
         QApplication::processEvents();
@@ -353,7 +358,7 @@ QStringList UserDriver::tabs() const
     QStringList texts;
     const QTabWidget* sheet = m_window->sheet();
     for (int i = 0; i < sheet->count(); ++i)
-        texts << sheet->tabText(i);
+        texts << shownText(sheet->tabText(i)); // "Tom&&Jerry" shows as "Tom&Jerry"
     return texts;
 }
 

@@ -50,6 +50,8 @@ public:
 
     // --- before the window opens -------------------------------------------------
     QString catalogPath() const { return m_catalog; }
+    // Puts the catalogue elsewhere than the driver's folder (a disk of a test's own).
+    void setCatalogPath(const QString& path) { m_catalog = path; }
     QString path(const QString& name) const { return m_folder.filePath(name); }
     // Writes the catalogue the window opens (placeholder first, keys built).
     void writeCatalog(const std::vector<EntrySpec>& entries) const;
@@ -88,6 +90,8 @@ public:
     // mnemonic, then the item's mnemonic (items without one are reached by Down).
     enum class Via { Mouse, Keys };
     void chooseMenu(const QString& actionName, Via via = Via::Mouse);
+    // The same in any main window (one started over other desktop services).
+    static void chooseMenu(MainWindow& window, const QString& actionName, Via via = Via::Mouse);
     // Runs `answer` on the next modal dialog once it is shown (a queued step: the
     // command that opens it is still running). The answer must close the dialog.
     static void whenDialogOpens(std::function<void(QDialog&)> answer);
