@@ -6,6 +6,7 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
 #include "runtime/boundentry.h"
+#include "runtime/picture.h"
 #include "runtime/textmatch.h"
 
 #include <QCheckBox>
