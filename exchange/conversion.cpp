@@ -143,9 +143,11 @@ Status importFromCsv(const QString& csvPath, const QString& catalogPath, Convers
             return status;
         observer.converted(++count);
     }
-    if (Status status = target.flush(); !status)
+    // The keys are built inside the stream's transaction: the whole import is
+    // one transaction.
+    if (Status status = target.buildKeys(); !status)
         return status;
-    return target.buildKeys();
+    return target.flush();
 }
 
 } // namespace panelry

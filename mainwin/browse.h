@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mainwin/browsequeues.h"
+#include "runtime/record.h"
 
 #include <QSize>
 #include <QString>
@@ -16,8 +17,8 @@ namespace panelry {
 class MainWindow;
 struct LiveEntry;
 
-// List rows of live entries, in their given order.
-RowList rowsOf(const std::vector<LiveEntry>& entries, ShownLine order);
+// The list row of a live entry.
+ListRow rowOf(LiveEntry&& entry, ShownLine order);
 
 // The picture control's size for a picture of `natural` dialog units: each side
 // capped on its own (80 wide, 100 high), proportions not kept.
@@ -31,6 +32,8 @@ public:
 
     // Rows of the lists from the record buffer.
     ListRow rowFromBuffer() const;
+    // A record's line in AllQueue's order (title or publisher line).
+    QString orderLineOf(const Record& record) const;
     void insertQueue(); // the buffer's entry into AllQueue
     void deleteQueue(); // the entry at the file's current position
     void buildTabQueue(); // TabQueue for CurrentText; back to "ALL" when empty

@@ -17,6 +17,7 @@ void BrowseLists::rebuild(RowList rows, ShownLine order, std::vector<QString> ca
 {
     m_model.beginReplace();
     m_tab.clear();
+    m_tabInOrder = true;
     m_all.rebuild(std::move(rows), order);
     m_categories.rebuild(std::move(categories));
     m_artists.rebuild(std::move(artists));
@@ -53,6 +54,7 @@ void BrowseLists::showFind(RowList results)
 {
     m_model.beginReplace();
     m_tab = std::move(results);
+    m_tabInOrder = isInOrder(m_tab, ShownLine::Find);
     m_model.endReplace();
     bindShown(m_tab, ShownLine::Find);
 }
@@ -71,14 +73,30 @@ int BrowseLists::insertQueue(ListRow row)
 
 void BrowseLists::deleteQueue(qint64 pointer)
 {
+    removeRows(m_all.rowsOf(pointer));
+}
+
+void BrowseLists::deleteQueue(qint64 pointer, QStringView line)
+{
+    removeRows(m_all.rowsOf(pointer, line));
+}
+
+void BrowseLists::removeRows(const std::vector<int>& descending)
+{
     const bool shown = allIsActive();
-    for (int index : m_all.rowsOf(pointer)) { // descending, so later indexes stay right
+    for (int index : descending) { // descending, so later indexes stay right
         if (shown)
             m_model.beginRemove(index, index);
         m_all.removeAt(index);
         if (shown)
             m_model.endRemove();
     }
+}
+
+int BrowseLists::findShown(QStringView line) const
+{
+    const bool inOrder = allIsActive() ? m_all.inOrder() : m_tabInOrder;
+    return inOrder ? findLineInOrder(active(), shownLine(), line) : findLine(active(), shownLine(), line);
 }
 
 void BrowseLists::removeFromTab(qint64 pointer)
@@ -114,6 +132,7 @@ bool BrowseLists::buildTabQueue(QStringView category)
     if (shown)
         m_model.beginReplace();
     m_tab = rowsOfCategory(m_all, category);
+    m_tabInOrder = m_all.inOrder();
     if (shown)
         m_model.endReplace();
     return !m_tab.empty();
@@ -123,19 +142,21 @@ int BrowseLists::appendToActive(ListRow row)
 {
     const int at = int(active().size());
     m_model.beginInsert(at);
-    if (allIsActive())
+    if (allIsActive()) {
         m_all.append(std::move(row));
-    else
+    } else {
         m_tab.push_back(std::move(row));
+        m_tabInOrder = false;
+    }
     m_model.endInsert();
     return at;
 }
 
 void BrowseLists::sortAll()
 {
-    // A save inserts its row at the sorted place, so the rows are usually in
-    // order: one comparison a row instead of a sort and a reset of the list.
-    if (m_all.isSorted())
+    // A save inserts its row at the sorted place, so the rows are in order
+    // unless a new entry's line was appended and is still there.
+    if (m_all.inOrder())
         return;
     const bool shown = allIsActive();
     if (shown)

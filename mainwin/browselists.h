@@ -35,7 +35,13 @@ public:
     void showFind(RowList results); // find results by their find line
 
     int insertQueue(ListRow row); // returns the row's index in AllQueue
+    // Removes the rows of a position: every row of it, or given the entry's line
+    // in AllQueue's order, the rows of it that show that line (and any appended
+    // out of order), found without a walk over every row.
     void deleteQueue(qint64 pointer);
+    void deleteQueue(qint64 pointer, QStringView line);
+    // The first row of the shown list whose shown line equals `line`, or -1.
+    int findShown(QStringView line) const;
     // Refills TabQueue from AllQueue; returns false when the category has no rows.
     bool buildTabQueue(QStringView category);
     // Removes the rows of a position from TabQueue (find results are no copy of AllQueue).
@@ -53,9 +59,11 @@ public:
 
 private:
     void bindShown(const RowList& rows, ShownLine shown);
+    void removeRows(const std::vector<int>& descending); // indexes in AllQueue
 
     AllQueue m_all;
     RowList m_tab;
+    bool m_tabInOrder = true; // TabQueue stands in order of the line it is shown by
     TextSet m_categories;
     TextSet m_artists;
     BrowseModel m_model;

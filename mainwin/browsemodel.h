@@ -23,6 +23,9 @@ public:
     ShownLine shown() const { return m_shown; }
     bool isBoundTo(const RowList& rows) const { return m_rows == &rows; }
 
+    // The view asks for the index of every row each time it lays the list out,
+    // so this is no more than a bounds check.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

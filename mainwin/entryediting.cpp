@@ -168,7 +168,7 @@ bool EntryEditing::saveRecord()
     }
     const CatalogRecord edited = file.buffer(); // ChangeRecord
     const qint64 replaced = state.currentPointer;
-    m_window.lists().deleteQueue(replaced);
+    m_window.lists().deleteQueue(replaced, browse.orderLineOf(m_window.currentRecord()));
 
     if (Status s = flagRecord(replaced, true); !s) {
         abandonSave(s, QStringLiteral("Can't Save Panelry"), replaced, edited);
@@ -260,7 +260,7 @@ void EntryEditing::deletePendingAdd()
         (void)file.erase();
     if (begun)
         (void)file.commit();
-    m_window.lists().deleteQueue(pending);
+    m_window.lists().deleteQueue(pending, QString()); // its row shows a blank line, or was appended
     if (state.pendingFind != 0)
         m_window.lists().removeFromTab(pending);
     else if (state.currentText != AllTabText)
@@ -289,7 +289,8 @@ void EntryEditing::deleteEntry()
         return;
     }
     m_window.undo().push_back(row);
-    m_window.lists().deleteQueue(state.currentPointer);
+    m_window.lists().deleteQueue(
+        state.currentPointer, m_window.browse().orderLineOf(m_window.app().catalog.buffer()));
     if (state.pendingFind != 0)
         m_window.lists().removeFromTab(state.currentPointer); // a deleted entry no longer matches
     else if (state.currentText != AllTabText)
@@ -325,11 +326,12 @@ void EntryEditing::undo()
         browse.displaySelection();
         break;
     case UndoRow::Save:
-    case UndoRow::Delete:
-        if (!undoFlags(row))
+    case UndoRow::Delete: {
+        QString producedLine;
+        if (!undoFlags(row, producedLine))
             return; // the row stays for the next try
         if (row.action == UndoRow::Save) {
-            m_window.lists().deleteQueue(row.pointer);
+            m_window.lists().deleteQueue(row.pointer, producedLine);
             state.currentPointer = row.oldPointer;
         }
         reinsertFromBuffer();
@@ -342,6 +344,7 @@ void EntryEditing::undo()
         browse.displaySelection();
         m_window.showTotal();
         break;
+    }
     default:
         break;
     }
@@ -350,7 +353,7 @@ void EntryEditing::undo()
     focusList();
 }
 
-bool EntryEditing::undoFlags(const UndoRow& row)
+bool EntryEditing::undoFlags(const UndoRow& row, QString& producedLine)
 {
     // All of the undo or none of it: a half-undone save would leave the entry
     // live in neither version.
@@ -367,6 +370,7 @@ bool EntryEditing::undoFlags(const UndoRow& row)
     };
     if (Status s = file.get(row.pointer); !s)
         return fail(s, {}); // a record that is gone: nothing to say, nothing to do
+    producedLine = m_window.browse().orderLineOf(file.buffer());
     if (row.action == UndoRow::Save) {
         file.buffer().setNumber(cf::Deleted, 1);
         if (Status s = file.put(); !s)

@@ -45,7 +45,9 @@ private:
     bool addRecord(const CatalogRecord& shown);
     // The entry just added becomes the current one, and undoing removes it.
     void rememberNewEntry(UndoRow row);
-    bool undoFlags(const UndoRow& row);
+    // `producedLine` receives the list line of the version the undone operation
+    // produced (the saved or deleted record), in AllQueue's order.
+    bool undoFlags(const UndoRow& row, QString& producedLine);
     // Rewrites the stored record at `position` with its Deleted flag set to `deleted`.
     Status flagRecord(qint64 position, bool deleted);
     void reinsertFromBuffer();

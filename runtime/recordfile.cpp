@@ -159,6 +159,8 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
     }
     if (s && withKeyCheck)
         s = checkKeys();
+    if (s && withKeyCheck && mode != Access::ReadOnly)
+        ensureListIndexes();
     if (s)
         s = prepareStatements();
     if (!s) {
@@ -234,6 +236,112 @@ Status RecordFile::Impl::checkKeys()
             return Status::error(err::KeysInvalid);
     }
     return Status::success();
+}
+
+bool RecordFile::Impl::listIndexPresent(int index) const
+{
+    sqlite::Statement q;
+    if (!q.prepare(db.get(), QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?1 "
+                                            "COLLATE NOCASE AND tbl_name = ?2 COLLATE NOCASE")))
+        return false;
+    q.bindText(1, schema.listIndexes[size_t(index)].name);
+    q.bindText(2, schema.table);
+    return sqlite3_step(q.get()) == SQLITE_ROW
+        && normalizedSql(q.columnText(0)) == normalizedSql(sql::createListIndex(schema, index));
+}
+
+// A file written before the list indexes existed gets them on its first open;
+// without them (a busy or read-only file) the lists are only slower to build.
+void RecordFile::Impl::ensureListIndexes()
+{
+    for (int i = 0; i < int(schema.listIndexes.size()); ++i) {
+        if (listIndexPresent(i))
+            continue;
+        if (!db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return;
+        Status s = db.exec(sql::dropListIndex(schema, i));
+        if (s)
+            s = db.exec(sql::createListIndex(schema, i));
+        (void)db.exec(s ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    }
+}
+
+namespace {
+
+// Adds in one transaction before bulk keys are considered, and the page cache
+// (KiB, as SQLite's negative cache_size counts) that building indexes in bulk
+// sorts in without spilling to temporary files.
+constexpr qint64 BulkAddRun = 1000;
+constexpr int BulkCacheKiB = 64 * 1024;
+constexpr int DefaultCacheKiB = 2000;
+
+QString cacheSizePragma(int kib)
+{
+    return QStringLiteral("PRAGMA cache_size = -%1").arg(kib);
+}
+
+} // namespace
+
+Status RecordFile::Impl::dropIndexes()
+{
+    for (int k = 0; k < int(schema.keys.size()); ++k)
+        if (Status s = db.exec(sql::dropIndex(schema, k)); !s)
+            return s;
+    for (int i = 0; i < int(schema.listIndexes.size()); ++i)
+        if (Status s = db.exec(sql::dropListIndex(schema, i)); !s)
+            return s;
+    return Status::success();
+}
+
+Status RecordFile::Impl::createIndexes()
+{
+    (void)db.exec(cacheSizePragma(BulkCacheKiB));
+    Status s = Status::success();
+    for (int k = 0; s && k < int(schema.keys.size()); ++k) {
+        s = db.exec(sql::dropIndex(schema, k));
+        if (s)
+            s = db.exec(sql::createIndex(schema, k));
+    }
+    for (int i = 0; s && i < int(schema.listIndexes.size()); ++i) {
+        s = db.exec(sql::dropListIndex(schema, i));
+        if (s)
+            s = db.exec(sql::createListIndex(schema, i));
+    }
+    (void)db.exec(cacheSizePragma(DefaultCacheKiB));
+    return s;
+}
+
+void RecordFile::Impl::noteAdd()
+{
+    if (bulkKeys || keysDropped || sqlite3_get_autocommit(db.get()))
+        return;
+    ++addsInTransaction;
+    // Checked at 1000, 2000, 4000 ... adds: rebuilding costs about what the rows
+    // already in the file cost, so it pays once the run outgrows them.
+    if (addsInTransaction < BulkAddRun || (addsInTransaction & (addsInTransaction - 1)) != 0)
+        return;
+    qint64 last = 0;
+    if (!db.queryInt(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(sql::PositionColumn), sql::quoted(schema.table)),
+            last))
+        return;
+    if (last - addsInTransaction > addsInTransaction)
+        return;
+    stopScan();
+    if (dropIndexes())
+        bulkKeys = true;
+    // A failed drop leaves the indexes kept row by row; the rollback of a
+    // failed transaction brings back any that went.
+}
+
+Status RecordFile::Impl::commitTransaction()
+{
+    if (bulkKeys) {
+        if (Status s = createIndexes(); !s)
+            return s; // still inside the transaction: the caller rolls back
+        bulkKeys = false;
+    }
+    addsInTransaction = 0;
+    return db.exec(QStringLiteral("COMMIT"));
 }
 
 Status RecordFile::Impl::prepareStatements()
@@ -345,6 +453,8 @@ Status RecordFile::create()
                             sql::createTable(d.schema)};
         for (int k = 0; k < int(d.schema.keys.size()); ++k)
             script << sql::createIndex(d.schema, k);
+        for (int i = 0; i < int(d.schema.listIndexes.size()); ++i)
+            script << sql::createListIndex(d.schema, i);
         script << QStringLiteral("COMMIT");
         for (const QString& statement : script) {
             if (!s)
@@ -374,8 +484,12 @@ void RecordFile::close()
         return;
     d.stopScan();
     // A stream is finished; a transaction the caller left open is undone.
-    if (!sqlite3_get_autocommit(d.db.get()))
-        (void)d.db.exec(d.streaming ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!sqlite3_get_autocommit(d.db.get())) {
+        if (!d.streaming || !d.commitTransaction())
+            (void)d.db.exec(QStringLiteral("ROLLBACK"));
+    }
+    d.bulkKeys = false;
+    d.addsInTransaction = 0;
     d.closeConnection();
 }
 
@@ -503,8 +617,10 @@ Status RecordFile::add()
     d.stopScan();
     d.bindFields(d.st.insert);
     Status s = d.stepWrite(d.st.insert);
-    if (s)
+    if (s) {
         d.position = sqlite3_last_insert_rowid(d.db.get());
+        d.noteAdd();
+    }
     return s;
 }
 
@@ -560,10 +676,10 @@ Status RecordFile::append()
     // The keys go until buildKeys; a file closed before then reports 46 when opened.
     if (!d.keysDropped) {
         d.stopScan();
-        for (int k = 0; k < int(d.schema.keys.size()); ++k)
-            if (Status s = d.db.exec(sql::dropIndex(d.schema, k)); !s)
-                return s;
+        if (Status s = d.dropIndexes(); !s)
+            return s;
         d.keysDropped = true;
+        d.bulkKeys = false; // buildKeys() builds them now
     }
     return add();
 }
@@ -581,11 +697,10 @@ Status RecordFile::buildKeys()
     d.stopScan();
     const bool ownTransaction = sqlite3_get_autocommit(d.db.get()) != 0;
     Status s = ownTransaction ? d.db.exec(QStringLiteral("BEGIN IMMEDIATE")) : Status::success();
-    for (int k = 0; s && k < int(d.schema.keys.size()); ++k) {
-        s = d.db.exec(sql::dropIndex(d.schema, k));
-        if (s)
-            s = d.db.exec(sql::createIndex(d.schema, k));
-    }
+    if (s)
+        s = d.createIndexes();
+    if (s)
+        d.bulkKeys = false;
     if (ownTransaction) {
         if (s)
             s = d.db.exec(QStringLiteral("COMMIT"));
@@ -609,6 +724,7 @@ Status RecordFile::stream()
     d.stopScan();
     Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     d.streaming = s.ok();
+    d.addsInTransaction = 0;
     return s;
 }
 
@@ -620,7 +736,7 @@ Status RecordFile::flush()
     if (!d.streaming)
         return Status::success();
     d.stopScan();
-    Status s = d.db.exec(QStringLiteral("COMMIT"));
+    Status s = d.commitTransaction();
     if (s)
         d.streaming = false;
     return s;
@@ -660,6 +776,7 @@ Status RecordFile::begin()
         return Status::success();
     }
     sqlite3_busy_timeout(d.db.get(), 1000);
+    d.addsInTransaction = 0;
     return d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
@@ -669,7 +786,7 @@ Status RecordFile::commit()
     if (!d.db.isOpen())
         return notOpen();
     d.stopScan();
-    return d.db.exec(QStringLiteral("COMMIT"));
+    return d.commitTransaction();
 }
 
 Status RecordFile::rollback()
@@ -680,8 +797,11 @@ Status RecordFile::rollback()
     d.stopScan();
     Status s = d.db.exec(QStringLiteral("ROLLBACK"));
     // Indexes dropped inside the transaction are back; dropped before it, they are not.
-    if (s)
+    if (s) {
         d.keysDropped = !d.checkKeys().ok();
+        d.bulkKeys = false;
+        d.addsInTransaction = 0;
+    }
     return s;
 }
 

@@ -9,8 +9,12 @@
 
 #include <QString>
 #include <QVariant>
+#include <QByteArrayView>
+#include <functional>
 #include <memory>
 #include <vector>
+
+struct sqlite3_stmt;
 
 namespace panelry {
 
@@ -70,9 +74,43 @@ public:
     struct FieldScan {
         bool skipFirst = false;  // leave out the record physical order reads first
         bool skipBlank = false;  // leave out blank values (see Record::isBlank)
+        // With skipBlank, a key whose first component is the field: the values
+        // then come in that key's order (read from its index), so equal values
+        // stand together and a sort of them has little left to do.
+        int key = -1;
     };
     // Appends to `out`; after a failed read it holds the values read before it.
     Status readField(int field, FieldScan scan, std::vector<FieldValue>& out);
+
+    // Several fields of every record without the rest of its row, in the order of
+    // one of the schema's list indexes (its components, then position) or in
+    // physical order. Read from the index itself when the file has it, so opening
+    // a large file never reads its long texts; the order is the same without it.
+    // The buffer, position() and a physical scan in progress are left alone.
+    class ColumnRow {
+    public:
+        qint64 position() const;
+        // The i-th field asked for, as the buffer would hold it after reading it.
+        QString text(int i) const;
+        qint64 number(int i) const;
+        // Its stored UTF-8 bytes, not fitted: for a cheap test or a cache key only.
+        QByteArrayView stored(int i) const;
+
+    private:
+        friend class RecordFile;
+        ColumnRow(sqlite3_stmt* row, const std::vector<const FieldDef*>& defs) : m_row(row), m_defs(defs) {}
+        sqlite3_stmt* m_row;
+        const std::vector<const FieldDef*>& m_defs;
+    };
+    struct ColumnScan {
+        std::vector<int> fields;
+        int listIndex = -1;      // the order of Schema::listIndexes[listIndex]; < 0: physical
+        bool skipFirst = false;  // leave out the record physical order reads first
+    };
+    // Calls `each` for every row; stops at the first failed read and returns it.
+    Status scanColumns(const ColumnScan& scan, const std::function<void(const ColumnRow&)>& each);
+    // Whether the file holds that list index, so scanColumns reads no wide rows.
+    bool hasListIndex(int listIndex) const;
 
     // The positions, in physical order, of the records whose fixed-width image
     // contains a text: exactly the records for which Record::image() of what next()

@@ -32,11 +32,21 @@ struct RecordFile::Impl {
     bool scanActive = false;   // st.scan is stepping
     bool streaming = false;    // stream() opened the transaction
     bool keysDropped = false;  // append() took the indexes away; buildKeys() restores them
+    // A long run of adds inside one transaction drops the indexes and builds them
+    // again in bulk when it commits: far cheaper than keeping them row by row.
+    qint64 addsInTransaction = 0;
+    bool bulkKeys = false;     // the indexes are gone until the transaction ends
 
     Status openConnection(Access mode, bool checkKeys);
     void closeConnection();
     Status checkLayout();
     Status checkKeys();
+    bool listIndexPresent(int index) const;  // and as we would build it
+    void ensureListIndexes();                // builds the missing ones, when it can
+    Status dropIndexes();                    // every key and list index
+    Status createIndexes();                  // every key and list index, in bulk
+    void noteAdd();                          // may switch a long run of adds to bulk keys
+    Status commitTransaction();              // bulk keys rebuilt first
     Status prepareStatements();
     Status writable() const;
     void stopScan();  // before writes and transaction changes; next() picks up again

@@ -18,6 +18,8 @@ QString quoted(const QString& identifier);
 QString createTable(const Schema& schema);
 QString createIndex(const Schema& schema, int key);
 QString dropIndex(const Schema& schema, int key);
+QString createListIndex(const Schema& schema, int index);
+QString dropListIndex(const Schema& schema, int index);
 // For an optional key: "(a <> '' OR b <> 0 ...)", the rows the key holds; the
 // index's WHERE and the view's condition are this same text, so SQLite can use the
 // partial index. Empty for a key that is not optional.
