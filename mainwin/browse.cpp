@@ -71,6 +71,14 @@ void BrowseController::buildTabQueue()
     postTabSelected();
 }
 
+void BrowseController::updateTabQueue(qint64 removed, const ListRow* added)
+{
+    if (m_window.lists().updateTabQueue(m_window.state().currentText, removed, added))
+        return;
+    selectAllTab();
+    postTabSelected();
+}
+
 void BrowseController::postTabSelected()
 {
     QTimer::singleShot(0, m_window.sheet(), [this] { tabSelected(); });

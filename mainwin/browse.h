@@ -37,6 +37,9 @@ public:
     void insertQueue(); // the buffer's entry into AllQueue
     void deleteQueue(); // the entry at the file's current position
     void buildTabQueue(); // TabQueue for CurrentText; back to "ALL" when empty
+    // The same result after AllQueue lost the rows of `removed` (0: none) and
+    // gained `added` (null: none), without walking AllQueue.
+    void updateTabQueue(qint64 removed, const ListRow* added);
     void insertCategory();
     void insertArtist();
     void renameCategories();

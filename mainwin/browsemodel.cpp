@@ -59,6 +59,15 @@ QModelIndex BrowseModel::index(int row, int column, const QModelIndex& parent) c
     return createIndex(row, 0);
 }
 
+void BrowseModel::rowsChanged(int first, int last)
+{
+    if (first > last)
+        return;
+    ++m_changing;
+    emit dataChanged(index(first), index(last), { Qt::DisplayRole, Qt::AccessibleTextRole, PointerRole, KeyTypeRole });
+    --m_changing;
+}
+
 int BrowseModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_rows)

@@ -36,6 +36,8 @@ public:
     void endRemove();
     void beginReplace();
     void endReplace();
+    // Rows first..last show other entries than before; the count is unchanged.
+    void rowsChanged(int first, int last);
     // True while the rows change, including the signals that follow the change
     // (a view moving its current row then is not the user choosing a row).
     bool isChanging() const { return m_changing > 0; }

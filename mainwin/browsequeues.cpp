@@ -130,6 +130,11 @@ void AllQueue::removeAt(int index)
     m_rows.erase(m_rows.begin() + index);
 }
 
+void AllQueue::moveRow(int from, int to, ListRow row)
+{
+    moveWithin(m_rows, from, to, std::move(row));
+}
+
 void AllQueue::clear()
 {
     m_rows.clear();
@@ -190,6 +195,20 @@ RowList rowsOfCategory(const AllQueue& all, QStringView category)
         }
     }
     return rows;
+}
+
+void moveWithin(RowList& rows, int from, int to, ListRow row)
+{
+    if (to > from)
+        std::move(rows.begin() + from + 1, rows.begin() + to + 1, rows.begin() + from);
+    else if (to < from)
+        std::move_backward(rows.begin() + to, rows.begin() + from, rows.begin() + from + 1);
+    rows[size_t(to)] = std::move(row);
+}
+
+int placeAfterEqualLines(const RowList& rows, int sortedRows, ShownLine shown, const ListRow& row)
+{
+    return int(std::upper_bound(rows.begin(), rows.begin() + sortedRows, row, LineLess { shown }) - rows.begin());
 }
 
 int insertBySortKey(RowList& rows, ListRow row)

@@ -60,6 +60,10 @@ public:
     // A row out of order, such as a new entry's blank line at the end.
     void append(ListRow row);
     void removeAt(int index);
+    // Moves the row at `from` to `to` (both indexes of sorted rows, `to` counted
+    // as if the row were gone) and puts `row` in its place.
+    void moveRow(int from, int to, ListRow row);
+    int appended() const { return m_appended; } // the last rows, appended out of order
     // Indexes of the rows of that record position, descending. Given the line
     // the rows show in the list's order, only rows showing it (and those appended
     // out of order) are looked at: a binary search, not a walk over every row.
@@ -80,6 +84,13 @@ private:
 // The rows of AllQueue whose category equals `category`, in AllQueue order,
 // without their category.
 RowList rowsOfCategory(const AllQueue& all, QStringView category);
+
+// Moves the row at `from` to `to` (counted as if the row were gone) and puts
+// `row` there; the rows between shift by one.
+void moveWithin(RowList& rows, int from, int to, ListRow row);
+// Where a row goes among the first `sortedRows` rows, in order of `shown`: after
+// any rows with an equal line.
+int placeAfterEqualLines(const RowList& rows, int sortedRows, ShownLine shown, const ListRow& row);
 
 // Inserts a find result at its sorted place by its find line.
 int insertBySortKey(RowList& rows, ListRow row);

@@ -48,13 +48,18 @@ Status EntryEditing::flagRecord(qint64 position, bool deleted)
     return file.put();
 }
 
-void EntryEditing::reinsertFromBuffer()
+ListRow EntryEditing::reinsertFromBuffer(qint64 replaced, const QString& replacedLine)
 {
     BrowseController& browse = m_window.browse();
-    browse.insertQueue();
+    ListRow row = browse.rowFromBuffer();
+    if (replaced != 0)
+        m_window.lists().replaceQueue(replaced, replacedLine, row);
+    else
+        m_window.lists().insertQueue(row);
     browse.insertCategory();
     browse.insertArtist();
     m_window.fields().setChoices();
+    return row;
 }
 
 bool EntryEditing::addRecord(const CatalogRecord& shown)
@@ -168,10 +173,12 @@ bool EntryEditing::saveRecord()
     }
     const CatalogRecord edited = file.buffer(); // ChangeRecord
     const qint64 replaced = state.currentPointer;
-    m_window.lists().deleteQueue(replaced, browse.orderLineOf(m_window.currentRecord()));
+    // The shown version's row goes once the new version is in the file, in the
+    // same change of the list that brings the new row.
+    const QString replacedLine = browse.orderLineOf(m_window.currentRecord());
 
     if (Status s = flagRecord(replaced, true); !s) {
-        abandonSave(s, QStringLiteral("Can't Save Panelry"), replaced, edited);
+        abandonSave(s, QStringLiteral("Can't Save Panelry"), edited);
         return false;
     }
     row.action = UndoRow::Save;
@@ -189,12 +196,12 @@ bool EntryEditing::saveRecord()
         added = file.commit();
     if (!added) {
         // Committing the flag without the new version would lose the entry.
-        abandonSave(added, QStringLiteral("Can't Add Saved Record"), replaced, edited);
+        abandonSave(added, QStringLiteral("Can't Add Saved Record"), edited);
         return false;
     }
     const qint64 position = file.position();
 
-    reinsertFromBuffer();
+    const ListRow saved = reinsertFromBuffer(replaced, replacedLine);
     QTabWidget* sheet = m_window.sheet();
     if (sheet->tabText(tabIndexOfNumber(state.currentTab)) != state.currentText) {
         // A new category tab came before the shown one, and the texts moved on.
@@ -220,7 +227,7 @@ bool EntryEditing::saveRecord()
             ? state.currentSortKey
             : (byTitle ? record.text(cf::TitleKey) : record.text(cf::ArtistKey));
     } else if (state.currentText != AllTabText) {
-        browse.buildTabQueue();
+        browse.updateTabQueue(replaced, &saved);
     }
     m_window.enableNewAndDuplicate();
     updateUndoButtons();
@@ -228,19 +235,14 @@ bool EntryEditing::saveRecord()
     return true;
 }
 
-void EntryEditing::abandonSave(
-    const Status& status, const QString& caption, qint64 replaced, const CatalogRecord& edited)
+void EntryEditing::abandonSave(const Status& status, const QString& caption, const CatalogRecord& edited)
 {
-    // Nothing of the save stays: the shown version is live again, its row is back
-    // and the buffer still holds what the user typed.
+    // Nothing of the save stays: the shown version is live again, its row never
+    // left the lists, and the buffer still holds what the user typed.
     CatalogFile& file = m_window.app().catalog;
     m_window.checkError(status, caption);
     (void)file.rollback();
-    if (file.get(replaced) && file.buffer().number(cf::Deleted) == 0)
-        reinsertFromBuffer();
     file.buffer() = edited;
-    if (m_window.state().currentText != AllTabText && m_window.state().pendingFind == 0)
-        m_window.browse().buildTabQueue();
     m_window.browse().selectLine(m_window.state().currentSortKey);
 }
 
@@ -264,7 +266,7 @@ void EntryEditing::deletePendingAdd()
     if (state.pendingFind != 0)
         m_window.lists().removeFromTab(pending);
     else if (state.currentText != AllTabText)
-        m_window.browse().buildTabQueue();
+        m_window.browse().updateTabQueue(pending, nullptr);
     m_window.enableNewAndDuplicate();
 }
 
@@ -294,7 +296,7 @@ void EntryEditing::deleteEntry()
     if (state.pendingFind != 0)
         m_window.lists().removeFromTab(state.currentPointer); // a deleted entry no longer matches
     else if (state.currentText != AllTabText)
-        m_window.browse().buildTabQueue();
+        m_window.browse().updateTabQueue(state.currentPointer, nullptr);
     updateUndoButtons();
     BrowseController& browse = m_window.browse();
     const int rows = int(m_window.lists().active().size());
@@ -330,13 +332,12 @@ void EntryEditing::undo()
         QString producedLine;
         if (!undoFlags(row, producedLine))
             return; // the row stays for the next try
-        if (row.action == UndoRow::Save) {
-            m_window.lists().deleteQueue(row.pointer, producedLine);
+        const qint64 replaced = row.action == UndoRow::Save ? row.pointer : 0;
+        if (row.action == UndoRow::Save)
             state.currentPointer = row.oldPointer;
-        }
-        reinsertFromBuffer();
+        const ListRow restored = reinsertFromBuffer(replaced, producedLine);
         if (state.currentText != AllTabText && state.pendingFind == 0)
-            browse.buildTabQueue();
+            browse.updateTabQueue(replaced, &restored);
         state.currentSortKey = row.sortKey;
         state.currentKeyType = row.keyType;
         state.totalEntries = m_window.lists().all().size();
