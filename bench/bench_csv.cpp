@@ -7,6 +7,7 @@
 #include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
 #include "exchange/conversion.h"
+#include "runtime/textorder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,8 +99,10 @@ EquivalentSchema equivalentSchema()
                 out.table = sql.remove(from, to + 1 - from).replace("IF NOT EXISTS ", "") + ";";
             } else if (type == "index") {
                 // The list index orders by position, which the imported table
-                // leaves to its rowid.
-                out.indexes += sql.replace(", position", "") + ";\n";
+                // leaves to its rowid. The shell knows no collation of ours: it
+                // builds the same indexes with SQLite's NOCASE, which costs a
+                // little less than ours, so the floor errs low.
+                out.indexes += sql.replace(", position", "").replace(NoCaseCollation, "NOCASE") + ";\n";
             }
         }
         sqlite3_finalize(st);

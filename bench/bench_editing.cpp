@@ -11,6 +11,7 @@
 #include "mainwin/findcommand.h"
 #include "mainwin/mainwindow.h"
 #include "runtime/sqliteschema.h"
+#include "runtime/sqlitedb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -229,6 +230,7 @@ sqlite3* openForWriting(const EditCopy& copy, benchmark::State& state)
         sqlite3_close(db);
         return nullptr;
     }
+    sqlite::addNoCaseCollation(db); // the keys' own order, as the record file keeps it
     return db;
 }
 

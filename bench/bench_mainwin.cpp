@@ -15,6 +15,7 @@
 #include "mainwin/mainwindowdef.h"
 #include "catalog/catalogrecord.h"
 #include "runtime/sqliteschema.h"
+#include "runtime/sqlitedb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,7 +77,8 @@ void BM_OpenCatalog(benchmark::State& state)
 sqlite3* openBare(benchmark::State& state, const QString& path, int flags)
 {
     sqlite3* db = nullptr;
-    if (path.isEmpty() || sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
+    if (path.isEmpty() || sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK
+        || sqlite::addNoCaseCollation(db) != SQLITE_OK) {
         state.SkipWithError("cannot read the catalogue");
         sqlite3_close(db);
         return nullptr;

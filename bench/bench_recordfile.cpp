@@ -7,6 +7,7 @@
 #include "bench/generator/catalogsynth.h"
 #include "runtime/sqliterecordfile.h"
 #include "runtime/sqliteschema.h"
+#include "runtime/sqlitedb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +129,7 @@ void BM_AddBulkBaseline(benchmark::State& state)
         freshFile(state, path);
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite::addNoCaseCollation(db); // the keys' own order, as the record file keeps it
         const QStringList indexes = indexSqlOf(db);
         state.ResumeTiming();
         sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
@@ -175,6 +177,7 @@ void BM_AddBaseline(benchmark::State& state)
         freshFile(state, path);
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite::addNoCaseCollation(db); // the keys' own order, as the record file keeps it
         state.ResumeTiming();
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, insert.constData(), -1, &st, nullptr);

@@ -53,6 +53,7 @@ struct App {
 
     DesktopServices& desktop;
     QString settingsPath;       // absolute path of Panelry.ini
+    QString installedExample;   // folder of the example installed with the program; empty when none
     Durations durations;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 

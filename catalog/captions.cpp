@@ -96,7 +96,7 @@ QString captionKey(int slot)
 void LoadFieldCaptions(App& app)
 {
     Captions& c = app.captions;
-    const Profile stored = Profile::load(settingsPathOf(app));
+    const Profile stored = loadSettingsFile(app);
     for (int n = 1; n <= CaptionSlots; ++n) {
         c.def[size_t(n)] = defaultCaption(n);
         QString value = stored.value(captionSection(n), captionKey(n), QString());

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalog/lifecycle.h"
 
+#include "catalog/firststart.h"
 #include "catalog/settings.h"
 #include "runtime/daynumber.h"
+#include "runtime/faultadvice.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -23,9 +27,28 @@ QString catalogCaption(const QString& path)
         + QStringLiteral(")");
 }
 
+namespace {
+
+bool pathTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+void tellExampleNotCopied(App& app, const QString& target, const Status& status)
+{
+    app.desktop.message({ QStringLiteral("The example collection could not be copied to %1: %2.\n\n"
+                                         "Panelry starts with a new, empty catalogue instead.")
+                              .arg(QDir::toNativeSeparators(target), status.osText.isEmpty() ? status.describe()
+                                                                                              : status.osText),
+        QStringLiteral("Example Collection"), MessageIcon::Warning, button::Ok, button::Ok });
+}
+
+} // namespace
+
 StartUpChoice chooseStartUpCatalog(App& app, const StepReport& report)
 {
-    StartUpChoice choice { storedCatalogPath(app), false };
+    StartUpChoice choice { storedCatalogPath(app) };
     if (!choice.catalogPath.isEmpty())
         return choice;
     choice.catalogPath = ExampleFileName;
@@ -36,9 +59,32 @@ StartUpChoice chooseStartUpCatalog(App& app, const StepReport& report)
         return choice;
     }
     choice.catalogPath = NewFileName;
+    if (pathTaken(NewFileName))
+        return choice;
+    if (!app.installedExample.isEmpty()) {
+        const QString target = userDataFolder();
+        const bool made = !pathTaken(QDir(target).filePath(ExampleFileName));
+        const ExampleCopy copy = copyInstalledExample(app.installedExample, target);
+        if (copy.status) {
+            choice.catalogPath = copy.catalogPath;
+            choice.notice = made ? StartUpNotice::ExampleCopy : StartUpNotice::None;
+            return choice;
+        }
+        tellExampleNotCopied(app, target, copy.status);
+    }
     createCatalogFile(app, choice.catalogPath, report);
-    choice.createdNewFile = true;
+    choice.notice = StartUpNotice::NewFile;
     return choice;
+}
+
+QString exampleCopyNotice(const QString& path)
+{
+    return QStringLiteral("Welcome to Panelry.\n\n"
+                          "Panelry has opened a copy of its example collection, with its cover pictures, made for "
+                          "you in\n%1\n\n"
+                          "Change it as you like, or use File > New Panelry File to start a catalogue of your own. "
+                          "Each time Panelry starts, it opens the last catalogue you used.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 void createCatalogFile(App& app, const QString& path, const StepReport& report)
@@ -75,11 +121,10 @@ bool isBlankStored(QByteArrayView bytes)
 // addressing table over the stored bytes, as this runs once per entry.
 class DistinctTexts {
 public:
-    DistinctTexts() : m_slots(64) {}
+    DistinctTexts(const RecordFile& file, int field) : m_file(file), m_field(field), m_slots(64) {}
 
-    const QString& text(const RecordFile::ColumnRow& row, int column)
+    const QString& text(QByteArrayView bytes)
     {
-        const QByteArrayView bytes = row.stored(column);
         const std::string_view key(bytes.data(), size_t(bytes.size()));
         size_t at = std::hash<std::string_view> {}(key) & (m_slots.size() - 1);
         while (m_slots[at].used) {
@@ -89,10 +134,10 @@ public:
         }
         if (2 * (m_used + 1) > m_slots.size()) {
             grow();
-            return text(row, column);
+            return text(bytes);
         }
         ++m_used;
-        m_slots[at] = { true, std::string(key), row.text(column) };
+        m_slots[at] = { true, std::string(key), m_file.textOf(m_field, bytes) };
         return m_slots[at].text;
     }
 
@@ -126,6 +171,8 @@ private:
         }
     }
 
+    const RecordFile& m_file;
+    int m_field;
     std::vector<Slot> m_slots; // a power of two, at most half used
     size_t m_used = 0;
 };
@@ -141,24 +188,26 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const 
         report(begun, caption);
 
     enum Column { TitleKey, Category, Artist, Deleted, Title, ArtistKey };
-    RecordFile::ColumnScan scan { { cf::TitleKey, cf::Category, cf::Artist, cf::Deleted, cf::Title }, ListLinesIndex,
-        true }; // the placeholder: never listed, never removed
+    RecordFile::ColumnScan scan { .fields = { cf::TitleKey, cf::Category, cf::Artist, cf::Deleted, cf::Title },
+        .skipFirst = true, // the placeholder: never listed, never removed
+        .listIndex = ListLinesIndex };
     if (sink.publisherLines)
         scan.fields.push_back(cf::ArtistKey);
-    DistinctTexts categories, artists;
+    DistinctTexts categories(file, cf::Category), artists(file, cf::Artist);
     std::vector<qint64> dead;
-    const Status read = file.scanColumns(scan, [&](const RecordFile::ColumnRow& row) {
-        if (row.number(Deleted) != 0 || isBlankStored(row.stored(Title))) {
+    const Status read = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
+        if (row.number(Deleted) != 0 || isBlankStored(row.bytes(Title))) {
             dead.push_back(row.position());
             return;
         }
-        LiveEntry entry { row.position(), row.text(TitleKey), sink.publisherLines ? row.text(ArtistKey) : QString(),
-            categories.text(row, Category) };
+        LiveEntry entry { row.position(), file.textOf(cf::TitleKey, row.bytes(TitleKey)),
+            sink.publisherLines ? file.textOf(cf::ArtistKey, row.bytes(ArtistKey)) : QString(),
+            categories.text(row.bytes(Category)) };
         if (sink.take)
             sink.take(std::move(entry));
         else
             result.entries.push_back(std::move(entry));
-        artists.text(row, Artist);
+        artists.text(row.bytes(Artist));
     });
     if (!read)
         report(read, QStringLiteral("Can't Read Panelry File"));
@@ -192,13 +241,14 @@ OpenedCatalog openAndPurge(App& app, const QString& path, const StepReport& repo
     file.close();
     file.setName(rtrimmed(path));
     result.open = file.open();
+    if (!result.open)
+        return result;
     (void)storeCatalogPath(app, path); // tells the user itself when it fails
-    if (result.open)
-        static_cast<PurgeResult&>(result) = purgeDeadRecords(file, report, sink);
+    static_cast<PurgeResult&>(result) = purgeDeadRecords(file, report, sink);
     return result;
 }
 
-QString cannotOpenMessage(const QString& path, const Status& status)
+QString cannotOpenMessage(const QString& path, const Status& status, const QString& whatNow)
 {
     QString reason;
     switch (status.code) {
@@ -210,10 +260,16 @@ QString cannotOpenMessage(const QString& path, const Status& status)
         reason = QStringLiteral("another program is using it");
         break;
     case err::AccessDenied:
-        reason = QStringLiteral("you are not allowed to open it for writing");
+        reason = status.sysErrno == EROFS ? QStringLiteral("it lies on a disk that can only be read")
+                                          : QStringLiteral("you are not allowed to open it for writing");
         break;
     case err::InvalidRecordDeclaration:
-        reason = QStringLiteral("it is not a Panelry catalogue file");
+        // A FIFO, device or folder says what it is.
+        reason = status.isForeignObjects()
+            ? QStringLiteral("it holds objects Panelry does not make (such as triggers, views or other tables), "
+                             "which could change or delete entries; the file was left as it is")
+            : status.osText.isEmpty() ? QStringLiteral("it is not a Panelry catalogue file")
+                                      : status.osText;
         break;
     case err::KeysInvalid:
         reason = QStringLiteral("its keys are damaged");
@@ -222,10 +278,14 @@ QString cannotOpenMessage(const QString& path, const Status& status)
         reason = QStringLiteral("the file could not be read");
         break;
     }
-    return QStringLiteral("The catalogue file \"%1\" could not be opened: %2 (%3).\n\n"
-                          "The list stays empty until a file is open. Use File > Open Panelry File to choose "
-                          "another file, or File > New Panelry File to start a new one.")
-        .arg(QFileInfo(rtrimmed(path)).absoluteFilePath(), reason, status.describe());
+    const QString remedy = faultRemedy(status);
+    const QString advice = !whatNow.isEmpty()
+        ? whatNow
+        : QStringLiteral("The list stays empty until a file is open. Use File > Open Panelry File to choose "
+                         "another file, or File > New Panelry File to start a new one.");
+    return QStringLiteral("The catalogue file \"%1\" could not be opened: %2 (%3).\n\n%4%5")
+        .arg(QFileInfo(rtrimmed(path)).absoluteFilePath(), reason, status.describe(),
+            remedy.isEmpty() ? QString() : remedy + QStringLiteral("\n\n"), advice);
 }
 
 } // namespace panelry

@@ -29,13 +29,26 @@ inline const QString SaveAsTitle = QStringLiteral("Save Panelry File As ...");
 // then " (", the path without trailing blanks, ")".
 QString catalogCaption(const QString& path);
 
+// What the user is told once the file chosen at start is open.
+enum class StartUpNotice {
+    None,
+    NewFile, // "Newfile.pnl" was made
+    ExampleCopy, // a copy of the installed example was made in the user's data folder
+};
+
 struct StartUpChoice {
     QString catalogPath;
-    bool createdNewFile = false; // the new-file notice is due
+    StartUpNotice notice = StartUpNotice::None;
 };
-// Finds the file to open at start: the remembered one, else "Example.pnl" when it
-// opens, else a new "Newfile.pnl". Leaves the catalogue file closed.
+// Finds the file to open at start: the remembered one; else "Example.pnl" in the
+// working folder when it opens; else an existing "Newfile.pnl" there (never
+// replaced: it may hold entries); else a copy of the installed example in the
+// user's data folder (an existing copy is opened as it is); else a new
+// "Newfile.pnl". Leaves the catalogue file closed.
 StartUpChoice chooseStartUpCatalog(App& app, const StepReport& report);
+
+// The notice after a copy of the example was opened: where it is and what next.
+QString exampleCopyNotice(const QString& path);
 
 // Creates `path` empty (replacing a file of that name), adds the placeholder
 // record stamped with the current moment, and closes it again.
@@ -73,12 +86,14 @@ struct OpenedCatalog : PurgeResult {
     Status open; // the open itself; the file is not open when this failed
 };
 
-// Opens `path` for reading and writing (others may only read), remembers it, and
-// purges it (purgeDeadRecords).
+// Opens `path` for reading and writing (others may only read), purges it
+// (purgeDeadRecords) and remembers it; a file that did not open is not
+// remembered, so the next start does not try it again.
 OpenedCatalog openAndPurge(App& app, const QString& path, const StepReport& report, const LiveEntrySink& sink = {});
 
 // A message for a catalogue file that could not be opened: names the file, the
-// reason and what the user can do.
-QString cannotOpenMessage(const QString& path, const Status& status);
+// reason and what the user can do (`whatNow`; by default the advice for an empty
+// window).
+QString cannotOpenMessage(const QString& path, const Status& status, const QString& whatNow = {});
 
 } // namespace panelry

@@ -81,11 +81,39 @@ Status storeCatalogPath(App& app, const QString& path)
     return s;
 }
 
-void reportSettingsNotSaved(App& app, const Status& status, const QString& consequence)
+namespace {
+
+QString reasonOf(const Status& status)
 {
     QString reason = status.describe();
     if (status.code != err::FileSystemError && !status.osText.isEmpty())
         reason = status.osText + QStringLiteral(" - ") + reason;
+    return reason;
+}
+
+} // namespace
+
+Profile loadSettingsFile(App& app)
+{
+    Status status;
+    Profile profile = Profile::load(settingsPathOf(app), &status);
+    if (status)
+        return profile;
+    MessageRequest request;
+    request.caption = QStringLiteral("Settings Not Read");
+    request.icon = MessageIcon::Warning;
+    request.text = QStringLiteral("Panelry could not read its settings file\n%1\n\nReason: %2\n\n"
+                                  "Panelry starts with the default field names and does not open the catalogue "
+                                  "last used by itself; the file is left as it is. Move it away or delete it to "
+                                  "let Panelry keep its settings again.")
+                       .arg(QDir::toNativeSeparators(settingsPathOf(app)), reasonOf(status));
+    (void)app.desktop.message(request);
+    return {};
+}
+
+void reportSettingsNotSaved(App& app, const Status& status, const QString& consequence)
+{
+    const QString reason = reasonOf(status);
     MessageRequest request;
     request.caption = QStringLiteral("Settings Not Saved");
     request.icon = MessageIcon::Warning;

@@ -31,6 +31,11 @@ Status writeSettings(const QString& path, const std::vector<ProfileEntry>& entri
 QString storedCatalogPath(const App& app);
 Status storeCatalogPath(App& app, const QString& path); // tells the user when it fails
 
+// The whole settings file, read once. When it is there but cannot be read (too
+// big, no regular file, no permission), tells the user and gives an empty profile:
+// the defaults.
+Profile loadSettingsFile(App& app);
+
 // Tells the user that the settings file could not be written, why, and what
 // that means for them (`consequence`, one sentence).
 void reportSettingsNotSaved(App& app, const Status& status, const QString& consequence);

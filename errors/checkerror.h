@@ -11,7 +11,8 @@
 namespace panelry {
 
 // Shows ten spaces and the runtime's error text under `caption` (the step that
-// failed, e.g. "Can't Add Comic") when `status` is an error.
+// failed, e.g. "Can't Add Comic") when `status` is an error; for a fault of the
+// disk, the system's reason and what to do follow.
 void CheckError(DesktopServices& desktop, const Status& status, const QString& caption);
 
 } // namespace panelry

@@ -3,8 +3,13 @@
 
 #include "exchange/csvreader.h"
 #include "exchange/csvwriter.h"
+#include "runtime/outsidefile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <array>
+#include <cerrno>
+#include <unistd.h>
 
 namespace panelry {
 
@@ -60,7 +65,34 @@ void AssignRecord(Record& to, const Record& from)
     }
 }
 
-Status exportToCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer)
+Status conversionCancelled()
+{
+    return Status::fromErrno(ECANCELED);
+}
+
+bool isCancelled(const Status& status)
+{
+    return status.code == err::FileSystemError && status.osCode == ECANCELED;
+}
+
+namespace {
+
+// Replacing a file that is no file (a FIFO, a device, a folder) is refused: the
+// user named something else than they meant.
+Status replaceable(const QString& target)
+{
+    if (!QFileInfo::exists(target))
+        return Status::success();
+    return checkRegularPath(target);
+}
+
+void discard(const QString& path)
+{
+    ::unlink(QFile::encodeName(path).constData());
+    ::unlink(QFile::encodeName(path + QStringLiteral("-journal")).constData());
+}
+
+Status writeCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer)
 {
     CatalogFile source;
     CsvWriter target(catalogSchema());
@@ -84,6 +116,7 @@ Status exportToCsv(const QString& catalogPath, const QString& csvPath, Conversio
         return status;
     // A read-only source has nothing to bracket; whatever stream() answers changes nothing.
     (void)source.stream();
+    const qint64 total = source.records();
     observer.started();
 
     quint32 count = 0;
@@ -97,14 +130,18 @@ Status exportToCsv(const QString& catalogPath, const QString& csvPath, Conversio
         AssignRecord(comma, source.buffer());
         if (status = target.write(comma); !status)
             return status;
+        observer.advanced(qint64(count) + 1, total, true);
         observer.converted(++count);
+        if (observer.cancelled())
+            return conversionCancelled();
     }
     (void)source.flush();
-    // The last block is written here: a full disk shows now, and must not pass as success.
-    return target.flush();
+    // The last block is written and synced here: a full disk shows now, and must
+    // not pass as success.
+    return target.sync();
 }
 
-Status importFromCsv(const QString& csvPath, const QString& catalogPath, ConversionObserver& observer)
+Status buildCatalogue(const QString& csvPath, const QString& built, ConversionObserver& observer)
 {
     CsvReader source(catalogSchema());
     CatalogFile target;
@@ -121,7 +158,7 @@ Status importFromCsv(const QString& csvPath, const QString& catalogPath, Convers
 
     if (Status status = source.open(csvPath); !status)
         return status;
-    target.setName(catalogPath);
+    target.setName(built);
     if (Status status = target.create(); !status)
         return status;
     if (Status status = target.open(); !status)
@@ -141,13 +178,48 @@ Status importFromCsv(const QString& csvPath, const QString& catalogPath, Convers
         AssignRecord(target.buffer(), comma);
         if (status = target.append(); !status)
             return status;
+        observer.advanced(source.bytesRead(), source.size(), false);
         observer.converted(++count);
+        if (observer.cancelled())
+            return conversionCancelled();
     }
     // The keys are built inside the stream's transaction: the whole import is
     // one transaction.
     if (Status status = target.buildKeys(); !status)
         return status;
     return target.flush();
+}
+
+} // namespace
+
+Status exportToCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer)
+{
+    if (Status status = replaceable(csvPath); !status)
+        return status;
+    const QString built = replacementNameFor(csvPath);
+    if (Status status = writeCsv(catalogPath, built, observer); !status) {
+        discard(built);
+        return status;
+    }
+    if (::rename(QFile::encodeName(built).constData(), QFile::encodeName(csvPath).constData()) != 0) {
+        const int e = errno;
+        discard(built);
+        return Status::fromErrno(e);
+    }
+    (void)syncFileAndFolder(csvPath, QFileInfo(csvPath).absolutePath());
+    return Status::success();
+}
+
+Status importFromCsv(const QString& csvPath, const QString& catalogPath, ConversionObserver& observer)
+{
+    if (Status status = replaceable(catalogPath); !status)
+        return status;
+    const QString built = replacementNameFor(catalogPath);
+    if (Status status = buildCatalogue(csvPath, built, observer); !status) {
+        discard(built);
+        return status;
+    }
+    return replaceRecordFile(built, catalogPath);
 }
 
 } // namespace panelry

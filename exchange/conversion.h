@@ -15,23 +15,36 @@ namespace panelry {
 // the same fields; GivenTo and DateGiven are left blank and ListByStars 0.
 void AssignRecord(Record& to, const Record& from);
 
-// What a window shows while a conversion runs.
+// What a window shows while a conversion runs, and how it stops one.
 class ConversionObserver {
 public:
     virtual ~ConversionObserver() = default;
     virtual void started() { } // both files are open; the records follow
     virtual void recordRead() { } // a record of the source is about to be converted
+    // How far the source is read, before converted(): records of a catalogue
+    // (`inRecords`), else bytes of a comma-delimited file.
+    virtual void advanced(qint64 /*done*/, qint64 /*total*/, bool /*inRecords*/) { }
     virtual void converted(quint32 /*count*/) { } // records written so far
+    // Asked after every record: true ends the conversion, and the target stays
+    // as it was before it began.
+    virtual bool cancelled() const { return false; }
 };
+
+// What a conversion that was cancelled returns ("Operation canceled").
+Status conversionCancelled();
+bool isCancelled(const Status& status);
 
 // Every record of the catalogue, whatever its Deleted flag, in record-number order.
 // The catalogue is opened read-only, so the one open in the main window can be
-// exported. An existing comma-delimited file is replaced.
+// exported. The comma-delimited file is written beside its name and renamed into
+// place when complete, so an existing one is replaced only by a whole new one.
 Status exportToCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer);
 
 // A new catalogue with one record per line, the first line becoming the first
-// record; an existing file at `catalogPath` is replaced (callers ask first). The
-// records are appended without key upkeep and the keys are built once at the end.
+// record. It is built beside `catalogPath` and renamed into place when complete
+// (callers ask before replacing a file): on any failure, cancel or kill, a file
+// that was there is left untouched. The records are appended without key upkeep
+// and the keys are built once at the end.
 Status importFromCsv(const QString& csvPath, const QString& catalogPath, ConversionObserver& observer);
 
 } // namespace panelry

@@ -12,8 +12,14 @@ namespace panelry {
 void ToCSV(App& app);
 void FromCSV(App& app);
 
+// Where the conversions' file dialogs start: the file last converted, else the
+// folder of the catalogue open in the main window, where the user's files are.
+QString conversionStartPath(const App& app);
+
 // The conversions' own error check: nothing when `status` is a success, otherwise
-// a message box "Error: " + the runtime's text with one OK button. Returns the code.
-int CheckConversionError(DesktopServices& desktop, const Status& status);
+// a message box "Error: " + the runtime's text (the system's reason for a fault
+// of the disk, and what to do) with one OK button; `keptFile`, when given, is
+// named as left unchanged. Returns the code.
+int CheckConversionError(DesktopServices& desktop, const Status& status, const QString& keptFile = {});
 
 } // namespace panelry

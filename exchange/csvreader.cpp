@@ -253,6 +253,16 @@ void CsvReader::deliver(Record& record)
     }
 }
 
+qint64 CsvReader::bytesRead() const
+{
+    return m_device ? m_device->pos() - (m_buffer.size() - m_pos) : 0;
+}
+
+qint64 CsvReader::size() const
+{
+    return m_device && !m_device->isSequential() ? m_device->size() : 0;
+}
+
 Status CsvReader::read(Record& record)
 {
     while (m_device && !m_fileEnded) {

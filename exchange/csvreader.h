@@ -42,6 +42,10 @@ public:
     // ignored. Lines holding nothing but blanks are skipped.
     Status read(Record& record);
 
+    // Bytes of the source taken so far, and its size (0 when unknown).
+    qint64 bytesRead() const;
+    qint64 size() const;
+
 private:
     enum class State { BeforeField, Quoted, QuoteSeen, Unquoted, AfterValue };
     enum class LineEnd { Line, File };

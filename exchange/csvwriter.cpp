@@ -3,6 +3,9 @@
 
 #include "exchange/fileopen.h"
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace panelry {
 
 namespace {
@@ -97,14 +100,30 @@ Status CsvWriter::flush()
 {
     if (!m_device)
         return Status::success();
+    // The device keeps only a text; the errno of the write that failed says what
+    // to do about it (a full disk), so it is taken right after the call.
+    const auto failure = [this] {
+        const int e = errno;
+        return e != 0 ? Status::fromErrno(e) : deviceError(*m_device);
+    };
+    errno = 0;
     if (!m_pending.isEmpty()) {
         const qint64 written = m_device->write(m_pending);
         if (written != m_pending.size())
-            return deviceError(*m_device);
+            return failure();
         m_pending.resize(0); // keeps the block's capacity
     }
     if (auto* file = qobject_cast<QFileDevice*>(m_device); file && !file->flush())
-        return deviceError(*file);
+        return failure();
+    return Status::success();
+}
+
+Status CsvWriter::sync()
+{
+    if (Status s = flush(); !s)
+        return s;
+    if (m_device == &m_file && ::fsync(m_file.handle()) != 0)
+        return Status::fromErrno(errno);
     return Status::success();
 }
 

@@ -33,6 +33,8 @@ public:
 
     Status write(const Record& record);
     Status flush();
+    // flush(), then onto the disk itself (fsync) for a file: a full disk shows here.
+    Status sync();
     void close();
 
     // One line, CR LF included.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/fileopen.h"
 
+#include "runtime/outsidefile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +11,17 @@ namespace panelry {
 
 Status openFile(QFile& file, const QString& path, FileOpenMode mode)
 {
+    if (mode == FileOpenMode::Read) {
+        OutsideFile source;
+        if (Status s = source.open(path); !s)
+            return s;
+        const int fd = source.release();
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return deviceError(file);
+        }
+        return Status::success();
+    }
     const QByteArray native = QFile::encodeName(path);
     const int flags = mode == FileOpenMode::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
     int fd;

@@ -11,7 +11,7 @@
 namespace panelry {
 
 enum class FileOpenMode {
-    Read,
+    Read, // a file from outside: opened without blocking, and only a regular file
     Replace, // create, or truncate an existing file
 };
 

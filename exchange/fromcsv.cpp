@@ -3,6 +3,7 @@
 #include "exchange/csvconvert.h"
 #include "exchange/progresswindow.h"
 #include "exchange/targetname.h"
+#include "runtime/outsidefile.h"
 
 #include <QFileInfo>
 
@@ -29,6 +30,13 @@ bool mayReplace(App& app, const QString& source, const QString& target)
     }
     if (!QFileInfo::exists(target))
         return true;
+    if (const Status regular = checkRegularPath(target); !regular) {
+        tell(app.desktop,
+            QStringLiteral("%1 cannot be replaced by the new catalogue: %2. Rename the .CSV file or move it "
+                           "to another folder, then convert again.")
+                .arg(target, regular.osText.isEmpty() ? regular.describe() : regular.osText));
+        return false;
+    }
     // Compared by name first: probing the lock of a file this process has open
     // would drop the database's own locks on it.
     if (app.catalog.isOpen() && sameFile(app.catalog.name(), target)) {
@@ -61,14 +69,18 @@ void FromCSV(App& app)
 {
     ProgressWindow progress(app.desktop, fromCsvProgressWindow(), ProgressWindow::Sound::None);
     const auto chosen = app.desktop.openFile({ QStringLiteral("Select File to Convert from .CSV"),
-        QStringLiteral("Comma-Delimited|*.CSV|ALL|*.*"), app.csvSourceName });
+        QStringLiteral("Comma-Delimited|*.CSV|ALL|*.*"), conversionStartPath(app) });
     if (!chosen)
         return;
     app.csvSourceName = *chosen;
     const QString target = targetName(app.csvSourceName, QStringLiteral("PNL"));
     if (!mayReplace(app, app.csvSourceName, target))
         return;
-    CheckConversionError(app.desktop, importFromCsv(app.csvSourceName, target, progress));
+    const bool replacing = QFileInfo::exists(target);
+    const Status imported = importFromCsv(app.csvSourceName, target, progress);
+    // Cancelled: the user knows, and the target is as it was.
+    if (!isCancelled(imported))
+        CheckConversionError(app.desktop, imported, replacing ? target : QString());
 }
 
 } // namespace panelry

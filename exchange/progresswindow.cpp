@@ -1,31 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/progresswindow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPushButton>
 
 namespace panelry {
 
 namespace {
 
 constexpr int PaintIntervalMs = 40;
+constexpr int BarSteps = 1000;
 
 WindowDef progressWindow(const QString& name, const QString& title)
 {
     WindowDef def;
     def.name = name;
     def.title = title;
-    def.width = 107;
-    def.height = 33;
-    // 24 units wide would cut the last digit of a six-digit count; the field runs on
-    // to the window's edge instead.
+    // Wider and taller than the counter alone needs: the estimate of the whole,
+    // the bar and Cancel stand below and beside it.
+    def.width = 170;
+    def.height = 62;
+    // 24 units wide would cut the last digit of a six-digit count.
     ControlDef counter = control(ControlKind::Display, QStringLiteral("Count"), QStringLiteral("0"), 74, 12, 31, 12);
     counter.picture = QStringLiteral("n8");
+    ControlDef bar = control(ControlKind::Progress, QStringLiteral("Bar"), {}, 4, 27, 162, 10);
+    bar.minimum = 0;
+    bar.maximum = BarSteps;
     def.controls = {
         control(ControlKind::Text, QStringLiteral("CountPrompt"), QStringLiteral("Converting Record #:"), 4, 13),
         counter,
+        control(ControlKind::Text, QStringLiteral("Total"), {}, 106, 13, 62, 10),
+        bar,
+        control(ControlKind::Button, QStringLiteral("Cancel"), QStringLiteral("Cancel"), 60, 42, 50, 14),
     };
     return def;
 }
+
+// The close box asks for the same as Cancel; the window itself closes when the
+// conversion has stopped.
+class CancellingDialog : public QDialog {
+public:
+    CancellingDialog(QWidget* parent, bool& cancelled)
+        : QDialog(parent)
+        , m_cancelled(cancelled)
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        m_cancelled = true;
+        event->ignore();
+    }
+    void reject() override { m_cancelled = true; } // Escape
+
+private:
+    bool& m_cancelled;
+};
 
 } // namespace
 
@@ -45,27 +77,56 @@ const WindowDef& fromCsvProgressWindow()
 ProgressWindow::ProgressWindow(DesktopServices& desktop, const WindowDef& def, Sound sound)
     : m_desktop(desktop)
     , m_sound(sound)
-    , m_dialog(desktop.parentWindow())
+    , m_dialog(new CancellingDialog(desktop.parentWindow(), m_cancelled))
 {
-    const BuiltWindow built = buildWindow(m_dialog, def, [&desktop] { desktop.beep(); });
-    m_dialog.setObjectName(def.name);
-    m_dialog.setWindowTitle(def.title);
-    m_dialog.setWindowModality(Qt::ApplicationModal);
+    const BuiltWindow built = buildWindow(*m_dialog, def, [&desktop] { desktop.beep(); });
+    m_dialog->setObjectName(def.name);
+    m_dialog->setWindowTitle(def.title);
+    m_dialog->setWindowModality(Qt::ApplicationModal);
     m_counter = built.get<QLabel>(QStringLiteral("Count"));
+    m_total = built.get<QLabel>(QStringLiteral("Total"));
+    m_bar = built.get<QProgressBar>(QStringLiteral("Bar"));
+    if (m_bar) {
+        m_bar->setValue(0);
+        m_bar->setTextVisible(false);
+    }
+    if (auto* cancel = built.get<QPushButton>(QStringLiteral("Cancel"))) {
+        cancel->setAutoDefault(false);
+        QObject::connect(cancel, &QPushButton::clicked, m_dialog, [this] { m_cancelled = true; });
+    }
     m_counterPicture = Picture::fromString(u"n8").value_or(Picture::text(8));
+}
+
+ProgressWindow::~ProgressWindow()
+{
+    delete m_dialog;
 }
 
 void ProgressWindow::started()
 {
-    m_dialog.show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_dialog->show();
+    showNow();
     m_sincePaint.start();
+}
+
+void ProgressWindow::showNow()
+{
+    // User input too: Cancel and the close box must be heard while the
+    // conversion runs. The window is application modal, so nothing else is.
+    QCoreApplication::processEvents();
 }
 
 void ProgressWindow::recordRead()
 {
     if (m_sound == Sound::BeepPerRecord)
         m_desktop.beep();
+}
+
+void ProgressWindow::advanced(qint64 done, qint64 total, bool inRecords)
+{
+    m_done = done;
+    m_sourceTotal = total;
+    m_inRecords = inRecords;
 }
 
 void ProgressWindow::converted(quint32 count)
@@ -75,10 +136,22 @@ void ProgressWindow::converted(quint32 count)
         m_counter->setText(m_counterPicture.format(qint64(count)).trimmed());
     // The window is repainted a few dozen times a second, not per record: painting
     // 100,000 times would cost more than the conversion.
-    if (m_sincePaint.elapsed() >= PaintIntervalMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_sincePaint.restart();
+    if (m_sincePaint.elapsed() < PaintIntervalMs)
+        return;
+    if (m_sourceTotal > 0 && m_done > 0) {
+        const qint64 done = std::min(m_done, m_sourceTotal);
+        if (m_bar)
+            m_bar->setValue(int(done * BarSteps / m_sourceTotal));
+        if (m_total) {
+            // A comma-delimited file's records are estimated from the bytes read.
+            const qint64 whole = m_inRecords
+                ? m_sourceTotal
+                : std::max<qint64>(count, qint64(double(count) * double(m_sourceTotal) / double(done) + 0.5));
+            m_total->setText((m_inRecords ? QStringLiteral("of %1") : QStringLiteral("of about %1")).arg(whole));
+        }
     }
+    showNow();
+    m_sincePaint.restart();
 }
 
 } // namespace panelry

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The small window that counts the records of a running conversion.
+// The small window that counts the records of a running conversion, shows how
+// far through the source it is, and stops it on Cancel or its close box.
 #pragma once
 
 #include "exchange/conversion.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 
 namespace panelry {
 
@@ -22,20 +24,30 @@ class ProgressWindow : public ConversionObserver {
 public:
     enum class Sound { None, BeepPerRecord };
     ProgressWindow(DesktopServices& desktop, const WindowDef& def, Sound sound);
+    ~ProgressWindow() override;
 
     void started() override;
     void recordRead() override;
+    void advanced(qint64 done, qint64 total, bool inRecords) override;
     void converted(quint32 count) override;
+    bool cancelled() const override { return m_cancelled; }
 
-    QDialog& dialog() { return m_dialog; }
+    QDialog& dialog() { return *m_dialog; }
 
 private:
+    void showNow();
+
     DesktopServices& m_desktop;
     Sound m_sound;
-    QDialog m_dialog;
+    QDialog* m_dialog = nullptr; // owned; its close box cancels
     QLabel* m_counter = nullptr;
+    QLabel* m_total = nullptr;
+    QProgressBar* m_bar = nullptr;
     Picture m_counterPicture;
     QElapsedTimer m_sincePaint;
+    qint64 m_done = 0, m_sourceTotal = 0;
+    bool m_inRecords = false;
+    bool m_cancelled = false;
 };
 
 } // namespace panelry

@@ -4,13 +4,15 @@
 #include "exchange/progresswindow.h"
 #include "exchange/targetname.h"
 
+#include <QFileInfo>
+
 namespace panelry {
 
 void ToCSV(App& app)
 {
     ProgressWindow progress(app.desktop, toCsvProgressWindow(), ProgressWindow::Sound::BeepPerRecord);
     const auto chosen = app.desktop.openFile({ QStringLiteral("Select File to Convert to .CSV"),
-        QStringLiteral("Panelry|*.PNL|ALL|*.*"), app.csvSourceName });
+        QStringLiteral("Panelry|*.PNL|ALL|*.*"), conversionStartPath(app) });
     if (!chosen)
         return;
     app.csvSourceName = *chosen;
@@ -24,7 +26,17 @@ void ToCSV(App& app)
             QStringLiteral("Convert To .CSV"), MessageIcon::Warning, button::Ok, button::Ok });
         return;
     }
-    CheckConversionError(app.desktop, exportToCsv(app.csvSourceName, target, progress));
+    const bool replacing = QFileInfo::exists(target);
+    const Status exported = exportToCsv(app.csvSourceName, target, progress);
+    if (exported.isForeignObjects()) {
+        app.desktop.message({ QStringLiteral("%1 cannot be converted: it holds objects Panelry does not make (such "
+                                             "as triggers, views or other tables). The file was left as it is.")
+                                  .arg(app.csvSourceName),
+            QStringLiteral("Convert To .CSV"), MessageIcon::Warning, button::Ok, button::Ok });
+        return;
+    }
+    if (!isCancelled(exported))
+        CheckConversionError(app.desktop, exported, replacing ? target : QString());
 }
 
 } // namespace panelry

@@ -19,9 +19,9 @@
 
 namespace panelry {
 
-QSize fittedPictureSize(QSize natural)
+QSize fittedPictureSize(QSize natural, QSize limit)
 {
-    return { std::min(natural.width(), PictureMaxWidth), std::min(natural.height(), PictureMaxHeight) };
+    return { std::min(natural.width(), limit.width()), std::min(natural.height(), limit.height()) };
 }
 
 BrowseController::BrowseController(MainWindow& window)
@@ -103,7 +103,7 @@ void BrowseController::renameCategories()
 {
     const auto& categories = m_window.lists().categories().items();
     for (size_t n = 0; n < categories.size(); ++n)
-        m_window.sheet()->setTabText(int(n) + 1, categories[n]);
+        m_window.sheet()->setTabText(int(n) + 1, literalText(categories[n]));
 }
 
 void BrowseController::deleteCategory()
@@ -137,7 +137,7 @@ void BrowseController::rebuildCategoryTabs()
         delete page;
     }
     for (const QString& category : m_window.lists().categories().items())
-        sheet->addTab(new QWidget, category);
+        sheet->addTab(new QWidget, literalText(category));
     bar->setVisible(shown);
 }
 
@@ -163,6 +163,16 @@ void BrowseController::selectLine(const QString& line)
     const int row = m_window.lists().findShown(line);
     if (row >= 0)
         selectRow(row);
+}
+
+void BrowseController::selectPointer(qint64 pointer)
+{
+    const RowList& rows = m_window.lists().active();
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].pointer == pointer) {
+            selectRow(int(row));
+            return;
+        }
 }
 
 int BrowseController::selectedRow() const
@@ -225,7 +235,9 @@ void BrowseController::fitPicture()
     if (!image)
         return;
     const DialogUnits& du = m_window.built().units;
-    image->resize(du.toPixelsX(PictureStartWidth), du.toPixelsY(PictureStartHeight));
+    const QSize area = m_window.pictureArea();
+    image->resize(du.toPixelsX(std::min(PictureStartWidth, area.width())),
+        du.toPixelsY(std::min(PictureStartHeight, area.height())));
 
     // A relative path is the catalogue folder's (see storablePicturePath).
     const QString stored = m_window.app().catalog.buffer().text(cf::GraphicFile);
@@ -236,7 +248,7 @@ void BrowseController::fitPicture()
     if (picture.isNull())
         picture = noImagePicture();
     const QSize natural(int(du.fromPixelsX(picture.width())), int(du.fromPixelsY(picture.height())));
-    const QSize fitted = fittedPictureSize(natural);
+    const QSize fitted = fittedPictureSize(natural, area);
     m_window.state().iWidth = fitted.width();
     m_window.state().iHeight = fitted.height();
     const QSize pixels(du.toPixelsX(fitted.width()), du.toPixelsY(fitted.height()));
@@ -255,7 +267,7 @@ void BrowseController::tabSelected()
     MainState& state = m_window.state();
     QTabWidget* sheet = m_window.sheet();
     const int index = sheet->currentIndex();
-    const QString text = sheet->tabText(index);
+    const QString text = shownText(sheet->tabText(index));
     if (state.pendingFind != 0 && dropFindTab && tabIndexOfNumber(state.pendingFind) != index)
         dropFindTab();
     state.currentTab = tabNumberOfIndex(index);
@@ -300,7 +312,9 @@ void BrowseController::rowSelected()
     const int row = selectedRow();
     if (row < 0 || row >= int(m_window.lists().active().size()))
         return;
-    state.newSortKey = m_window.lists().active()[size_t(row)].line(m_window.lists().shownLine());
+    const ListRow& clicked = m_window.lists().active()[size_t(row)];
+    state.newSortKey = clicked.line(m_window.lists().shownLine());
+    const qint64 clickedPointer = clicked.pointer;
     if (state.pendingAdd != 0) {
         if (!m_window.app().catalog.buffer().isBlank(cf::Title))
             state.pendingAdd = 0;
@@ -309,6 +323,9 @@ void BrowseController::rowSelected()
     }
     if (state.recordChanged && saveRecord)
         saveRecord();
+    // Discarding or saving may rebuild the tab's list: the entry shown is still
+    // the one the user clicked.
+    selectPointer(clickedPointer);
     displaySelection();
     state.newSortKey.clear();
 }
@@ -331,10 +348,15 @@ void BrowseController::orderToggled(bool byPublisher)
     }
     BrowseLists& lists = m_window.lists();
     lists.rebuildAll(std::move(rows), orderLine());
+    if (state.fileOpen) {
+        // The purge took the versions the undo list would bring back.
+        m_window.undo().clear();
+        m_window.setEnabled({ "Undo", "EntryUndo" }, false);
+    }
 
     QTabWidget* sheet = m_window.sheet();
     state.currentTab = tabNumberOfIndex(sheet->currentIndex());
-    const QString text = sheet->tabText(sheet->currentIndex());
+    const QString text = shownText(sheet->tabText(sheet->currentIndex()));
     if (text != AllTabText) {
         state.currentText = text;
         lists.showTab();

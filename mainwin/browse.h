@@ -20,11 +20,12 @@ struct LiveEntry;
 // The list row of a live entry.
 ListRow rowOf(LiveEntry&& entry, ShownLine order);
 
-// The picture control's size for a picture of `natural` dialog units: each side
-// capped on its own (80 wide, 100 high), proportions not kept.
-QSize fittedPictureSize(QSize natural);
 inline constexpr int PictureStartWidth = 60, PictureStartHeight = 80;
 inline constexpr int PictureMaxWidth = 80, PictureMaxHeight = 100;
+// The picture control's size for a picture of `natural` dialog units: each side
+// capped on its own (80 wide, 100 high, or less where the picture's area of the
+// form is smaller), proportions not kept.
+QSize fittedPictureSize(QSize natural, QSize limit = { PictureMaxWidth, PictureMaxHeight });
 
 class BrowseController {
 public:
@@ -53,6 +54,7 @@ public:
     void selectAllTab(); // selects "ALL" without running the handler
     void selectRow(int row); // selects a row without running the handler
     void selectLine(const QString& line); // the first row showing `line`, if any
+    void selectPointer(qint64 pointer); // the row of that record position, if any
     int selectedRow() const;
 
     // Handlers.

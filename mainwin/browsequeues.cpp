@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/browsequeues.h"
 
+#include "runtime/textorder.h"
+
 #include <QSet>
 #include <algorithm>
 #include <cstring>
@@ -69,11 +71,13 @@ bool equalPadded(QStringView a, QStringView b)
 
 namespace {
 
+// The list stands in the order of the no-case keys, so it shows entries in the
+// order a report prints them.
 struct LineLess {
     ShownLine shown;
     bool operator()(const ListRow& a, const ListRow& b) const
     {
-        return comparePadded(a.line(shown), b.line(shown)) < 0;
+        return compareNoCase(a.line(shown), b.line(shown)) < 0;
     }
 };
 
@@ -82,19 +86,20 @@ struct LineThenPointerLess {
     ShownLine shown;
     bool operator()(const ListRow& a, const ListRow& b) const
     {
-        const int c = comparePadded(a.line(shown), b.line(shown));
+        const int c = compareNoCase(a.line(shown), b.line(shown));
         return c < 0 || (c == 0 && a.pointer < b.pointer);
     }
 };
 
-// Rows whose line equals `line`, in a list in order of that line.
+// Rows whose line sorts equal to `line` (the same line among them), in a list in
+// order of that line.
 std::pair<RowList::const_iterator, RowList::const_iterator> equalLines(
     RowList::const_iterator begin, RowList::const_iterator end, ShownLine shown, QStringView line)
 {
     const auto first = std::lower_bound(begin, end, line,
-        [shown](const ListRow& r, QStringView l) { return comparePadded(r.line(shown), l) < 0; });
+        [shown](const ListRow& r, QStringView l) { return compareNoCase(r.line(shown), l) < 0; });
     const auto last = std::upper_bound(first, end, line,
-        [shown](QStringView l, const ListRow& r) { return comparePadded(l, r.line(shown)) < 0; });
+        [shown](QStringView l, const ListRow& r) { return compareNoCase(l, r.line(shown)) < 0; });
     return { first, last };
 }
 
@@ -284,8 +289,8 @@ void TextSet::rebuild(std::vector<QString> texts)
 
 int letterOf(QStringView line)
 {
-    const QChar first = line.isEmpty() ? QChar(u' ') : line.front();
-    return int(first.toUpper().unicode()) - 64;
+    // The letter the list files the line under, so that "É" jumps with "E".
+    return int(filingLetter(line)) - 64;
 }
 
 int rowForLetter(const RowList& rows, ShownLine shown, int letter)
@@ -307,7 +312,8 @@ int findLine(const RowList& rows, ShownLine shown, QStringView line)
 int findLineInOrder(const RowList& rows, ShownLine shown, QStringView line)
 {
     const auto [first, last] = equalLines(rows.begin(), rows.end(), shown, line);
-    return first == last ? -1 : int(first - rows.begin());
+    const auto found = std::find_if(first, last, [&](const ListRow& r) { return equalPadded(r.line(shown), line); });
+    return found == last ? -1 : int(found - rows.begin());
 }
 
 bool isInOrder(const RowList& rows, ShownLine shown)

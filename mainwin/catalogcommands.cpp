@@ -22,24 +22,52 @@ void CatalogCommands::report(const Status& status, const QString& caption)
     m_window.checkError(status, caption);
 }
 
-bool CatalogCommands::startUp()
+void CatalogCommands::tellCannotOpen(const QString& path, const Status& status, const QString& whatNow)
 {
-    const StartUpChoice choice
-        = chooseStartUpCatalog(m_window.app(), [this](const Status& s, const QString& c) { report(s, c); });
+    m_window.app().desktop.message({ cannotOpenMessage(path, status, whatNow),
+        QStringLiteral("Can't Open Panelry File"), MessageIcon::Warning, button::Ok, button::Ok });
+}
+
+StartUpNotice CatalogCommands::startUp(const QString& givenFile)
+{
+    App& app = m_window.app();
+    if (!givenFile.isEmpty()) {
+        app.catalog.close();
+        app.catalog.setName(givenFile);
+        const Status opened = app.catalog.open();
+        app.catalog.close();
+        if (opened) {
+            m_window.state().catalogPath = givenFile;
+            return StartUpNotice::None;
+        }
+        tellCannotOpen(givenFile, opened,
+            QStringLiteral("Panelry opens the catalogue it opens when no file is named instead."));
+    }
+    const StartUpChoice choice = chooseStartUpCatalog(app, [this](const Status& s, const QString& c) { report(s, c); });
     m_window.state().catalogPath = choice.catalogPath;
-    if (choice.createdNewFile)
+    if (choice.notice == StartUpNotice::NewFile)
         m_window.enableNewAndDuplicate();
-    return choice.createdNewFile;
+    return choice.notice;
 }
 
 void CatalogCommands::openCatalog()
+{
+    (void)openCatalog(Failure::Tell);
+}
+
+Status CatalogCommands::tryOpenCatalog()
+{
+    return openCatalog(Failure::Quiet);
+}
+
+Status CatalogCommands::openCatalog(Failure failure)
 {
     MainState& state = m_window.state();
     App& app = m_window.app();
     BrowseLists& lists = m_window.lists();
     BrowseController& browse = m_window.browse();
 
-    m_window.setWindowTitle(catalogCaption(state.catalogPath));
+    m_window.setWindowTitle(literalTitle(catalogCaption(state.catalogPath)));
     state.currentText = AllTabText;
     state.currentTab = AllTabNumber;
     m_window.enableNewAndDuplicate();
@@ -61,10 +89,8 @@ void CatalogCommands::openCatalog()
         app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); },
         { [&rows](LiveEntry&& entry) { rows.push_back(rowOf(std::move(entry), ShownLine::Title)); }, false });
     state.fileOpen = opened.open.ok();
-    if (!opened.open) {
-        app.desktop.message({ cannotOpenMessage(state.catalogPath, opened.open),
-            QStringLiteral("Can't Open Panelry File"), MessageIcon::Warning, button::Ok, button::Ok });
-    }
+    if (!opened.open && failure == Failure::Tell)
+        tellCannotOpen(state.catalogPath, opened.open);
 
     lists.rebuild(std::move(rows), ShownLine::Title, std::move(opened.categories), std::move(opened.artists));
     browse.rebuildCategoryTabs();
@@ -81,6 +107,7 @@ void CatalogCommands::openCatalog()
     }
     browse.displaySelection();
     m_window.redisplay();
+    return opened.open;
 }
 
 void CatalogCommands::newFile()
@@ -104,16 +131,32 @@ void CatalogCommands::openFile()
     const auto chosen = app.desktop.openFile({ OpenFileTitle, CatalogFilter, state.catalogPath });
     if (!chosen)
         return;
+    const QString previous = state.catalogPath;
+    const bool hadOneOpen = state.fileOpen;
     state.catalogPath = *chosen;
     app.catalog.close();
-    openCatalog();
+    const Status opened = tryOpenCatalog();
+    if (opened)
+        return;
+    // Not a catalogue (a CSV chosen through ALL, say), or locked: the user
+    // goes on in the catalogue they had.
+    QString whatNow;
+    if (hadOneOpen) {
+        state.catalogPath = previous;
+        if (tryOpenCatalog())
+            whatNow = QStringLiteral("The catalogue you had open, \"%1\", is open again.")
+                          .arg(QFileInfo(rtrimmed(previous)).absoluteFilePath());
+    }
+    tellCannotOpen(*chosen, opened, whatNow);
 }
 
 void CatalogCommands::saveAs()
 {
     MainState& state = m_window.state();
     App& app = m_window.app();
-    const QString start = state.changeFile.isEmpty() ? QFileInfo(state.catalogPath).absolutePath() : state.changeFile;
+    // The open catalogue's folder, even when an earlier Save As went elsewhere and
+    // another catalogue has been opened since.
+    const QString start = QFileInfo(state.catalogPath).absolutePath();
     const auto chosen = app.desktop.saveFile({ SaveAsTitle, CatalogFilter, start });
     if (!chosen)
         return;

@@ -4,6 +4,8 @@
 // New, Open and Save As.
 #pragma once
 
+#include "catalog/lifecycle.h"
+
 #include <QString>
 
 namespace panelry {
@@ -15,15 +17,24 @@ class CatalogCommands {
 public:
     explicit CatalogCommands(MainWindow& window);
 
-    // Finds or creates the file to open; true when a new file was created.
-    bool startUp();
+    // Chooses the file to open at start: `givenFile` (named on the command line)
+    // when it opens, else as the start always does (chooseStartUpCatalog).
+    // Returns what the user is to be told once it is open.
+    StartUpNotice startUp(const QString& givenFile = {});
+    // OpenCatalog on CatalogPath. When the file does not open, the lists stay
+    // empty and the user is told why.
     void openCatalog();
+    // The same, telling nothing: the caller tells the user what it makes of it.
+    Status tryOpenCatalog();
     void newFile();
     void openFile();
     void saveAs();
 
 private:
     void report(const Status& status, const QString& caption);
+    void tellCannotOpen(const QString& path, const Status& status, const QString& whatNow = {});
+    enum class Failure { Tell, Quiet };
+    Status openCatalog(Failure failure);
 
     MainWindow& m_window;
 };

@@ -16,13 +16,16 @@
 #include "print/customreport.h"
 #include "print/labels.h"
 #include "print/sortedreports.h"
+#include "stats/statswindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QListView>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QMouseEvent>
 
 namespace panelry {
 
@@ -64,6 +67,7 @@ Procedures Procedures::standard()
     p.viewGraphic = ViewGraphic;
     p.newFileOpened = NewFileOpened;
     p.pressAdd = PressAdd;
+    p.collectionStatistics = CollectionStatistics;
     return p;
 }
 
@@ -91,26 +95,41 @@ void Dispatch::runThenSave(const Procedures::Procedure& procedure)
     (void)m_window.editing().saveRecord();
 }
 
-void Dispatch::onAction(const char* name, std::function<void()> handler)
+bool Dispatch::prepare(Before before)
 {
-    if (QAction* action = m_window.action(QString::fromLatin1(name)))
-        connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    if (!m_window.fields().commitFocused())
+        return false;
+    if (before == Before::Keep)
+        m_window.editing().keepTypedEntry();
+    return true;
 }
 
-void Dispatch::onButton(const char* name, std::function<void()> handler)
+void Dispatch::onAction(const char* name, std::function<void()> handler, Before before)
+{
+    if (QAction* action = m_window.action(QString::fromLatin1(name)))
+        connect(action, &QAction::triggered, this, [this, before, handler = std::move(handler)] {
+            if (prepare(before))
+                handler();
+        });
+}
+
+void Dispatch::onButton(const char* name, std::function<void()> handler, Before before)
 {
     if (auto* button = qobject_cast<QAbstractButton*>(m_window.control(QString::fromLatin1(name))))
-        connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });
+        connect(button, &QAbstractButton::clicked, this, [this, before, handler = std::move(handler)] {
+            if (prepare(before))
+                handler();
+        });
 }
 
 void Dispatch::connectMenus()
 {
     CatalogCommands& files = m_window.files();
-    onAction("FileNew", [&files] { files.newFile(); });
-    onAction("FileOpen", [&files] { files.openFile(); });
-    onAction("FileSaveAs", [&files] { files.saveAs(); });
-    onAction("ConvertToCSV", [this] { run(m_procedures.toCsv); });
-    onAction("ConvertFromCSV", [this] { run(m_procedures.fromCsv); });
+    onAction("FileNew", [&files] { files.newFile(); }, Before::Keep);
+    onAction("FileOpen", [&files] { files.openFile(); }, Before::Keep);
+    onAction("FileSaveAs", [&files] { files.saveAs(); }, Before::Keep);
+    onAction("ConvertToCSV", [this] { run(m_procedures.toCsv); }, Before::Keep);
+    onAction("ConvertFromCSV", [this] { run(m_procedures.fromCsv); }, Before::Keep);
     onAction("FileExit", [this] { emit m_window.exitRequested(); });
 
     EntryEditing& editing = m_window.editing();
@@ -145,9 +164,13 @@ void Dispatch::connectMenus()
         },
         [this] { m_window.find().findCommand(); },
     };
+    // New clears the fields and Find shows another entry; the others read the
+    // entry as typed (Duplicate copies it, unsaved edits and all).
+    const Before before[] = { Before::Keep, Before::Commit, Before::Commit, Before::Commit, Before::Commit,
+        Before::Keep };
     for (size_t i = 0; i < std::size(pairs); ++i) {
-        onAction(pairs[i].first, commands[i]);
-        onButton(pairs[i].second, commands[i]);
+        onAction(pairs[i].first, commands[i], before[i]);
+        onButton(pairs[i].second, commands[i], before[i]);
     }
 
     onAction("GraphicView", [this] { runThenSave(m_procedures.viewGraphic); });
@@ -164,9 +187,14 @@ void Dispatch::connectMenus()
     for (auto it = m_procedures.reports.cbegin(); it != m_procedures.reports.cend(); ++it) {
         const QString name = it.key();
         if (QAction* action = m_window.action(name))
-            connect(action, &QAction::triggered, this, [this, name] { runReport(name); });
+            connect(action, &QAction::triggered, this, [this, name] {
+                if (prepare(Before::Keep))
+                    runReport(name);
+            });
     }
-    onAction("CustomReport", [this] { runCustomReport(); });
+    onAction("CustomReport", [this] { runCustomReport(); }, Before::Keep);
+    // The statistics count what is in the file: a changed entry is kept first.
+    onAction("CollectionStatistics", [this] { runStatistics(); }, Before::Keep);
     onAction("CustomFields", [this] { runCustomNames(); });
 
     DesktopServices& desktop = m_window.app().desktop;
@@ -182,18 +210,63 @@ void Dispatch::connectControls()
 {
     BrowseController& browse = m_window.browse();
     connect(m_window.sheet(), &QTabWidget::currentChanged, this, [&browse] { browse.tabSelected(); });
+    // The changed entry is kept before the tab bar acts on a press or key, as
+    // the tabs may move when the save adds a category.
+    m_window.sheet()->tabBar()->installEventFilter(this);
     for (int letter = 1; letter <= 26; ++letter)
-        onButton(letterName(letter).toLatin1().constData(), [&browse, letter] { browse.letterChosen(letter); });
+        onButton(letterName(letter).toLatin1().constData(), [&browse, letter] { browse.letterChosen(letter); },
+            Before::Keep);
     QListView* list = m_window.entryList();
+    // A click on a row moves the focus first, which completes the field left.
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [&browse] { browse.rowSelected(); });
     // The model is rebound, never replaced, so the selection model stays the same.
     list->installEventFilter(this);
     if (auto* order = qobject_cast<QCheckBox*>(m_window.control(QStringLiteral("ListByStars"))))
-        connect(order, &QCheckBox::clicked, this, [&browse](bool checked) { browse.orderToggled(checked); });
+        connect(order, &QCheckBox::clicked, this, [this, order, &browse](bool checked) {
+            // The entry is kept in the order it was shown in.
+            if (!prepare(Before::Keep)) {
+                const QSignalBlocker quiet(order);
+                order->setChecked(!checked);
+                return;
+            }
+            browse.orderToggled(checked);
+        });
+}
+
+bool Dispatch::keepBeforeTabBar(QEvent* event)
+{
+    QTabBar* bar = m_window.sheet()->tabBar();
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (!press && event->type() != QEvent::KeyPress)
+        return false;
+    const int under = press ? bar->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint()) : -1;
+    if (press && under < 0)
+        return false;
+    const QString text = under >= 0 ? bar->tabText(under) : QString();
+    const QStringList before = tabTexts();
+    if (!prepare(Before::Keep))
+        return true;
+    if (!press || tabTexts() == before)
+        return false;
+    // The save moved the tabs: the press meant the tab that showed `text`.
+    const int now = tabTexts().indexOf(text);
+    if (now >= 0)
+        m_window.sheet()->setCurrentIndex(now);
+    return true;
+}
+
+QStringList Dispatch::tabTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < m_window.sheet()->count(); ++i)
+        texts << m_window.sheet()->tabText(i);
+    return texts;
 }
 
 bool Dispatch::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_window.sheet()->tabBar())
+        return keepBeforeTabBar(event);
     if (watched == m_window.entryList() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const char* command = key == Qt::Key_Insert ? "EntryNew" : key == Qt::Key_Delete ? "EntryDelete" : nullptr;
@@ -222,6 +295,23 @@ void Dispatch::runCustomReport()
         m_window.files().openCatalog();
 }
 
+void Dispatch::runStatistics()
+{
+    if (!m_window.state().fileOpen || !m_window.app().catalog.isOpen()) {
+        m_window.app().desktop.message({ QStringLiteral("No catalogue file is open, so there is nothing to count.\n\n"
+                                                        "Use File > Open Panelry File to choose a file."),
+            QStringLiteral("Collection Statistics"), MessageIcon::Warning, button::Ok, button::Ok });
+        return;
+    }
+    if (!m_procedures.collectionStatistics)
+        return;
+    FindCommand& find = m_window.find();
+    m_procedures.collectionStatistics(m_window.app(),
+        [&find](const QString& tabText, const std::vector<qint64>& positions, qint64 selected) {
+            find.showResults(tabText, positions, selected);
+        });
+}
+
 void Dispatch::runCustomNames()
 {
     run(m_procedures.customNames);
@@ -237,7 +327,7 @@ void Dispatch::fieldPrintMenu()
     const QMap<QString, QString> texts = FieldPrintMenu(m_window.app());
     for (auto it = texts.cbegin(); it != texts.cend(); ++it)
         if (QAction* action = m_window.action(it.key()))
-            action->setText(it.value());
+            action->setText(literalText(it.value()));
 }
 
 void Dispatch::showPrompts()
@@ -245,7 +335,7 @@ void Dispatch::showPrompts()
     const App& app = m_window.app();
     for (int slot = 1; slot <= CaptionSlots; ++slot) {
         const QString name = QStringLiteral("FC%1").arg(slot);
-        m_window.built().setPromptText(name, app.captions.fc[size_t(slot)]);
+        m_window.built().setPromptText(name, literalText(app.captions.fc[size_t(slot)]));
         if (QWidget* prompt = m_window.control(name))
             prompt->adjustSize();
     }

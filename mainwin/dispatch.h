@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace panelry {
 
@@ -20,6 +21,9 @@ struct Procedures {
     using Procedure = std::function<void(App&)>;
     Procedure splashWindow, aboutWindow, commentWindow, songsWindow, viewGraphic, newFileOpened, pressAdd;
     Procedure customNames, customOptions, toCsv, fromCsv;
+    // The statistics window, given how to list entries in the main window.
+    using ShowEntries = std::function<void(const QString&, const std::vector<qint64>&, qint64)>;
+    std::function<void(App&, const ShowEntries&)> collectionStatistics;
     // Reports and label stocks by menu item name ("JustTitleReport", "Avery5160", ...).
     QHash<QString, Procedure> reports;
 
@@ -43,14 +47,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a command needs of the entry being typed before it runs: the focused
+    // field taken into the buffer (every command), and for those that take the
+    // user elsewhere, the changed entry kept (EntryEditing::keepTypedEntry).
+    enum class Before { Commit, Keep };
+    bool prepare(Before before);
+    // Keeps the changed entry before the tab bar acts; true when it ate the event.
+    bool keepBeforeTabBar(QEvent* event);
+    QStringList tabTexts() const;
     void connectMenus();
     void connectControls();
-    void onAction(const char* name, std::function<void()> handler);
-    void onButton(const char* name, std::function<void()> handler);
+    void onAction(const char* name, std::function<void()> handler, Before before = Before::Commit);
+    void onButton(const char* name, std::function<void()> handler, Before before = Before::Commit);
     void run(const Procedures::Procedure& procedure);
     void runThenSave(const Procedures::Procedure& procedure);
     void runReport(const QString& name);
     void runCustomReport();
+    void runStatistics();
     void runCustomNames();
     void fieldPrintMenu();
     void showPrompts();

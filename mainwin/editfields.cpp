@@ -120,6 +120,25 @@ void EditFields::store(const EditFieldDef& def)
     }
 }
 
+bool EditFields::commitFocused()
+{
+    // Tool buttons, letters and the tab bar take no focus, and a shortcut leaves
+    // it where it is: the field being typed in may never be left before a command.
+    QWidget* focus = m_window.focusWidget();
+    if (!focus)
+        return true;
+    for (const EditFieldDef& def : editFields()) {
+        QWidget* widget = widgetOf(def.field);
+        if (auto* entry = qobject_cast<BoundEntry*>(widget); entry && entry == focus)
+            return !entry->isModified() || entry->complete();
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && (combo == focus || combo->lineEdit() == focus)) {
+            store(def);
+            return true;
+        }
+    }
+    return true;
+}
+
 void EditFields::setChoices()
 {
     const BrowseLists& lists = m_window.lists();

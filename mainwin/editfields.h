@@ -24,6 +24,13 @@ public:
     // The drop-downs' choices from CategoryQueue and ArtistQueue.
     void setChoices();
     QWidget* widgetOf(int field) const;
+    // Takes what the focused field shows into the buffer, as leaving it would.
+    // False when the field refused it (the user heard why); the command that
+    // asked should not go on with the old value.
+    bool commitFocused();
+
+    // What a field taking the focus does; also for the field that had it already.
+    void fieldTookFocus();
 
     // Shown when a field takes the focus while the catalogue has no entries.
     std::function<void()> pressAdd;
@@ -33,7 +40,6 @@ protected:
 
 private:
     void store(const EditFieldDef& def);
-    void fieldTookFocus();
     void fieldEdited();
 
     MainWindow& m_window;

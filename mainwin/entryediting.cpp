@@ -8,6 +8,7 @@
 #include "runtime/daynumber.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QListView>
 #include <QTabWidget>
@@ -88,8 +89,14 @@ bool EntryEditing::addRecord(const CatalogRecord& shown)
     const int row = m_window.lists().appendToActive(std::move(blank));
     m_window.browse().selectRow(row);
     m_window.browse().displaySelection();
-    if (QWidget* title = m_window.fields().widgetOf(cf::Title))
-        title->setFocus();
+    if (QWidget* title = m_window.fields().widgetOf(cf::Title)) {
+        // A title that kept the focus gets no focus event, yet the new entry is
+        // as touched as if it had.
+        if (title->hasFocus())
+            m_window.fields().fieldTookFocus();
+        else
+            title->setFocus();
+    }
     return true;
 }
 
@@ -155,6 +162,21 @@ void EntryEditing::saveEntry()
     m_window.browse().displaySelection();
 }
 
+void EntryEditing::keepTypedEntry()
+{
+    MainState& state = m_window.state();
+    if (!state.fileOpen || state.pendingFind != 0)
+        return;
+    if (state.pendingAdd != 0) {
+        saveEntry(); // without a title, the pending entry goes
+        return;
+    }
+    // Only a real change makes a version: a field merely visited does not.
+    if (state.recordChanged && !m_window.lists().all().empty()
+        && !(m_window.app().catalog.buffer() == m_window.currentRecord()))
+        saveEntry();
+}
+
 bool EntryEditing::saveRecord()
 {
     MainState& state = m_window.state();
@@ -203,7 +225,7 @@ bool EntryEditing::saveRecord()
 
     const ListRow saved = reinsertFromBuffer(replaced, replacedLine);
     QTabWidget* sheet = m_window.sheet();
-    if (sheet->tabText(tabIndexOfNumber(state.currentTab)) != state.currentText) {
+    if (shownText(sheet->tabText(tabIndexOfNumber(state.currentTab))) != state.currentText) {
         // A new category tab came before the shown one, and the texts moved on.
         ++state.currentTab;
         const QSignalBlocker quiet(sheet);
@@ -281,6 +303,8 @@ void EntryEditing::deleteEntry()
     }
     if (m_window.lists().active().empty())
         return; // nothing is shown
+    BrowseController& browse = m_window.browse();
+    const int shownRow = browse.selectedRow();
     UndoRow row = noteShown();
     row.action = UndoRow::Delete;
     row.pointer = state.currentPointer;
@@ -298,10 +322,11 @@ void EntryEditing::deleteEntry()
     else if (state.currentText != AllTabText)
         m_window.browse().updateTabQueue(state.currentPointer, nullptr);
     updateUndoButtons();
-    BrowseController& browse = m_window.browse();
+    // The next row takes the deleted one's place, in a rebuilt tab list as in
+    // "ALL"; after the last row, the new last one.
     const int rows = int(m_window.lists().active().size());
-    if (browse.selectedRow() < 0 && rows > 0)
-        browse.selectRow(rows - 1);
+    if (rows > 0)
+        browse.selectRow(std::clamp(shownRow, 0, rows - 1));
     state.totalEntries = m_window.lists().all().size();
     browse.displaySelection();
     m_window.showTotal();
@@ -401,7 +426,12 @@ void EntryEditing::pickPicture()
 {
     App& app = m_window.app();
     CatalogRecord& record = app.catalog.buffer();
-    const auto chosen = app.desktop.openFile({ PickGraphicTitle, GraphicFilter, record.text(cf::GraphicFile) });
+    // A picture kept relative to the catalogue is found from the catalogue's folder,
+    // where the dialog opens when the entry has none.
+    const QDir catalogFolder = QFileInfo(m_window.state().catalogPath).absoluteDir();
+    const QString current = record.text(cf::GraphicFile);
+    const QString start = current.isEmpty() ? catalogFolder.absolutePath() : catalogFolder.absoluteFilePath(current);
+    const auto chosen = app.desktop.openFile({ PickGraphicTitle, GraphicFilter, start });
     if (!chosen)
         return;
     const std::optional<QString> stored = storablePicturePath(*chosen, m_window.state().catalogPath);

@@ -17,8 +17,11 @@ class MainWindow;
 struct Status;
 
 inline const QString PickGraphicTitle = QStringLiteral("Pick a Graphic File");
-inline const QString GraphicFilter
-    = QStringLiteral("Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|Windows Metafile|*.WMF|Icon|*.ICO|ALL|*.*");
+// Every kind of picture the program shows comes first, so the dialog opens on it;
+// the kinds one by one follow.
+inline const QString GraphicFilter = QStringLiteral(
+    "All Pictures|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.pcx;*.wmf;*.ico|"
+    "Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|Windows Metafile|*.WMF|Icon|*.ICO|ALL|*.*");
 
 // GraphicFile holds 120 characters. A longer path is kept relative to the
 // catalogue's folder when that fits; otherwise there is none (and the user is told).
@@ -35,6 +38,12 @@ public:
     void deleteEntry();
     void undo();
     void pickPicture();
+
+    // Before a command takes the user away from the shown entry (another tab,
+    // letter or order, a report, another file): an entry whose fields were
+    // changed is saved as Save would, and a new entry with a title too; a new
+    // entry without one is discarded. Nothing happens under the find tab.
+    void keepTypedEntry();
 
     // Routines the browse list calls too. saveRecord is false when nothing was
     // saved (the user was told why).

@@ -4,7 +4,9 @@
 #include "catalog/catalogrecord.h"
 #include "mainwin/browse.h"
 #include "mainwin/mainwindow.h"
+#include "mainwin/mainwindowdef.h"
 #include "runtime/boundentry.h"
+#include "runtime/textmatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,19 +15,25 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace panelry {
 
 namespace {
 
-// An amount in hundredths as plain text, without the display picture: "-12.50".
-QString plainAmount(qint64 hundredths)
+// What the user can see of an entry: every edit field as its picture shows it,
+// and the history and story texts in their editors.
+const std::vector<RecordFile::ShownField>& shownFields()
 {
-    const qint64 magnitude = hundredths < 0 ? -hundredths : hundredths;
-    return QStringLiteral("%1%2.%3")
-        .arg(hundredths < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    static const std::vector<RecordFile::ShownField> fields = [] {
+        std::vector<RecordFile::ShownField> out;
+        for (const EditFieldDef& def : editFields())
+            out.push_back({ def.field, Picture::fromString(def.picture).value_or(Picture::text(0)) });
+        for (int note : { cf::Contents, cf::Songs })
+            out.push_back({ note, Picture::text(catalogSchema().fields[size_t(note)].width) });
+        return out;
+    }();
+    return fields;
 }
 
 } // namespace
@@ -37,13 +45,14 @@ QString findTabText(const QString& findString)
 
 RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase)
 {
-    RecordFile::ImageSearch search;
+    RecordFile::ShownSearch search;
     search.text = rtrimmed(text);
     search.ignoreCase = ignoreCase;
     search.skipFirst = true; // the placeholder
     search.zeroField = cf::Deleted;
+    search.fields = shownFields();
     std::vector<qint64> found;
-    (void)file.searchImages(search, found); // a failed read keeps what it found before
+    (void)file.searchShown(search, found); // a failed read keeps what it found before
 
     // Only the matches are read whole.
     RowList rows;
@@ -155,20 +164,53 @@ void FindCommand::findCommand()
         }
         return;
     }
+    m_highlight = true;
+    showTab(tabText, std::move(results), 0);
+}
+
+void FindCommand::showResults(const QString& tabText, const std::vector<qint64>& positions, qint64 selected)
+{
+    // The rows come from AllQueue: no record is read, however many are listed.
+    std::vector<qint64> wanted = positions;
+    std::sort(wanted.begin(), wanted.end());
+    RowList results;
+    for (const ListRow& row : m_window.lists().all().rows()) {
+        if (!std::binary_search(wanted.begin(), wanted.end(), row.pointer))
+            continue;
+        ListRow result = row;
+        result.category.clear();
+        const bool byTitle = !rtrimmed(row.titleKey).isEmpty();
+        result.sortKey = byTitle ? row.titleKey : row.starKey;
+        result.keyType = byTitle ? 1 : 2;
+        results.push_back(std::move(result));
+    }
+    if (results.empty())
+        return;
+    sortBySortKey(results);
+    const auto at = std::find_if(results.begin(), results.end(), [selected](const ListRow& r) { return r.pointer == selected; });
+    const int row = at == results.end() ? 0 : int(at - results.begin());
+    m_highlight = false;
+    showTab(tabText, std::move(results), row);
+}
+
+void FindCommand::showTab(const QString& tabText, RowList results, int row)
+{
+    MainState& state = m_window.state();
+    QTabWidget* sheet = m_window.sheet();
     // A second find replaces the first: one find tab, with the new text.
     if (state.pendingFind != 0)
         dropFindTab();
     const int index = m_window.lists().categories().size() + 1;
     {
         const QSignalBlocker quiet(sheet);
-        sheet->insertTab(index, new QWidget, tabText);
+        sheet->insertTab(index, new QWidget, literalText(tabText));
         sheet->setCurrentIndex(index);
     }
     m_window.setEnabled({ "EntrySave", "Save", "EntryUndo", "Undo" }, false);
     state.currentTab = state.pendingFind = tabNumberOfIndex(index);
     state.currentText = tabText;
     m_window.lists().showFind(std::move(results));
-    m_window.browse().selectRow(0);
+    m_window.browse().selectRow(row);
     m_window.browse().displaySelection();
 }
 
@@ -194,9 +236,8 @@ void FindCommand::highlight()
 {
     const MainState& state = m_window.state();
     const QString sought = rtrimmed(state.findString);
-    if (sought.isEmpty())
+    if (!m_highlight || sought.isEmpty())
         return;
-    const CatalogRecord& record = m_window.app().catalog.buffer();
     static const int order[] = { cf::Artist, cf::Location, cf::Media, cf::Producer, cf::Condition, cf::Value, cf::Label,
         cf::CopyDate, cf::LentTo, cf::Rating, cf::Engineer, cf::Custom1, cf::Custom2 };
     // Select in every field first, then give the focus to the last: a line edit
@@ -205,12 +246,6 @@ void FindCommand::highlight()
         m_window.entryList()->setFocus();
     QLineEdit* last = nullptr;
     for (int field : order) {
-        QString value = field == cf::Value ? plainAmount(record.number(field)) : record.text(field);
-        if (state.ignoreCase)
-            value = value.toUpper();
-        const qsizetype at = value.indexOf(sought);
-        if (at < 0)
-            continue;
         QWidget* widget = m_window.control(catalogSchema().fields[size_t(field)].name);
         QLineEdit* edit = qobject_cast<QLineEdit*>(widget);
         if (!edit)
@@ -218,7 +253,11 @@ void FindCommand::highlight()
                 edit = combo->lineEdit();
         if (!edit)
             continue;
-        edit->setSelection(int(at), int(sought.size()));
+        // What the field shows is what was searched.
+        const std::optional<TextMatch> match = findText(edit->text(), sought, state.ignoreCase);
+        if (!match)
+            continue;
+        edit->setSelection(int(match->start), int(match->length));
         last = edit;
     }
     if (last) {

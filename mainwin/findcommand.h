@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Find: every live entry whose stored record contains a text, listed under a tab
-// of its own at the end of the sheet, with the text selected in the edit fields
-// of each entry shown. While the find tab is there, Save and Undo are off.
+// Find: every live entry in which a text stands where the user can see it (an
+// edit field as it shows its value, the history or story text), listed under a
+// tab of its own at the end of the sheet, with the text selected in the edit
+// fields of each entry shown. While the find tab is there, Save and Undo are off.
 #pragma once
 
 #include "mainwin/browsequeues.h"
@@ -20,8 +21,9 @@ inline const QString NoMatchCaption = QStringLiteral("Find Matching Comic Entrie
 
 // The find tab's text: Has "text".
 QString findTabText(const QString& findString);
-// Live entries (the placeholder left out) whose record image contains `text`
-// (trailing blanks removed; both upper-cased when `ignoreCase`), by their line.
+// Live entries (the placeholder left out) in which `text` (trailing blanks
+// removed) stands where the user sees it, both upper-cased when `ignoreCase`;
+// by their line.
 RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase);
 
 WindowDef findDialogDef();
@@ -49,12 +51,19 @@ public:
     void findCommand();
     void highlight();
     void dropFindTab();
+    // Lists the live entries at `positions` under a find-style tab named
+    // `tabText` (the statistics window's rows and bars), showing the one at
+    // `selected` or the first. No text is highlighted.
+    void showResults(const QString& tabText, const std::vector<qint64>& positions, qint64 selected = 0);
 
     // Asks for the text (GetFindString); replaceable so a test can answer.
     std::function<void()> getFindString;
 
 private:
+    void showTab(const QString& tabText, RowList results, int row);
+
     MainWindow& m_window;
+    bool m_highlight = false; // the tab shows found text, not a list of entries
 };
 
 } // namespace panelry

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/mainwindow.h"
 
+#include "catalog/lifecycle.h"
 #include "errors/checkerror.h"
 #include "mainwin/browse.h"
 #include "mainwin/catalogcommands.h"
@@ -8,6 +9,7 @@
 #include "mainwin/editfields.h"
 #include "mainwin/entryediting.h"
 #include "mainwin/findcommand.h"
+#include "mainwin/formfit.h"
 #include "mainwin/mainwindowdef.h"
 #include "mainwin/resolution.h"
 
@@ -20,6 +22,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <cmath>
@@ -35,8 +38,17 @@ MainWindow::MainWindow(App& app, QWidget* parent)
     , m_app(app)
 {
     const WindowDef def = mainWindowDef();
-    m_central = new QWidget(this);
-    setCentralWidget(m_central);
+    // The form keeps the size of its layout; on a screen too small for it (a
+    // small screen, a large scale factor) it scrolls. Scaling it down instead
+    // would undo the text size the user chose, and below a point no text is
+    // legible, while a scroll area reaches every control at any size.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("FormScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_central = new QWidget;
+    m_central->setObjectName(QStringLiteral("Form"));
+    setCentralWidget(m_scroll);
     m_built = buildWindow(*m_central, def, [this] { m_app.desktop.beep(); });
     setObjectName(def.name);
     setFont(m_central->font());
@@ -49,6 +61,7 @@ MainWindow::MainWindow(App& app, QWidget* parent)
     // not the whole pane and every control over it.
     if (auto* pages = sheet()->findChild<QStackedWidget*>())
         pages->hide();
+    m_scroll->setWidget(m_central);
     buildMenus();
     sizeIcons();
 
@@ -166,14 +179,19 @@ void MainWindow::start(const StartOptions& options)
     }
     setEnabled({ "Undo", "EntryUndo" }, false);
     m_dispatch->refreshCaptions();
+    m_pictureArea = settleForm(m_built, *m_central, { PictureMaxWidth, PictureMaxHeight });
     m_browse->selectAllTab();
-    const bool createdNewFile = m_files->startUp();
+    const StartUpNotice notice = m_files->startUp(options.catalogPath);
     m_files->openCatalog();
+    const bool opened = m_state.fileOpen;
     if (QWidget* newButton = control(QStringLiteral("New")))
         newButton->setFocus();
     redisplay();
-    if (createdNewFile)
+    if (notice == StartUpNotice::NewFile)
         m_dispatch->showNewFileNotice();
+    else if (notice == StartUpNotice::ExampleCopy && opened)
+        m_app.desktop.message({ exampleCopyNotice(m_state.catalogPath), QStringLiteral("Example Collection"),
+            MessageIcon::Information, button::Ok, button::Ok });
 }
 
 void MainWindow::finish()
@@ -244,12 +262,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
     emit exitRequested();
 }
 
-int runMainWindow(App& app)
+int runMainWindow(App& app, const StartOptions& options)
 {
     MainWindow window(app);
     QEventLoop loop;
     QObject::connect(&window, &MainWindow::exitRequested, &loop, &QEventLoop::quit);
-    window.start();
+    window.start(options);
     loop.exec();
     window.finish();
     window.close();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catalog/app.h"
+#include "mainwin/browse.h"
 #include "mainwin/browselists.h"
 #include "mainwin/mainstate.h"
 #include "runtime/status.h"
@@ -19,6 +20,7 @@
 
 class QAction;
 class QListView;
+class QScrollArea;
 class QTabWidget;
 
 namespace panelry {
@@ -34,6 +36,8 @@ struct StartOptions {
     // Opens the window at this size instead of maximised (the screen decides
     // the maximised size; tests choose their own).
     std::optional<QSize> windowSize;
+    // The catalogue named on the command line; empty when none was.
+    QString catalogPath;
 };
 
 class MainWindow : public QMainWindow {
@@ -71,6 +75,9 @@ public:
     void enableNewAndDuplicate();
     // The window's width in whole dialog units.
     int widthInUnits() const;
+    // The largest the cover picture may be shown (dialog units): its own area of
+    // the form, at most 80 x 100.
+    QSize pictureArea() const { return m_pictureArea; }
 
     // Shows the buffer in the edit fields and the total.
     void redisplay();
@@ -97,7 +104,9 @@ private:
     UndoQueue m_undo;
     CatalogRecord m_currentRecord { catalogSchema() };
     BrowseLists m_lists;
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_central = nullptr;
+    QSize m_pictureArea { PictureMaxWidth, PictureMaxHeight };
     BuiltWindow m_built;
     QHash<QString, QAction*> m_actions;
     QTimer m_focusTimer; // runs while the window has the focus; nothing reacts to it
@@ -110,6 +119,6 @@ private:
 };
 
 // Runs the main window until the user exits; the program ends when it returns.
-int runMainWindow(App& app);
+int runMainWindow(App& app, const StartOptions& options = {});
 
 } // namespace panelry

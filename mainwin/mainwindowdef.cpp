@@ -107,12 +107,14 @@ WindowDef mainWindowDef()
         caption.text = button.capText;
         caption.font = font("Ariel", 9, true, Navy);
     }
-    add(ControlKind::Picture, "Image", 0, 0);
-    ControlDef& view = add(ControlKind::Button, "ImageButton", 0, 0);
+    // The design layout has no room for the cover: it and its two buttons go
+    // below the sheet (the larger layout moves them beside the list).
+    add(ControlKind::Picture, "Image", 9, 256);
+    ControlDef& view = add(ControlKind::Button, "ImageButton", 95, 256);
     view.text = "View Graphic";
     view.tip = "View Full Size Image";
     view.font = font("Ariel", 9, false, Navy);
-    ControlDef& addGraphic = add(ControlKind::Button, "AddButton", 0, 0);
+    ControlDef& addGraphic = add(ControlKind::Button, "AddButton", 95, 274);
     addGraphic.text = "Add Graphic";
     addGraphic.tip = "Add Graphic";
     addGraphic.font = font("Ariel", 9, false, Navy);
@@ -173,7 +175,8 @@ const std::vector<MenuDef>& mainMenus()
                 { "JustLabelReport", {}, {} }, { "JustLocationReport", {}, {} }, { "JustLentDateReport", {}, {} },
                 { "JustCustom1Report", {}, {} }, { "JustCustom2Report", {}, {} }, separator,
                 { "JustValueReport", {}, {} }, separator, { "TitleReport", {}, {} },
-                { "TitleReviewReport", {}, {} } } },
+                { "TitleReviewReport", {}, {} }, separator,
+                { "CollectionStatistics", "Collection Statistics...", {} } } },
         { "CustomFieldsMenu", "&Custom Fields", { { "CustomFields", "Set up Custom Field Names", {} } } },
         { "Help", "&Help",
             { { "HelpContents", "&How to Use Panelry...", {} }, { "HelpSearch", "&Search Panelry Help...", {} },

@@ -2,6 +2,7 @@
 #include "mainwin/notices.h"
 
 #include "catalog/app.h"
+#include "catalog/lifecycle.h"
 
 #include <QPushButton>
 
@@ -29,18 +30,20 @@ WindowDef newFileOpenedDef()
 {
     struct Line {
         int y;
-        const char* text;
+        QString text;
     };
-    static const Line lines[] = {
-        { 27, "A New Panelry File was opened using the name" },
-        { 37, "'NewFile.pnl'.  " },
-        { 57, "If you would like to rename this file, use the" },
-        { 67, "File Menu command 'Save Panelry File As..'" },
-        { 77, "and give the file a different name." },
-        { 97, "If you would like to open an existing file, use the" },
-        { 107, "File Menu command 'Open Panelry File'." },
-        { 127, "When you open this program in the future, it will" },
-        { 137, "automatically open the last Panelry file you used." },
+    // The name is the file's as made: on a case-sensitive file system another
+    // spelling names a file that does not exist.
+    const Line lines[] = {
+        { 27, QStringLiteral("A New Panelry File was opened using the name") },
+        { 37, QStringLiteral("'%1'.  ").arg(NewFileName) },
+        { 57, QStringLiteral("If you would like to rename this file, use the") },
+        { 67, QStringLiteral("File Menu command 'Save Panelry File As..'") },
+        { 77, QStringLiteral("and give the file a different name.") },
+        { 97, QStringLiteral("If you would like to open an existing file, use the") },
+        { 107, QStringLiteral("File Menu command 'Open Panelry File'.") },
+        { 127, QStringLiteral("When you open this program in the future, it will") },
+        { 137, QStringLiteral("automatically open the last Panelry file you used.") },
     };
     WindowDef def;
     def.name = QStringLiteral("NewFileOpened");
@@ -59,7 +62,7 @@ WindowDef newFileOpenedDef()
     for (const Line& line : lines)
         def.controls.push_back({ .kind = ControlKind::Text,
             .name = QStringLiteral("Line%1").arg(++n),
-            .text = QString::fromLatin1(line.text),
+            .text = line.text,
             .x = 12,
             .y = line.y });
     def.controls.push_back(okButton(80, 157));

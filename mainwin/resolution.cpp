@@ -100,10 +100,13 @@ void applyResolution(const BuiltWindow& window)
             r.moveLeft(window.units.toPixelsX(*place.x));
         if (place.y)
             r.moveTop(window.units.toPixelsY(*place.y));
+        // Sizes from both rounded edges, as the window builder places them.
+        const double x = window.units.fromPixelsX(r.left());
+        const double y = window.units.fromPixelsY(r.top());
         if (place.width)
-            r.setWidth(window.units.toPixelsX(*place.width));
+            r.setWidth(window.units.toPixelsX(place.x.value_or(x) + *place.width) - r.left());
         if (place.height)
-            r.setHeight(window.units.toPixelsY(*place.height));
+            r.setHeight(window.units.toPixelsY(place.y.value_or(y) + *place.height) - r.top());
         widget->setGeometry(r);
     }
 }

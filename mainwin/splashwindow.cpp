@@ -3,6 +3,7 @@
 
 #include "catalog/app.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -89,8 +90,16 @@ void SplashDialog::mouseDoubleClickEvent(QMouseEvent* event)
 
 void SplashWindow(App& app)
 {
+    // Not exec(): a click or the timer can end the splash while show() is still
+    // delivering the window's first events, before exec()'s loop exists, and that
+    // loop would then wait for ever for a window that has already gone.
     SplashDialog dialog(app);
-    dialog.exec();
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    if (dialog.isVisible())
+        loop.exec(QEventLoop::DialogExec);
 }
 
 } // namespace panelry

@@ -2,6 +2,7 @@
 #include "print/customreport.h"
 
 #include "runtime/picture.h"
+#include "runtime/textorder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -278,8 +279,17 @@ QStringList buildCustomQueue(CatalogFile& file, const CustomSortField* sort)
         if (values.empty() || values.back() != text)
             values.push_back(std::move(text));
     }
-    if (!std::is_sorted(values.begin(), values.end()))
+    // Text in its key's order; values that differ only in case stay apart.
+    if (isText) {
+        const auto less = [](const QString& a, const QString& b) {
+            const int order = compareNoCase(a, b);
+            return order != 0 ? order < 0 : a < b;
+        };
+        if (!std::is_sorted(values.begin(), values.end(), less))
+            std::sort(values.begin(), values.end(), less);
+    } else {
         std::sort(values.begin(), values.end());
+    }
     values.erase(std::unique(values.begin(), values.end()), values.end());
     return QStringList(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
 }

@@ -3,11 +3,13 @@
 
 #include "print/previewdialogs.h"
 #include "runtime/reportpage.h"
+#include "runtime/reportprint.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenuBar>
@@ -203,6 +205,10 @@ void ReportPreviewWindow::buildMenus()
         m_returnValue = true;
         close();
     });
+    QAction* pdf = file->addAction(QStringLiteral("Save as PDF…"));
+    pdf->setObjectName(QStringLiteral("SaveAsPdf"));
+    pdf->setStatusTip(QStringLiteral("Save the pages of the chosen range as a PDF file"));
+    connect(pdf, &QAction::triggered, this, &ReportPreviewWindow::saveAsPdf);
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("Exit"));
@@ -246,6 +252,37 @@ void ReportPreviewWindow::buildMenus()
     connect(pageUp, &QShortcut::activated, m_previous, &QAction::trigger);
     auto* pageDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
     connect(pageDown, &QShortcut::activated, m_next, &QAction::trigger);
+}
+
+void ReportPreviewWindow::saveAsPdf()
+{
+    // The dialogs belong over the preview, not over the main window it blocks.
+    QWidget* previous = m_app.desktop.parentWindow();
+    m_app.desktop.setParentWindow(this);
+    const auto chosen = m_app.desktop.saveFile(
+        { QStringLiteral("Save the Report as PDF"), QStringLiteral("PDF|*.pdf"), freshPdfPath() });
+    if (chosen) {
+        const QString path = withPdfSuffix(*chosen);
+        const PrintOutcome saved
+            = savePagesAsPdf(m_files, m_app.print.printPropFrom, m_app.print.printPropTo, path);
+        MessageRequest box;
+        box.caption = QStringLiteral("Save as PDF");
+        if (!saved.status.ok()) {
+            box.text = QStringLiteral("The report could not be saved as %1: %2.\nChoose another folder and try again.")
+                           .arg(QDir::toNativeSeparators(path), saved.status.describe());
+        } else if (saved.pagesPrinted == 0) {
+            box.text = QStringLiteral("Nothing was saved: the range chosen holds no page of the report's %1.")
+                           .arg(m_files.size());
+        } else {
+            box.icon = MessageIcon::Information;
+            box.text = QStringLiteral("%1 of the report saved as the PDF file\n%2")
+                           .arg(saved.pagesPrinted == 1 ? QStringLiteral("1 page")
+                                                        : QStringLiteral("%1 pages").arg(saved.pagesPrinted),
+                               QDir::toNativeSeparators(path));
+        }
+        m_app.desktop.message(box);
+    }
+    m_app.desktop.setParentWindow(previous);
 }
 
 double ReportPreviewWindow::windowWidthUnits() const

@@ -70,6 +70,8 @@ private:
     void zoomPopup();
     void jump();
     void selectDisplay();
+    // Writes the pages of the chosen print range to a PDF file the user names.
+    void saveAsPdf();
     void next();
     void previous();
 

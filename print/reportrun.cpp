@@ -19,6 +19,26 @@ namespace {
 
 const QString CatalogLabel = QStringLiteral("Reelkeep"); // how warnings name the catalogue file
 
+// Shows the finished pages; the user's Print there has them printed when the report closes.
+void previewPages(App& app, Report& report, ReportRunResult& result)
+{
+    app.print.printPreviewQueue = report.pageFiles();
+    ReportPreview(app, app.print.printPreviewQueue);
+    if (app.print.globalResponse == 1) {
+        result.printRequested = true;
+        report.setPrintOnClose(true);
+    }
+}
+
+void tellReportFailed(App& app, const QString& what, const Status& status)
+{
+    MessageRequest box;
+    box.caption = QStringLiteral("Report Error");
+    box.text = what + QStringLiteral(": ") + status.describe()
+        + QStringLiteral(".  Nothing was printed; check that the temporary folder has room and try again.");
+    app.desktop.message(box);
+}
+
 // One run of a report procedure: its local state and the progress window's events.
 class Runner {
 public:
@@ -216,12 +236,7 @@ void Runner::finishCompleted()
         fail(QStringLiteral("A page of the report could not be written"), status);
         return;
     }
-    m_app.print.printPreviewQueue = m_report.pageFiles();
-    ReportPreview(m_app, m_app.print.printPreviewQueue);
-    if (m_app.print.globalResponse == 1) {
-        m_result.printRequested = true;
-        m_report.setPrintOnClose(true);
-    }
+    previewPages(m_app, m_report, m_result);
 }
 
 void Runner::procedureReturn()
@@ -240,11 +255,7 @@ void Runner::fail(const QString& what, const Status& status)
     m_timer.stop();
     m_localResponse = 2;
     m_result.end = RunEnd::Failed;
-    MessageRequest box;
-    box.caption = QStringLiteral("Report Error");
-    box.text = what + QStringLiteral(": ") + status.describe()
-        + QStringLiteral(".  Nothing was printed; check that the temporary folder has room and try again.");
-    m_app.desktop.message(box);
+    tellReportFailed(m_app, what, status);
     if (m_window.isVisible())
         m_window.reject();
 }
@@ -301,6 +312,41 @@ ReportRunResult runReport(App& app, const ReportRun& run)
 {
     Runner runner(app, run);
     return runner.exec();
+}
+
+ReportRunResult runBandReport(App& app, const ReportDef& layout, const std::function<Status(Report&)>& printBands)
+{
+    PrintState& print = app.print;
+    print.printPreviewQueue.clear();
+    print.globalRequest = 0;
+    print.globalResponse = 0;
+    ReportRunResult result;
+    Report report(layout);
+    const auto finish = [&](RunEnd end, int response) {
+        result.end = end;
+        result.pages = report.pageCount();
+        result.print = report.close(app.desktop);
+        print.printPreviewQueue.clear();
+        print.globalResponse = response;
+        return result;
+    };
+    if (const Status opened = report.open(); !opened.ok()) {
+        tellReportFailed(app, QStringLiteral("The report could not be started"), opened);
+        return finish(RunEnd::Failed, 2);
+    }
+    PrintPages(app);
+    if (!print.printOK)
+        return finish(RunEnd::RangeCancelled, 2);
+    report.setPrintRange(print.printPropFrom, print.printPropTo);
+    Status status = printBands(report);
+    if (status.ok())
+        status = report.endPage();
+    if (!status.ok()) {
+        tellReportFailed(app, QStringLiteral("A page of the report could not be written"), status);
+        return finish(RunEnd::Failed, 2);
+    }
+    previewPages(app, report, result);
+    return finish(RunEnd::Completed, 1);
 }
 
 } // namespace panelry

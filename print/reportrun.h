@@ -66,4 +66,10 @@ ReportValueSource recordValues(const Record& record);
 // use count back to 0.
 ReportRunResult runReport(App& app, const ReportRun& run);
 
+// A report whose bands come from the caller, not from a record view (a table of
+// figures): the page-range question, the bands, the preview, and printing when
+// the user chooses Print there. It does not touch the catalogue file. Sets
+// GlobalResponse as every run does.
+ReportRunResult runBandReport(App& app, const ReportDef& layout, const std::function<Status(Report&)>& printBands);
+
 } // namespace panelry

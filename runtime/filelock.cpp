@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/filelock.h"
 
+#include "runtime/outsidefile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -43,6 +45,30 @@ void forgetIfUnused(Registry& r, std::map<std::pair<dev_t, ino_t>, OpenFile>::it
     r.files.erase(it);
 }
 
+// SQLite's lock bytes (its file format's lock-byte page): a writer takes the
+// reserved byte before it changes anything.
+constexpr off_t PendingByte = 0x40000000;
+constexpr off_t ReservedByte = PendingByte + 1;
+
+int lockDescriptorOf(Registry& r, dev_t dev, ino_t ino)
+{
+    const auto it = r.files.find({ dev, ino });
+    return it == r.files.end() ? -1 : it->second.lockFd;
+}
+
+// A lock of the open file description, not of the process: SQLite's own
+// unlocking in this process leaves it alone, and it conflicts with SQLite's
+// locks here as it does with every other process's.
+bool setReservedByteLock(int fd, short type)
+{
+    struct flock lock { };
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = ReservedByte;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
 } // namespace
 
 Status FileLock::acquire(const QString& path, Mode mode)
@@ -53,6 +79,16 @@ Status FileLock::acquire(const QString& path, Mode mode)
     // stat opens no descriptor, so it is safe while the file is open here.
     if (::stat(native.constData(), &st) != 0)
         return Status::fromErrno(errno);
+    // A FIFO would block the open below, and SQLite's.
+    if (Status s = regularFileStatus(st); !s)
+        return s;
+    // SQLite reads a rollback journal beside the file as part of it.
+    if (struct stat journal {}; ::stat((native + "-journal").constData(), &journal) == 0 && !S_ISREG(journal.st_mode)) {
+        Status s = Status::error(err::InvalidRecordDeclaration);
+        s.osText = QStringLiteral("the journal beside it (%1-journal) is %2, not a file")
+                       .arg(path, fileKindOf(journal.st_mode));
+        return s;
+    }
 
     Registry& r = registry();
     std::lock_guard guard(r.mutex);
@@ -66,12 +102,16 @@ Status FileLock::acquire(const QString& path, Mode mode)
 
     if (mode == Mode::Write) {
         if (f.lockFd < 0) {
-            f.lockFd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-            if (f.lockFd < 0) {
-                const int e = errno;
+            OutsideFile opened;
+            Status s = opened.open(path);
+            // Swapped for another file since the stat: not the file registered.
+            if (s && (opened.info().st_dev != st.st_dev || opened.info().st_ino != st.st_ino))
+                s = Status::error(err::FileLocked);
+            if (!s) {
                 forgetIfUnused(r, it);
-                return Status::fromErrno(e);
+                return s;
             }
+            f.lockFd = opened.release();
         }
         if (::flock(f.lockFd, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
@@ -101,6 +141,9 @@ void FileLock::release()
         return;
     OpenFile& f = it->second;
     if (m_mode == Mode::Write) {
+        if (m_guarded)
+            setReservedByteLock(f.lockFd, F_UNLCK);
+        m_guarded = false;
         // Unlocking a flock leaves POSIX locks alone; closing the descriptor would not.
         ::flock(f.lockFd, LOCK_UN);
         f.writer = false;
@@ -108,6 +151,28 @@ void FileLock::release()
         --f.readers;
     }
     forgetIfUnused(r, it);
+}
+
+void FileLock::shutOutWriters()
+{
+    if (!m_held || m_mode != Mode::Write || m_guarded)
+        return;
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    const int fd = lockDescriptorOf(r, m_dev, m_ino);
+    // Refused only while a writer holds the byte: then the next put-back tries again.
+    m_guarded = fd >= 0 && setReservedByteLock(fd, F_RDLCK);
+}
+
+void FileLock::letOwnWriterIn()
+{
+    if (!m_guarded)
+        return;
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    if (const int fd = lockDescriptorOf(r, m_dev, m_ino); fd >= 0)
+        setReservedByteLock(fd, F_UNLCK);
+    m_guarded = false;
 }
 
 } // namespace panelry

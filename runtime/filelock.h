@@ -33,8 +33,19 @@ public:
     void release();
     bool held() const { return m_held; }
 
+    // SQLite's writers ignore flock, so a writer also shuts other processes'
+    // SQLite writers out between its own transactions: a read lock of its own on
+    // the byte SQLite's reserved (write) lock takes, which every SQLite writer
+    // must lock first and no reader touches. Our own connection needs that byte
+    // too, so the guard is lifted just before each of our writes and put back
+    // once the connection has no transaction open. A crash drops it with the
+    // descriptor. Both do nothing unless a Write lock is held.
+    void shutOutWriters();
+    void letOwnWriterIn();
+
 private:
     bool m_held = false;
+    bool m_guarded = false;
     Mode m_mode = Mode::Read;
     dev_t m_dev = 0;
     ino_t m_ino = 0;

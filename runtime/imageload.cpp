@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/imageload.h"
 
-#include <QFile>
+#include "runtime/outsidefile.h"
+
+#include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 
 #ifdef PANELRY_HAVE_MAGICK
@@ -17,13 +20,23 @@ namespace {
 // this is the second line for readers that lie about their size.
 constexpr int QtAllocationLimitMb = 256;
 
-QImage loadWithQt(const QString& path, const PictureLimits& limits)
+QImage loadWithQt(const QByteArray& bytes, const QString& path, const PictureLimits& limits)
 {
     QImageReader::setAllocationLimit(QtAllocationLimitMb);
-    QImageReader reader(path);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The content decides; the suffix only helps for formats without a signature.
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    if (!reader.canRead())
-        return {};
+    if (!reader.canRead()) {
+        buffer.seek(0);
+        reader.setDevice(&buffer);
+        reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+        if (!reader.canRead())
+            return {};
+    }
     const QSize declared = reader.size();
     if (declared.isValid() && !limits.allows(declared))
         return {};
@@ -38,15 +51,11 @@ enum class LegacyFormat { None, Pcx, Wmf };
 
 // Decided from the file's first bytes, so that ImageMagick is only ever asked to
 // run its PCX or WMF reader, never to guess a coder from the content.
-LegacyFormat sniffLegacyFormat(const QString& path)
+LegacyFormat sniffLegacyFormat(const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (bytes.size() < 4)
         return LegacyFormat::None;
-    const QByteArray head = file.read(6);
-    if (head.size() < 4)
-        return LegacyFormat::None;
-    const auto byte = [&](int i) { return quint8(head[i]); };
+    const auto byte = [&](int i) { return quint8(bytes[i]); };
     // PCX: manufacturer 10, version 0..5, run-length encoding 1.
     if (byte(0) == 0x0A && byte(1) <= 5 && byte(2) == 1)
         return LegacyFormat::Pcx;
@@ -72,17 +81,20 @@ void initialiseMagick(const PictureLimits& limits)
     });
 }
 
-QImage loadWithMagick(const QString& path, LegacyFormat format, const PictureLimits& limits)
+QImage loadWithMagick(const QByteArray& bytes, LegacyFormat format, const PictureLimits& limits)
 {
     initialiseMagick(limits);
-    const std::string source = (format == LegacyFormat::Pcx ? "PCX:" : "WMF:") + path.toStdString();
+    // From the bytes already read: ImageMagick never opens the path itself.
+    const Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
+    const std::string coder = format == LegacyFormat::Pcx ? "PCX" : "WMF";
     try {
         Magick::Image image;
         image.quiet(true);
-        image.ping(source);
+        image.magick(coder);
+        image.ping(blob);
         if (!limits.allows(QSize(int(image.columns()), int(image.rows()))))
             return {};
-        image.read(source);
+        image.read(blob, Magick::Geometry(), coder);
         const QSize size(int(image.columns()), int(image.rows()));
         if (size.isEmpty() || !limits.allows(size))
             return {};
@@ -113,12 +125,15 @@ QImage loadPicture(const QString& path, const PictureLimits& limits)
 {
     if (path.trimmed().isEmpty())
         return {};
-    QImage image = loadWithQt(path, limits);
+    QByteArray bytes;
+    if (!readOutsideFile(path, limits.maxFileBytes, bytes))
+        return {};
+    QImage image = loadWithQt(bytes, path, limits);
     if (!image.isNull())
         return image;
 #ifdef PANELRY_HAVE_MAGICK
-    if (const LegacyFormat format = sniffLegacyFormat(path); format != LegacyFormat::None)
-        return loadWithMagick(path, format, limits);
+    if (const LegacyFormat format = sniffLegacyFormat(bytes); format != LegacyFormat::None)
+        return loadWithMagick(bytes, format, limits);
 #endif
     return {};
 }

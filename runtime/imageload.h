@@ -3,7 +3,8 @@
 // JPEG, BMP, ICO, PNG and whatever its plug-ins read); PCX and WMF, which Qt
 // cannot read, go through ImageMagick when the program is built with it. A
 // picture whose declared size is over the cap, a corrupt one and a missing one
-// all give a null image, which the caller replaces by "noimage.gif".
+// all give a null image, which the caller replaces by "noimage.gif"; so do a FIFO,
+// a device or a folder in the picture's place, which are never read.
 #pragma once
 
 #include <QImage>
@@ -15,6 +16,7 @@ namespace panelry {
 struct PictureLimits {
     int maxSide = 16384; // pixels, either direction
     qint64 maxPixels = 40'000'000; // width x height: about 160 MB at 32 bits a pixel
+    qint64 maxFileBytes = 64 * 1024 * 1024; // the file is read whole before decoding
     bool allows(QSize size) const;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/profile.h"
 
+#include "runtime/outsidefile.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <cerrno>
@@ -61,22 +63,22 @@ Status failureOf(const QFileDevice& file, int errnoValue)
 
 Profile Profile::load(const QString& path, Status* status)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    const auto tell = [status](Status s) {
         if (status)
-            *status = Status::success();
+            *status = std::move(s);
+    };
+    QByteArray bytes;
+    Status read = readOutsideFile(path, MaxProfileBytes, bytes);
+    if (read.code == err::FileNotFound) {
+        tell(Status::success());
         return {};
     }
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (status)
-            *status = failureOf(file, errno);
+    if (!read) {
+        tell(std::move(read));
         return {};
     }
-    Profile profile = fromBytes(file.readAll());
-    if (status)
-        *status = Status::success();
-    return profile;
+    tell(Status::success());
+    return fromBytes(bytes);
 }
 
 Profile Profile::fromBytes(const QByteArray& bytes)

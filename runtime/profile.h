@@ -17,8 +17,11 @@ namespace panelry {
 
 class Profile {
 public:
-    // Reads `path`; a missing file gives an empty profile and success.
+    // Reads `path`; a missing file gives an empty profile and success. A file
+    // bigger than MaxProfileBytes, or one that is no regular file, gives an empty
+    // profile and the reason: nothing of it is read.
     static Profile load(const QString& path, Status* status = nullptr);
+    static constexpr qint64 MaxProfileBytes = 1024 * 1024;
     static Profile fromBytes(const QByteArray& bytes);
 
     std::optional<QString> value(const QString& section, const QString& key) const;

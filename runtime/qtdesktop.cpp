@@ -65,8 +65,12 @@ QStringList nameFiltersFromPairs(const QString& pairs)
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts[i].trimmed();
-        const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
-        filters << QStringLiteral("%1 (%2)").arg(description, patterns.trimmed());
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            // "*.*" stands for every file. Qt would show only names with a dot,
+            // and a save dialog would turn "Big.pnl" into "Big.*" on choosing it.
+            patterns << (pattern.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : pattern.trimmed());
+        filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
     }
     return filters;
 }

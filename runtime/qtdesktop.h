@@ -14,8 +14,9 @@ class QFileDialog;
 
 namespace panelry {
 
-// "Gif|*.GIF|ALL|*.*" -> {"Gif (*.GIF)", "ALL (*.*)"}. A trailing description
-// without a pattern is dropped.
+// "Gif|*.GIF|ALL|*.*" -> {"Gif (*.GIF)", "ALL (*)"}: "*.*" is every file, also
+// one without a dot in its name. A trailing description without a pattern is
+// dropped.
 QStringList nameFiltersFromPairs(const QString& pairs);
 
 // Qt's buttons for a sum of our button values, and back.

@@ -3,13 +3,17 @@
 // and transactions. Record views live in sqliteview.cpp.
 #include "runtime/recordfile.h"
 
+#include "runtime/outsidefile.h"
 #include "runtime/sqliterecordfile.h"
 #include "runtime/sqliteschema.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <QRegularExpression>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -19,23 +23,7 @@ namespace sql = recordsql;
 
 namespace {
 
-// The SQL function views use to compare upper-cased text; SQLite's own upper()
-// knows only ASCII letters.
-void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    if (!text) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QByteArray upper = upperSameLength(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
-    sqlite3_result_text(ctx, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
-}
-
-QString normalizedSql(QString s)
-{
-    return s.simplified();
-}
+constexpr qint64 MappedBytes = qint64(1) << 40; // as much of the file as SQLite allows
 
 // A file is made beside its final name and renamed into place, so a failure
 // never leaves half a file under that name. The stale journal of the replaced file
@@ -64,6 +52,14 @@ Status folderAccepts(const QString& path)
     return Status::success();
 }
 
+int listIndexOf(const Schema& schema, const QString& name)
+{
+    for (size_t i = 0; i < schema.listIndexes.size(); ++i)
+        if (schema.listIndexes[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
 Status notOpen()
 {
     return Status::fileSystem(EBADF, QStringLiteral("The file is not open"));
@@ -83,15 +79,18 @@ QString freshTempFor(const QString& target)
     const QString prefix = info.fileName() + QStringLiteral(".tmp");
     const QDir dir = info.absoluteDir();
     const QStringList names = dir.entryList({ prefix + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System);
+    // "<name>.tmp<pid>", its journal, and what create() makes while building a
+    // replacement under such a name ("<name>.tmp<pid>.tmp<pid>").
+    static const QRegularExpression ours(QStringLiteral("^([0-9]+)(\\.tmp[0-9]+)?(-journal)?$"));
     for (const QString& name : names) {
         if (!name.startsWith(prefix)) // the file name held wildcard characters
             continue;
-        QStringView digits = QStringView(name).mid(prefix.size());
-        if (digits.endsWith(u"-journal"))
-            digits.chop(8);
+        const QRegularExpressionMatch match = ours.match(QStringView(name).mid(prefix.size()));
+        if (!match.hasMatch())
+            continue;
         bool ok = false;
-        const long pid = digits.toLong(&ok);
-        if (!ok || pid <= 0 || digits.startsWith(u'+'))
+        const long pid = match.captured(1).toLong(&ok);
+        if (!ok || pid <= 0)
             continue;
         if (pid != long(::getpid()) && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH))
             continue;
@@ -103,6 +102,61 @@ QString freshTempFor(const QString& target)
 }
 
 } // namespace
+
+QString replacementNameFor(const QString& target)
+{
+    return freshTempFor(target);
+}
+
+namespace {
+
+Status syncPath(const QByteArray& native, int flags)
+{
+    const int fd = ::open(native.constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return Status::fromErrno(errno);
+    const int rc = ::fsync(fd);
+    const int e = errno;
+    ::close(fd);
+    return rc == 0 ? Status::success() : Status::fromErrno(e);
+}
+
+} // namespace
+
+Status syncFileAndFolder(const QString& path, const QString& folder)
+{
+    // The built file has no connection left, so this descriptor drops no lock.
+    if (Status s = syncPath(QFile::encodeName(path), O_RDONLY); !s)
+        return s;
+    if (folder.isEmpty())
+        return Status::success();
+    return syncPath(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY);
+}
+
+Status replaceRecordFile(const QString& built, const QString& target)
+{
+    const auto discard = [&] {
+        ::unlink(QFile::encodeName(built).constData());
+        ::unlink(QFile::encodeName(built + QStringLiteral("-journal")).constData());
+    };
+    // Nobody may hold the file that goes; another Panelry would go on writing it.
+    FileLock existing;
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        if (Status s = existing.acquire(target, FileLock::Mode::Write); !s) {
+            discard();
+            return s;
+        }
+    }
+    if (Status s = syncFileAndFolder(built, {}); !s) {
+        discard();
+        return s;
+    }
+    if (Status s = moveIntoPlace(built, target); !s)
+        return s;
+    // The rename itself lasts only once the folder is written.
+    (void)syncFileAndFolder(target, QFileInfo(target).absolutePath());
+    return Status::success();
+}
 
 void readRecordRow(const sqlite::Statement& row, Record& record)
 {
@@ -135,8 +189,8 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
         return Status::error(err::FileNotFound);
     if (::access(native.constData(), F_OK) != 0)
         return Status::fromErrno(errno);
-    if (QFileInfo(path).isDir())
-        return Status::error(err::InvalidRecordDeclaration);
+    if (Status s = checkRegularPath(path); !s)
+        return s;
     const int wanted = mode == Access::ReadOnly ? R_OK : R_OK | W_OK;
     if (::access(native.constData(), wanted) != 0)
         return Status::fromErrno(errno);
@@ -151,18 +205,30 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
         return s;
     const int flags = mode == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     Status s = db.open(path, flags);
+    SchemaCheck check;
     if (s) {
         sqlite3_busy_timeout(db.get(), 1000);
-        sqlite3_create_function_v2(db.get(), "panelry_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   upperFunction, nullptr, nullptr, nullptr);
+        // Pages are read through a memory map (read-only; SQLite still writes with
+        // write()): a scan of wide rows otherwise spends most of its time in one
+        // system call per page. Others are denied writing, so the file does not
+        // shrink under the map. SQLite caps the size at what it was built to allow.
+        (void)db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(MappedBytes));
         s = checkLayout();
     }
-    if (s && withKeyCheck)
-        s = checkKeys();
+    if (s)
+        s = checkObjects(check);
+    if (s && withKeyCheck && check.keysMissing)
+        s = Status::error(err::KeysInvalid);
+    // A read-only open still reads in the right order: views name the collation.
+    if (s && mode != Access::ReadOnly)
+        s = rebuildAsciiKeys(check.asciiKeys);
     if (s && withKeyCheck && mode != Access::ReadOnly)
-        ensureListIndexes();
+        ensureListIndexes(check.listIndexesMissing);
     if (s)
         s = prepareStatements();
+    // Only now: recovering a hot journal, on the first read, needs the byte free.
+    if (s)
+        lock.shutOutWriters();
     if (!s) {
         closeConnection();
         return s;
@@ -216,54 +282,94 @@ Status RecordFile::Impl::checkLayout()
     return Status::success();
 }
 
-// Every key must be there and be the index we would build: a missing index (an
-// append that never reached buildKeys) or an altered one fails the check.
-Status RecordFile::Impl::checkKeys()
+// The file must hold exactly what create() makes: the table, the keys' and the
+// list indexes, each with the SQL we write, and what SQLite adds for itself. A
+// trigger, view, virtual table, other table or index could change entries or
+// hang the program the moment it runs, so a file with one is refused unchanged.
+// A key's index that is missing (an append that never reached buildKeys) is
+// reported for a rebuild; one in the form before our collation is ours, to rebuild.
+Status RecordFile::Impl::checkObjects(SchemaCheck& check)
 {
+    check = {};
     sqlite::Statement q;
-    if (Status s = q.prepare(db.get(), QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?1 "
-                                                      "COLLATE NOCASE AND tbl_name = ?2 COLLATE NOCASE"));
-        !s)
+    if (Status s = q.prepare(db.get(), QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_schema")); !s)
         return s;
-    for (int k = 0; k < int(schema.keys.size()); ++k) {
-        q.reset();
-        q.bindText(1, schema.keys[size_t(k)].name);
-        q.bindText(2, schema.table);
-        const int rc = sqlite3_step(q.get());
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            return sqlite::statusOf(db.get(), rc);
-        if (rc == SQLITE_DONE || normalizedSql(q.columnText(0)) != normalizedSql(sql::createIndex(schema, k)))
-            return Status::error(err::KeysInvalid);
+    const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    std::vector<bool> present(schema.keys.size(), false);
+    check.listIndexesMissing.assign(schema.listIndexes.size(), true);
+    bool foreign = false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        const QString type = q.columnText(0), name = q.columnText(1), table = q.columnText(2);
+        const bool hasSql = sqlite3_column_type(q.get(), 3) != SQLITE_NULL;
+        const QString text = q.columnText(3);
+        if (type == QLatin1String("table") && same(name, schema.table) && hasSql && text == sql::createTable(schema))
+            continue;
+        if (type == QLatin1String("table") && name == QLatin1String("sqlite_sequence")
+            && text == QLatin1String("CREATE TABLE sqlite_sequence(name,seq)"))
+            continue;
+        if (type == QLatin1String("index") && !hasSql && name.startsWith(QLatin1String("sqlite_autoindex_"))
+            && same(table, schema.table))
+            continue;
+        const int key = type == QLatin1String("index") && same(table, schema.table) ? schema.keyIndex(name) : -1;
+        if (key >= 0 && hasSql && text == sql::createIndex(schema, key)) {
+            present[size_t(key)] = true;
+            continue;
+        }
+        if (key >= 0 && hasSql && text == sql::createIndex(schema, key, sql::NoCaseForm::Ascii)) {
+            present[size_t(key)] = true;
+            check.asciiKeys.push_back(key);
+            continue;
+        }
+        const int list = type == QLatin1String("index") && same(table, schema.table) ? listIndexOf(schema, name) : -1;
+        if (list >= 0 && hasSql && text == sql::createListIndex(schema, list)) {
+            check.listIndexesMissing[size_t(list)] = false;
+            continue;
+        }
+        foreign = true;
     }
+    if (rc != SQLITE_DONE)
+        return sqlite::statusOf(db.get(), rc);
+    if (foreign)
+        return Status::foreignObjects();
+    check.keysMissing = std::find(present.begin(), present.end(), false) != present.end();
     return Status::success();
 }
 
-bool RecordFile::Impl::listIndexPresent(int index) const
+Status RecordFile::Impl::rebuildAsciiKeys(const std::vector<int>& keys)
 {
-    sqlite::Statement q;
-    if (!q.prepare(db.get(), QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?1 "
-                                            "COLLATE NOCASE AND tbl_name = ?2 COLLATE NOCASE")))
-        return false;
-    q.bindText(1, schema.listIndexes[size_t(index)].name);
-    q.bindText(2, schema.table);
-    return sqlite3_step(q.get()) == SQLITE_ROW
-        && normalizedSql(q.columnText(0)) == normalizedSql(sql::createListIndex(schema, index));
+    if (keys.empty())
+        return Status::success();
+    Status s = db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    for (size_t i = 0; s && i < keys.size(); ++i) {
+        s = db.exec(sql::dropIndex(schema, keys[i]));
+        if (s)
+            s = db.exec(sql::createIndex(schema, keys[i]));
+    }
+    if (s)
+        return db.exec(QStringLiteral("COMMIT"));
+    (void)db.exec(QStringLiteral("ROLLBACK")); // the first failure is the one to report
+    return s;
 }
 
 // A file written before the list indexes existed gets them on its first open;
 // without them (a busy or read-only file) the lists are only slower to build.
-void RecordFile::Impl::ensureListIndexes()
+void RecordFile::Impl::ensureListIndexes(const std::vector<bool>& missing)
 {
-    for (int i = 0; i < int(schema.listIndexes.size()); ++i) {
-        if (listIndexPresent(i))
+    for (int i = 0; i < int(missing.size()); ++i) {
+        if (!missing[size_t(i)] || !db.exec(QStringLiteral("BEGIN IMMEDIATE")))
             continue;
-        if (!db.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            return;
         Status s = db.exec(sql::dropListIndex(schema, i));
         if (s)
             s = db.exec(sql::createListIndex(schema, i));
         (void)db.exec(s ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     }
+}
+
+bool RecordFile::Impl::listIndexPresent(int index)
+{
+    SchemaCheck check;
+    return checkObjects(check).ok() && !check.listIndexesMissing[size_t(index)];
 }
 
 namespace {
@@ -321,16 +427,17 @@ void RecordFile::Impl::noteAdd()
     if (addsInTransaction < BulkAddRun || (addsInTransaction & (addsInTransaction - 1)) != 0)
         return;
     qint64 last = 0;
-    if (!db.queryInt(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(sql::PositionColumn), sql::quoted(schema.table)),
+    if (!db.queryInt(QStringLiteral("SELECT max(%1) FROM %2")
+                         .arg(QLatin1String(sql::PositionColumn), sql::quoted(schema.table)),
             last))
         return;
     if (last - addsInTransaction > addsInTransaction)
         return;
     stopScan();
+    // A failed drop leaves the keys kept row by row; the rollback of a failed
+    // transaction brings back any that went.
     if (dropIndexes())
         bulkKeys = true;
-    // A failed drop leaves the indexes kept row by row; the rollback of a
-    // failed transaction brings back any that went.
 }
 
 Status RecordFile::Impl::commitTransaction()
@@ -515,20 +622,21 @@ Status RecordFile::copyTo(const QString& target) const
             return s;
     }
 
-    // SQLite's backup copies a consistent image even if a journal is pending.
+    // The source passes the checks of any open first, so a copy never carries
+    // what an open would refuse. SQLite's backup copies a consistent image even
+    // if a journal is pending.
+    RecordFile source(d.schema, d.applicationId, d.formatVersion);
+    source.setName(d.path);
+    Status s = source.m_impl->openConnection(Access::ReadOnly, false);
+    if (!s)
+        return s;
     const QString temp = freshTempFor(target);
-    Status s;
     {
-        FileLock reading;
-        s = reading.acquire(d.path, FileLock::Mode::Read);
-        sqlite::Connection from, to;
-        if (s)
-            s = from.open(d.path, SQLITE_OPEN_READONLY);
-        if (s)
-            s = to.open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite::Connection to;
+        sqlite3* from = source.m_impl->db.get();
+        s = to.open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (s) {
-            sqlite3_busy_timeout(from.get(), 1000);
-            sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
+            sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from, "main");
             if (!backup) {
                 s = sqlite::statusOf(to.get(), sqlite3_errcode(to.get()));
             } else {
@@ -538,8 +646,8 @@ Status RecordFile::copyTo(const QString& target) const
             }
         }
         to.close();
-        from.close();
     }
+    source.close();
     if (!s) {
         ::unlink(temp.toLocal8Bit().constData());
         return s;
@@ -616,11 +724,13 @@ Status RecordFile::add()
         return s;
     d.stopScan();
     d.bindFields(d.st.insert);
+    d.beginOwnWrite();
     Status s = d.stepWrite(d.st.insert);
     if (s) {
         d.position = sqlite3_last_insert_rowid(d.db.get());
         d.noteAdd();
     }
+    d.endOwnWrite();
     return s;
 }
 
@@ -639,7 +749,9 @@ Status currentWritable(const RecordFile::Impl& d)
 // A change of the current record that touched no row found it gone.
 Status stepOnCurrent(RecordFile::Impl& d, sqlite::Statement& stmt)
 {
+    d.beginOwnWrite();
     Status s = d.stepWrite(stmt);
+    d.endOwnWrite();
     if (s && sqlite3_changes(d.db.get()) == 0)
         return Status::error(err::RecordNotAvailable);
     return s;
@@ -676,8 +788,11 @@ Status RecordFile::append()
     // The keys go until buildKeys; a file closed before then reports 46 when opened.
     if (!d.keysDropped) {
         d.stopScan();
-        if (Status s = d.dropIndexes(); !s)
-            return s;
+        d.beginOwnWrite();
+        const Status dropped = d.dropIndexes();
+        d.endOwnWrite();
+        if (!dropped)
+            return dropped;
         d.keysDropped = true;
         d.bulkKeys = false; // buildKeys() builds them now
     }
@@ -696,6 +811,7 @@ Status RecordFile::buildKeys()
     }
     d.stopScan();
     const bool ownTransaction = sqlite3_get_autocommit(d.db.get()) != 0;
+    d.beginOwnWrite();
     Status s = ownTransaction ? d.db.exec(QStringLiteral("BEGIN IMMEDIATE")) : Status::success();
     if (s)
         s = d.createIndexes();
@@ -707,6 +823,7 @@ Status RecordFile::buildKeys()
         else
             (void)d.db.exec(QStringLiteral("ROLLBACK"));  // the first failure is the one to report
     }
+    d.endOwnWrite();
     if (s)
         d.keysDropped = false;
     if (!wasOpen)
@@ -722,7 +839,9 @@ Status RecordFile::stream()
     if (!sqlite3_get_autocommit(d.db.get()))
         return Status::success();  // already inside a transaction
     d.stopScan();
+    d.beginOwnWrite();
     Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    d.endOwnWrite();
     d.streaming = s.ok();
     d.addsInTransaction = 0;
     return s;
@@ -737,6 +856,7 @@ Status RecordFile::flush()
         return Status::success();
     d.stopScan();
     Status s = d.commitTransaction();
+    d.endOwnWrite();
     if (s)
         d.streaming = false;
     return s;
@@ -777,7 +897,10 @@ Status RecordFile::begin()
     }
     sqlite3_busy_timeout(d.db.get(), 1000);
     d.addsInTransaction = 0;
-    return d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    d.beginOwnWrite();
+    Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    d.endOwnWrite();
+    return s;
 }
 
 Status RecordFile::commit()
@@ -786,7 +909,10 @@ Status RecordFile::commit()
     if (!d.db.isOpen())
         return notOpen();
     d.stopScan();
-    return d.commitTransaction();
+    d.beginOwnWrite(); // bulk keys may be built first
+    Status s = d.commitTransaction();
+    d.endOwnWrite();
+    return s;
 }
 
 Status RecordFile::rollback()
@@ -796,9 +922,11 @@ Status RecordFile::rollback()
         return notOpen();
     d.stopScan();
     Status s = d.db.exec(QStringLiteral("ROLLBACK"));
+    d.endOwnWrite();
     // Indexes dropped inside the transaction are back; dropped before it, they are not.
     if (s) {
-        d.keysDropped = !d.checkKeys().ok();
+        Impl::SchemaCheck check;
+        d.keysDropped = !d.checkObjects(check).ok() || check.keysMissing || !check.asciiKeys.empty();
         d.bulkKeys = false;
         d.addsInTransaction = 0;
     }

@@ -4,17 +4,16 @@
 // Every operation returns a Status; nothing is remembered as a "last error".
 #pragma once
 
+#include "runtime/picture.h"
 #include "runtime/record.h"
 #include "runtime/status.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
-#include <QByteArrayView>
 #include <functional>
 #include <memory>
 #include <vector>
-
-struct sqlite3_stmt;
 
 namespace panelry {
 
@@ -82,50 +81,63 @@ public:
     // Appends to `out`; after a failed read it holds the values read before it.
     Status readField(int field, FieldScan scan, std::vector<FieldValue>& out);
 
-    // Several fields of every record without the rest of its row, in the order of
-    // one of the schema's list indexes (its components, then position) or in
-    // physical order. Read from the index itself when the file has it, so opening
-    // a large file never reads its long texts; the order is the same without it.
-    // The buffer, position() and a physical scan in progress are left alone.
-    class ColumnRow {
-    public:
-        qint64 position() const;
-        // The i-th field asked for, as the buffer would hold it after reading it.
-        QString text(int i) const;
-        qint64 number(int i) const;
-        // Its stored UTF-8 bytes, not fitted: for a cheap test or a cache key only.
-        QByteArrayView stored(int i) const;
-
-    private:
-        friend class RecordFile;
-        ColumnRow(sqlite3_stmt* row, const std::vector<const FieldDef*>& defs) : m_row(row), m_defs(defs) {}
-        sqlite3_stmt* m_row;
-        const std::vector<const FieldDef*>& m_defs;
-    };
-    struct ColumnScan {
-        std::vector<int> fields;
-        int listIndex = -1;      // the order of Schema::listIndexes[listIndex]; < 0: physical
-        bool skipFirst = false;  // leave out the record physical order reads first
-    };
-    // Calls `each` for every row; stops at the first failed read and returns it.
-    Status scanColumns(const ColumnScan& scan, const std::function<void(const ColumnRow&)>& each);
     // Whether the file holds that list index, so scanColumns reads no wide rows.
     bool hasListIndex(int listIndex) const;
 
-    // The positions, in physical order, of the records whose fixed-width image
-    // contains a text: exactly the records for which Record::image() of what next()
-    // reads contains it (image().toUpper() and text.toUpper() when ignoring case).
-    // The image is built from each row's stored bytes without filling the buffer,
-    // so a search costs little more than reading the file. The buffer, position()
-    // and a physical scan in progress are left alone.
-    struct ImageSearch {
-        QString text;             // an empty text is in every image
+    // The positions, in physical order, of the records in which one of `fields`,
+    // as a window shows it, contains a text: exactly the records for which
+    // shownText() of what next() reads contains it (both upper-cased when ignoring
+    // case). Each field is searched in the bytes SQLite holds where they stand for
+    // what is shown, so a search costs little more than reading those columns.
+    // The buffer, position() and a physical scan in progress are left alone.
+    struct ShownField {
+        int field = 0;
+        Picture picture;  // a text picture shows the first characters; see shownText()
+    };
+    struct ShownSearch {
+        QString text;             // an empty text is in every record
         bool ignoreCase = false;
         bool skipFirst = false;   // leave out the record physical order reads first
         int zeroField = -1;       // when >= 0: only records whose number field holds 0
+        std::vector<ShownField> fields;
     };
     // Appends to `out`; after a failed read it holds the positions found before it.
-    Status searchImages(const ImageSearch& search, std::vector<qint64>& out);
+    Status searchShown(const ShownSearch& search, std::vector<qint64>& out);
+
+    // Chosen fields of every record in one pass, for figures over a whole file.
+    // Nothing is decoded that the caller does not ask for: text comes as the
+    // stored UTF-8 bytes, and textOf() turns bytes into what the buffer would
+    // hold, so a caller can decode each distinct value once. Numbers are clamped
+    // as the buffer clamps them. Rows come in physical order, or in the order of
+    // a list index (see Schema::listIndexes): then they are read from the index
+    // itself when the file has it, so no wide row is touched, and come in the
+    // same order without it. The buffer, position() and a physical scan in
+    // progress are left alone.
+    struct ColumnScan {
+        std::vector<int> fields;
+        bool skipFirst = false; // leave out the record physical order reads first
+        int zeroField = -1;     // when >= 0: only records whose number field holds 0
+        int listIndex = -1;     // when >= 0: in the order of Schema::listIndexes[listIndex]
+    };
+    class ScanRow {
+    public:
+        qint64 position() const;
+        // `column` indexes ColumnScan::fields.
+        QByteArrayView bytes(int column) const;
+        qint64 number(int column) const;
+
+    private:
+        friend class RecordFile;
+        ScanRow(const void* statement, const ColumnScan& scan, const Schema& schema)
+            : m_statement(statement), m_scan(scan), m_schema(schema) {}
+        const void* m_statement;
+        const ColumnScan& m_scan;
+        const Schema& m_schema;
+    };
+    // Stops with the status of a failed read; the rows visited before it stand.
+    Status scanColumns(const ColumnScan& scan, const std::function<void(const ScanRow&)>& visit);
+    // What text field `field` holds after reading stored `bytes`.
+    QString textOf(int field, QByteArrayView bytes) const;
 
     // For record views and benchmarks in this layer.
     struct Impl;
@@ -135,14 +147,29 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// What a window shows of `field`: a number through the picture; a text through
+// it too, so a numeric picture shows the number the text holds (a day number's
+// digits shown as a date).
+QString shownText(const Record& record, int field, const Picture& picture);
+
+// Replacing a record file without ever leaving less than a whole file under its
+// name: build the new file under replacementNameFor(target) (cleared, with the
+// half-made files of killed processes), close it, then replaceRecordFile() moves
+// it into place once nobody holds the target open (32 otherwise; the built file
+// is removed when the move fails).
+QString replacementNameFor(const QString& target);
+Status replaceRecordFile(const QString& built, const QString& target);
+// fsync of a closed file, and of its folder when `folder` is given.
+Status syncFileAndFolder(const QString& path, const QString& folder);
+
 // One condition of a view's filter. Values are always bound parameters.
 struct Condition {
     enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, NotBlank };
     int field = 0;
     Op op = Op::Equal;
     QVariant value;          // text or number; unused for NotBlank
-    // Compare the field upper-cased as text (trailing blanks ignored); a Decimal
-    // field then compares in its text form ("5.00"), the value is upper-cased too.
+    // Compare without regard to case (trailing blanks ignored): text in the
+    // order of the no-case keys; a Decimal field in its text form ("5.00").
     bool upperText = false;
 };
 

@@ -107,7 +107,8 @@ QString ReportLayout::controlText(const ReportControl& c, const ReportValueSourc
     return QString();
 }
 
-ReportLayout::ComposedBand ReportLayout::compose(const ReportBand& band, int width, const ReportValueSource& values)
+ReportLayout::ComposedBand ReportLayout::compose(
+    const ReportBand& band, int width, int edge, const ReportValueSource& values)
 {
     struct Block {
         const ReportControl* control;
@@ -182,10 +183,16 @@ ReportLayout::ComposedBand ReportLayout::compose(const ReportBand& band, int wid
             TextFitter& fit = fitter(c.font);
             const QFontMetricsF& fm = fit.metrics();
             QString text = controlText(c, values);
-            const int w = c.rect.width >= 0 ? c.rect.width : ceilMils(fm.horizontalAdvance(text));
+            // Text that starts at its box's left ends at the band's right edge at
+            // the latest: that is where a label ends, and beyond it stands the next
+            // label or the sheet's edge. (A centred or right-aligned box keeps its
+            // declared width, which places its text.)
+            const int natural = c.rect.width >= 0 ? c.rect.width : ceilMils(fm.horizontalAdvance(text));
+            const bool fromLeft = c.align == ReportAlign::Left || c.rect.width < 0;
+            const int w = fromLeft ? std::min(natural, std::max(0, edge - x)) : natural;
             const int h = c.rect.height >= 0 ? c.rect.height : ceilMils(fm.height());
             // A text wider than its box is cut at the box's edge, not printed over its neighbour.
-            if (c.rect.width >= 0)
+            if (c.rect.width >= 0 || w < natural)
                 text = fit.cut(text, w);
             if (text.isEmpty())
                 break;
@@ -225,7 +232,8 @@ void ReportLayout::putStatic(const ReportBand& band, std::optional<std::vector<D
     }
     const ReportValues& values = m_pageValues;
     const ReportValueSource source = [&values](const QString& name) { return values.value(name); };
-    const ComposedBand composed = compose(band, band.width > 0 ? band.width : m_def.body.width, source);
+    const int width = band.width > 0 ? band.width : m_def.body.width;
+    const ComposedBand composed = compose(band, width, band.x + width, source);
     std::vector<DrawOp> ops;
     for (const Piece& piece : composed.pieces)
         ops.push_back(piece.op);
@@ -268,7 +276,10 @@ bool ReportLayout::place(int bandIndex, const ReportValueSource& values)
         startPage();
     const ReportBand& band = m_def.details[size_t(bandIndex)];
     const int bodyWidth = m_def.body.width;
-    const ComposedBand composed = compose(band, band.width > 0 ? band.width : bodyWidth, values);
+    // A detail band's declared offset moves what it holds within its cell; the
+    // cell, the label on a sheet of labels, ends where the next one starts.
+    const int cell = band.width > 0 ? band.width : bodyWidth;
+    const ComposedBand composed = compose(band, cell, cell, values);
     addTotals(values);
     const int w = composed.width, h = composed.height;
 

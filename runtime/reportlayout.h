@@ -49,7 +49,9 @@ public:
     };
 
 private:
-    ComposedBand compose(const ReportBand& band, int width, const ReportValueSource& values);
+    // `edge`: where nothing of the band may print beyond, in the terms its
+    // controls are placed in (band.x + control x).
+    ComposedBand compose(const ReportBand& band, int width, int edge, const ReportValueSource& values);
     QString controlText(const ReportControl& control, const ReportValueSource& values) const;
     TextFitter& fitter(const ReportFont& font);
     QStringList wrap(const QString& text, const ReportFont& font, int width);

@@ -36,8 +36,44 @@ QPageLayout layoutFor(const PageImage& page)
         QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
 }
 
-// A file in the user's documents folder that does not exist yet, so an earlier
-// report is never overwritten.
+// Without any printer Qt starts a QPrinter as PDF output with no file name;
+// a native printer without a name is the same situation.
+bool noPrinterBehind(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return printer.outputFileName().isEmpty();
+    return printer.printerName().isEmpty();
+}
+
+// Replays the pages of `range` onto `printer`, whose page layout is set here.
+void writePages(QPrinter& printer, const QStringList& pageFiles, PageRange range, const PageImage& first,
+    PrintOutcome& outcome)
+{
+    // Choosing PDF output may have reset the paper; the pages are what they are.
+    printer.setPageLayout(layoutFor(first));
+    printer.setFullPage(true);
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        outcome.status = Status::fileSystem(0, QStringLiteral("The printer could not be started"));
+        return;
+    }
+    const qreal dotsPerMil = printer.resolution() / 1000.0;
+    for (int p = range.first; p <= range.last; ++p) {
+        PageImage page;
+        if (outcome.status = PageImage::load(pageFiles[p - 1], page); !outcome.status)
+            break;
+        if (p > range.first)
+            printer.newPage();
+        replayPage(painter, page, QRectF(0, 0, page.width * dotsPerMil, page.height * dotsPerMil));
+        ++outcome.pagesPrinted;
+    }
+    if (!painter.end() && outcome.status.ok())
+        outcome.status = Status::fileSystem(0, QStringLiteral("The pages could not be finished"));
+}
+
+} // namespace
+
 QString freshPdfPath()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -50,16 +86,30 @@ QString freshPdfPath()
     return path;
 }
 
-// Without any printer Qt starts a QPrinter as PDF output with no file name;
-// a native printer without a name is the same situation.
-bool noPrinterBehind(const QPrinter& printer)
+QString withPdfSuffix(const QString& path)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat)
-        return printer.outputFileName().isEmpty();
-    return printer.printerName().isEmpty();
+    return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+        ? path
+        : path + QStringLiteral(".pdf");
 }
 
-} // namespace
+PrintOutcome savePagesAsPdf(const QStringList& pageFiles, int from, int to, const QString& pdfPath)
+{
+    PrintOutcome outcome;
+    const PageRange range = PageRange::resolve(from, to, int(pageFiles.size()));
+    if (range.empty())
+        return outcome;
+    PageImage first;
+    if (outcome.status = PageImage::load(pageFiles.first(), first); !outcome.status)
+        return outcome;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Panelry report"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    outcome.pdfPath = pdfPath;
+    writePages(printer, pageFiles, range, first, outcome);
+    return outcome;
+}
 
 PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopServices& desktop)
 {
@@ -107,26 +157,9 @@ PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopS
     } else if (printer.outputFormat() == QPrinter::PdfFormat) { // the user chose a PDF file
         outcome.pdfPath = printer.outputFileName();
     }
-    // Choosing PDF output may have reset the paper; the pages are what they are.
-    printer.setPageLayout(layoutFor(first));
-    printer.setFullPage(true);
-
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        outcome.status = Status::fileSystem(0, QStringLiteral("The printer could not be started"));
+    writePages(printer, pageFiles, range, first, outcome);
+    if (!outcome.status)
         return outcome;
-    }
-    const qreal dotsPerMil = printer.resolution() / 1000.0;
-    for (int p = range.first; p <= range.last; ++p) {
-        PageImage page;
-        if (outcome.status = PageImage::load(pageFiles[p - 1], page); !outcome.status)
-            break;
-        if (p > range.first)
-            printer.newPage();
-        replayPage(painter, page, QRectF(0, 0, page.width * dotsPerMil, page.height * dotsPerMil));
-        ++outcome.pagesPrinted;
-    }
-    painter.end();
 
     if (fallback && outcome.pagesPrinted > 0)
         desktop.message({ QStringLiteral("No printer is installed, so the report was saved as the PDF file\n%1")

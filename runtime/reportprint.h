@@ -37,4 +37,14 @@ struct PrintOutcome {
 // that holds no page of the report prints nothing and says so.
 PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopServices& desktop);
 
+// Writes the pages of `pageFiles` that fall in from..to (as printPages reads the
+// range) to the PDF file `pdfPath`, replacing it.
+PrintOutcome savePagesAsPdf(const QStringList& pageFiles, int from, int to, const QString& pdfPath);
+
+// A PDF file in the user's documents folder that does not exist yet, so that an
+// earlier report is never written over.
+QString freshPdfPath();
+// `path`, ending in ".pdf".
+QString withPdfSuffix(const QString& path);
+
 } // namespace panelry

@@ -31,8 +31,8 @@ struct KeyDef {
 
 // An index that is no key: it holds the few fields a list is built from, ordered
 // by `order` and then by record position, so the list can be read from it in its
-// own order without touching the wide rows. Text compares by its code points
-// (SQLite's BINARY), no case folding; every record is in it.
+// own order without touching the wide rows. Text compares as the no-case keys
+// and the in-memory lists do; every record is in it.
 struct ListIndexDef {
     QString name;
     std::vector<int> order;    // component fields giving the order, before position

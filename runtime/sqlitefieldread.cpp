@@ -7,9 +7,7 @@
 #include "runtime/sqliterecordfile.h"
 #include "runtime/sqliteschema.h"
 
-#include <QStringList>
 #include <algorithm>
-#include <cstring>
 
 namespace panelry {
 
@@ -50,81 +48,12 @@ Status firstPosition(RecordFile::Impl& d, bool skipFirst, qint64& first)
 
 } // namespace
 
-qint64 RecordFile::ColumnRow::position() const
-{
-    return sqlite3_column_int64(m_row, 0);
-}
-
-QByteArrayView RecordFile::ColumnRow::stored(int i) const
-{
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_row, i + 1));
-    return QByteArrayView(bytes, bytes ? sqlite3_column_bytes(m_row, i + 1) : 0);
-}
-
-QString RecordFile::ColumnRow::text(int i) const
-{
-    const QByteArrayView bytes = stored(i);
-    const FieldDef& def = *m_defs[size_t(i)];
-    // No more bytes than the width, no trailing blank, no NUL: the decoded text
-    // needs no fitting (decoding never makes more characters than bytes).
-    if (bytes.size() <= def.width && (bytes.isEmpty() || bytes.back() != ' ')
-        && !std::memchr(bytes.data(), 0, size_t(bytes.size())))
-        return QString::fromUtf8(bytes);
-    return fittedText(QString::fromUtf8(bytes), def);
-}
-
-qint64 RecordFile::ColumnRow::number(int i) const
-{
-    const FieldType type = m_defs[size_t(i)]->type;
-    return std::clamp(qint64(sqlite3_column_int64(m_row, i + 1)), Record::minimum(type), Record::maximum(type));
-}
-
 bool RecordFile::hasListIndex(int listIndex) const
 {
-    const Impl& d = *m_impl;
+    Impl& d = *m_impl;
     if (!d.db.isOpen() || listIndex < 0 || listIndex >= int(d.schema.listIndexes.size()))
         return false;
     return d.listIndexPresent(listIndex);
-}
-
-Status RecordFile::scanColumns(const ColumnScan& scan, const std::function<void(const ColumnRow&)>& each)
-{
-    Impl& d = *m_impl;
-    if (!d.db.isOpen())
-        return Status::fileSystem(EBADF, QStringLiteral("The file is not open"));
-    if (scan.listIndex >= int(d.schema.listIndexes.size()))
-        return Status::error(err::InvalidRecordDeclaration);
-    std::vector<const FieldDef*> defs;
-    QStringList columns { QLatin1String(sql::PositionColumn) };
-    for (int field : scan.fields) {
-        if (field < 0 || field >= int(d.schema.fields.size()))
-            return Status::error(err::InvalidRecordDeclaration);
-        defs.push_back(&d.schema.fields[size_t(field)]);
-        columns << sql::quoted(defs.back()->name);
-    }
-    QStringList order;
-    if (scan.listIndex >= 0)
-        for (int field : d.schema.listIndexes[size_t(scan.listIndex)].order)
-            order << sql::quoted(d.schema.fields[size_t(field)].name);
-    order << QLatin1String(sql::PositionColumn);
-
-    qint64 first = 0;
-    if (Status s = firstPosition(d, scan.skipFirst, first); !s)
-        return s;
-    sqlite::Statement q;
-    if (Status s = q.prepare(d.db.get(),
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                .arg(columns.join(QStringLiteral(", ")), sql::quoted(d.schema.table), order.join(QStringLiteral(", "))));
-        !s)
-        return s;
-    const ColumnRow row(q.get(), defs);
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-        if (first != 0 && row.position() == first)
-            continue;
-        each(row);
-    }
-    return rc == SQLITE_DONE ? Status::success() : sqlite::statusOf(d.db.get(), rc);
 }
 
 Status RecordFile::readField(int field, FieldScan scan, std::vector<FieldValue>& out)

@@ -40,15 +40,30 @@ struct RecordFile::Impl {
     Status openConnection(Access mode, bool checkKeys);
     void closeConnection();
     Status checkLayout();
-    Status checkKeys();
-    bool listIndexPresent(int index) const;  // and as we would build it
-    void ensureListIndexes();                // builds the missing ones, when it can
+    // What the schema holds beside the table: refused when anything is not ours.
+    struct SchemaCheck {
+        bool keysMissing = false;      // an index of a key is not there
+        std::vector<int> asciiKeys;    // keys still in the form before our collation
+        std::vector<bool> listIndexesMissing; // by list index
+    };
+    Status checkObjects(SchemaCheck& check);
+    Status rebuildAsciiKeys(const std::vector<int>& keys);
+    bool listIndexPresent(int index);        // and as we would build it
+    void ensureListIndexes(const std::vector<bool>& missing); // builds them, when it can
     Status dropIndexes();                    // every key and list index
     Status createIndexes();                  // every key and list index, in bulk
     void noteAdd();                          // may switch a long run of adds to bulk keys
     Status commitTransaction();              // bulk keys rebuilt first
     Status prepareStatements();
     Status writable() const;
+    // Around each of our writes: other processes' writers are shut out again as
+    // soon as no transaction of ours is open (see FileLock::shutOutWriters).
+    void beginOwnWrite() { lock.letOwnWriterIn(); }
+    void endOwnWrite()
+    {
+        if (db.isOpen() && sqlite3_get_autocommit(db.get()))
+            lock.shutOutWriters();
+    }
     void stopScan();  // before writes and transaction changes; next() picks up again
 
     void readRow(const sqlite::Statement& row);   // columns: position, fields...

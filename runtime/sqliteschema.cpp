@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/sqliteschema.h"
 
+#include "runtime/textorder.h"
+
 #include <QStringList>
 
 namespace panelry::recordsql {
@@ -10,6 +12,16 @@ namespace {
 bool isText(const Schema& schema, int field)
 {
     return schema.fields[size_t(field)].type == FieldType::Text;
+}
+
+// One component of a key, as an index or an ORDER BY names it.
+QString keyTerm(const Schema& schema, const KeyDef& key, int field, NoCaseForm form)
+{
+    QString term = quoted(schema.fields[size_t(field)].name);
+    if (key.noCase && isText(schema, field))
+        term += form == NoCaseForm::Current ? QStringLiteral(" COLLATE ") + QLatin1String(NoCaseCollation)
+                                            : QStringLiteral(" COLLATE NOCASE");
+    return term;
 }
 
 } // namespace
@@ -31,13 +43,12 @@ QString createTable(const Schema& schema)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(schema.table), columns.join(QStringLiteral(", ")));
 }
 
-QString createIndex(const Schema& schema, int key)
+QString createIndex(const Schema& schema, int key, NoCaseForm form)
 {
     const KeyDef& k = schema.keys[size_t(key)];
     QStringList parts;
     for (int field : k.fields)
-        parts << quoted(schema.fields[size_t(field)].name)
-                     + (k.noCase && isText(schema, field) ? QStringLiteral(" COLLATE NOCASE") : QString());
+        parts << keyTerm(schema, k, field, form);
     QString sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                       .arg(quoted(k.name), quoted(schema.table), parts.join(QStringLiteral(", ")));
     if (k.optional)
@@ -50,13 +61,20 @@ QString dropIndex(const Schema& schema, int key)
     return QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(schema.keys[size_t(key)].name));
 }
 
+QString listIndexOrder(const Schema& schema, int index)
+{
+    QStringList parts;
+    for (int field : schema.listIndexes[size_t(index)].order)
+        parts << quoted(schema.fields[size_t(field)].name)
+                     + (isText(schema, field) ? QStringLiteral(" COLLATE ") + QLatin1String(NoCaseCollation) : QString());
+    parts << QLatin1String(PositionColumn);
+    return parts.join(QStringLiteral(", "));
+}
+
 QString createListIndex(const Schema& schema, int index)
 {
     const ListIndexDef& l = schema.listIndexes[size_t(index)];
-    QStringList parts;
-    for (int field : l.order)
-        parts << quoted(schema.fields[size_t(field)].name);
-    parts << QLatin1String(PositionColumn);
+    QStringList parts { listIndexOrder(schema, index) };
     for (int field : l.carried)
         parts << quoted(schema.fields[size_t(field)].name);
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
@@ -86,8 +104,7 @@ QString orderBy(const Schema& schema, int key)
     if (key >= 0) {
         const KeyDef& k = schema.keys[size_t(key)];
         for (int field : k.fields)
-            parts << quoted(schema.fields[size_t(field)].name)
-                         + (k.noCase && isText(schema, field) ? QStringLiteral(" COLLATE NOCASE") : QString());
+            parts << keyTerm(schema, k, field, NoCaseForm::Current);
     }
     parts << QLatin1String(PositionColumn);
     return parts.join(QStringLiteral(", "));

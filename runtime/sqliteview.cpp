@@ -6,6 +6,7 @@
 
 #include "runtime/sqliterecordfile.h"
 #include "runtime/sqliteschema.h"
+#include "runtime/textorder.h"
 
 #include <QStringList>
 #include <cmath>
@@ -30,14 +31,15 @@ QString opText(Condition::Op op)
     return QString();
 }
 
-// The left side of a condition: the column, or its upper-cased text form.
+// The left side of a condition: the column, or its text form compared without
+// regard to case, text in the no-case keys' own order.
 QString operand(const FieldDef& field, bool upperText)
 {
     const QString column = sql::quoted(field.name);
     if (!upperText)
         return column;
     switch (field.type) {
-    case FieldType::Text: return QStringLiteral("panelry_upper(rtrim(%1))").arg(column);
+    case FieldType::Text: return QStringLiteral("%1 COLLATE %2").arg(column, QLatin1String(NoCaseCollation));
     case FieldType::Decimal: return QStringLiteral("printf('%.2f', %1 / 100.0)").arg(column);
     default: return QStringLiteral("CAST(%1 AS TEXT)").arg(column);
     }
@@ -107,7 +109,7 @@ Status RecordView::open()
             continue;
         const FieldDef& def = schema.fields[size_t(c.field)];
         ++param;
-        if (c.upperText)
+        if (c.upperText && def.type != FieldType::Text)
             m_impl->stmt.bindText(param, upperSameLength(rtrimmed(c.value.toString())));
         else if (def.type == FieldType::Text)
             m_impl->stmt.bindText(param, rtrimmed(c.value.toString()));

@@ -40,16 +40,35 @@ Status Status::fileSystem(int osCode, const QString& osText)
     return s;
 }
 
+namespace {
+const QString ForeignObjectsText = QStringLiteral("Holds Objects Panelry Does Not Make");
+} // namespace
+
+Status Status::foreignObjects()
+{
+    Status s = error(err::InvalidRecordDeclaration);
+    s.text = ForeignObjectsText;
+    return s;
+}
+
+bool Status::isForeignObjects() const
+{
+    return code == err::InvalidRecordDeclaration && text == ForeignObjectsText;
+}
+
 Status Status::fromErrno(int errnoValue)
 {
+    Status s;
     switch (errnoValue) {
     case 0: return success();
-    case ENOENT: return error(err::FileNotFound);
+    case ENOENT: s = error(err::FileNotFound); break;
     case EACCES:
     case EPERM:
-    case EROFS: return error(err::AccessDenied);
-    default: return fileSystem(errnoValue, QString::fromLocal8Bit(std::strerror(errnoValue)));
+    case EROFS: s = error(err::AccessDenied); break;
+    default: s = fileSystem(errnoValue, QString::fromLocal8Bit(std::strerror(errnoValue))); break;
     }
+    s.sysErrno = errnoValue;
+    return s;
 }
 
 namespace {

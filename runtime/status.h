@@ -29,6 +29,7 @@ struct [[nodiscard]] Status {
     QString text;      // the runtime's text for code
     int osCode = 0;    // for FileSystemError: the operating system's (or driver's) code
     QString osText;    //   and its text
+    int sysErrno = 0;  // the system call's errno behind a failure, when known (ENOSPC, EROFS, ...)
 
     bool ok() const { return code == err::None; }
     explicit operator bool() const { return ok(); }
@@ -36,6 +37,10 @@ struct [[nodiscard]] Status {
     static Status success() { return {}; }
     static Status error(int code);
     static Status fileSystem(int osCode, const QString& osText);
+    // 47 for a file of ours that also holds objects we do not make (triggers,
+    // views, other tables or indexes): refused before anything of it can run.
+    static Status foreignObjects();
+    bool isForeignObjects() const;
     // From an errno value: ENOENT -> 2, EACCES/EPERM -> 5, others -> 90 with the OS text.
     static Status fromErrno(int errnoValue);
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/windowdef.h"
 
+#include "runtime/accessiblecombo.h"
 #include "runtime/boundentry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
@@ -61,8 +63,15 @@ QWidget* createWidget(const ControlDef& c, QWidget* parent, const std::function<
     }
     case ControlKind::Combo: {
         auto* combo = new QComboBox(parent);
+        // Before anything asks for its accessible interface, which Qt keeps.
+        setComboSpokenName(*combo, {});
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // The drop-down offers what the list holds; nothing completes into what the
+        // user is typing, so leaving the box keeps the text as typed. (A pop-up
+        // completer would offer too, but it swallows the box's focus-out while it
+        // is up, and the box acts on leaving.)
+        combo->setCompleter(nullptr);
         if (picture && !picture->isNumeric())
             combo->lineEdit()->setMaxLength(picture->inputWidth());
         combo->setEditText(c.text);
@@ -143,32 +152,152 @@ void followTab(QWidget* control, QWidget* tabPage)
 void applyFont(QWidget* w, const FontDef& def)
 {
     w->setFont(makeFont(def));
-    if (def.color.isValid()) {
-        QPalette palette = w->palette();
-        for (auto role : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text })
-            palette.setColor(role, def.color);
+    if (def.color.isValid())
+        setTextColour(w, def.color);
+}
+
+// The text of a push button is drawn on the button, any other on the window.
+QPalette::ColorRole backgroundOf(const QWidget* w)
+{
+    return qobject_cast<const QPushButton*>(w) ? QPalette::Button : QPalette::Window;
+}
+
+void applyTextColour(QWidget* w)
+{
+    const QColor wanted = w->property("panelryTextColour").value<QColor>();
+    QPalette palette = w->palette();
+    // A text may stand on the window, on a button or on a tab sheet's pane,
+    // which common styles draw in the button colour lightened by up to a third.
+    const QColor own = palette.color(backgroundOf(w));
+    const QColor button = palette.color(QPalette::Button);
+    const QColor shown
+        = readableColour(wanted, { own, palette.color(QPalette::Window), button, button.lighter(135) });
+    bool changed = false;
+    for (auto role : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text }) {
+        changed = changed || palette.color(role) != shown;
+        palette.setColor(role, shown);
+    }
+    if (changed)
         w->setPalette(palette);
+}
+
+// Chooses the text colour again when the colours around the widget change.
+class TextColourKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto type = event->type();
+        if ((type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange)
+            && !m_applying) {
+            m_applying = true;
+            applyTextColour(static_cast<QWidget*>(watched));
+            m_applying = false;
+        }
+        return false;
+    }
+
+private:
+    bool m_applying = false;
+};
+
+double relativeLuminance(const QColor& c)
+{
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// Controls whose text is a value: a label shows it, a field holds it.
+bool holdsValue(const ControlDef& c)
+{
+    switch (c.kind) {
+    case ControlKind::Text:
+    case ControlKind::Display:
+    case ControlKind::Entry:
+    case ControlKind::TextBox:
+    case ControlKind::Combo:
+        return true;
+    default:
+        return false;
     }
 }
 
+// A label left unnamed is spoken as what it shows, also once its text changes (a
+// count, a percentage, a renamed caption); a field is named by its prompt, never
+// by the value it starts with.
 QString accessibleNameOf(const ControlDef& c)
 {
     if (!c.prompt.isEmpty())
         return spokenText(c.prompt);
     if (iconOnly(c) || (c.text.isEmpty() && !c.tip.isEmpty()))
         return c.tip;
+    if (holdsValue(c))
+        return {};
     return spokenText(c.text);
+}
+
+void setSpokenName(QWidget& w, const QString& name)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(&w))
+        setComboSpokenName(*combo, name);
+    else
+        w.setAccessibleName(name);
 }
 
 void place(QWidget* w, const ControlDef& c, const DialogUnits& du)
 {
     const QSize natural = w->sizeHint();
-    const int width = c.width >= 0 ? du.toPixelsX(c.width) : natural.width();
-    const int height = c.height >= 0 ? du.toPixelsY(c.height) : natural.height();
+    // Both edges rounded, not the size: controls that meet in units meet in pixels
+    // instead of overlapping by one.
+    const int width = c.width >= 0 ? du.toPixelsX(c.x + c.width) - du.toPixelsX(c.x) : natural.width();
+    const int height = c.height >= 0 ? du.toPixelsY(c.y + c.height) - du.toPixelsY(c.y) : natural.height();
     w->setGeometry(du.toPixelsX(c.x), du.toPixelsY(c.y), width, height);
 }
 
 } // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableColour(const QColor& wanted, const std::vector<QColor>& backgrounds)
+{
+    auto worst = [&backgrounds](const QColor& c) {
+        double least = 21.0;
+        for (const QColor& b : backgrounds)
+            least = std::min(least, contrastRatio(c, b));
+        return least;
+    };
+    if (backgrounds.empty() || worst(wanted) >= ReadableContrast)
+        return wanted;
+    const QColor white(Qt::white), black(Qt::black);
+    const QColor end = worst(white) > worst(black) ? white : black;
+    constexpr int Steps = 40;
+    for (int step = 1; step < Steps; ++step) {
+        const double t = double(step) / Steps;
+        const QColor mixed = QColor::fromRgbF(float(wanted.redF() + (end.redF() - wanted.redF()) * t),
+            float(wanted.greenF() + (end.greenF() - wanted.greenF()) * t),
+            float(wanted.blueF() + (end.blueF() - wanted.blueF()) * t))
+                                 .toRgb();
+        if (worst(mixed) >= ReadableContrast)
+            return mixed;
+    }
+    return end;
+}
+
+void setTextColour(QWidget* w, const QColor& color)
+{
+    const bool first = !w->property("panelryTextColour").isValid();
+    w->setProperty("panelryTextColour", color);
+    if (first)
+        w->installEventFilter(new TextColourKeeper(w));
+    applyTextColour(w);
+}
 
 ControlDef control(ControlKind kind, QString name, QString text, int x, int y, int width, int height)
 {
@@ -229,16 +358,34 @@ QFont makeFont(const FontDef& def)
 
 QString spokenText(const QString& text)
 {
-    QString spoken;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-            ++i; // "&&" speaks one ampersand, "&P" speaks P
-        spoken += text[i];
-    }
-    spoken = spoken.trimmed();
+    QString spoken = shownText(text).trimmed();
     if (spoken.endsWith(QLatin1Char(':')))
         spoken.chop(1);
     return spoken.trimmed();
+}
+
+QString literalText(const QString& text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString shownText(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i; // "&&" shows one ampersand, "&F" shows F
+        shown += text[i];
+    }
+    return shown;
+}
+
+QString literalTitle(const QString& text)
+{
+    QString escaped = text;
+    return escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
 void BuiltWindow::setPromptText(const QString& labelName, const QString& text) const
@@ -248,7 +395,7 @@ void BuiltWindow::setPromptText(const QString& labelName, const QString& text) c
         return;
     label->setText(text);
     if (QWidget* buddy = label->buddy(); buddy && buddy->property("panelryPromptFromLabel").toBool())
-        buddy->setAccessibleName(spokenText(text));
+        setSpokenName(*buddy, spokenText(text));
 }
 
 std::vector<QWidget*> BuiltWindow::inOrder() const
@@ -262,6 +409,7 @@ std::vector<QWidget*> BuiltWindow::inOrder() const
 BuiltWindow buildWindow(QWidget& window, const WindowDef& def, std::function<void()> beep)
 {
     installFontSubstitutions();
+    installAccessibleCombos();
     BuiltWindow built;
     window.setObjectName(def.name);
     window.setWindowTitle(def.title);
@@ -288,7 +436,7 @@ BuiltWindow buildWindow(QWidget& window, const WindowDef& def, std::function<voi
             w->setToolTip(c.tip);
         if (!c.picture.isEmpty())
             w->setProperty("picture", c.picture);
-        w->setAccessibleName(accessibleNameOf(c));
+        setSpokenName(*w, accessibleNameOf(c));
 
         if (c.kind == ControlKind::Tab) {
             auto* sheet = c.parent.isEmpty() ? lastSheet : built.get<QTabWidget>(c.parent);
@@ -309,7 +457,7 @@ BuiltWindow buildWindow(QWidget& window, const WindowDef& def, std::function<voi
                 label->setBuddy(w);
                 if (c.prompt.isEmpty()) {
                     w->setProperty("panelryPromptFromLabel", true);
-                    w->setAccessibleName(spokenText(label->text()));
+                    setSpokenName(*w, spokenText(label->text()));
                 }
             }
         }

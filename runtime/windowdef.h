@@ -87,6 +87,19 @@ struct DialogUnits {
     static DialogUnits of(const QFont& font);
 };
 
+// The contrast ratio of two colours by their relative luminance (1 to 21).
+double contrastRatio(const QColor& a, const QColor& b);
+inline constexpr double ReadableContrast = 4.5;
+// `wanted` where it reads well on each of `backgrounds` (at least
+// ReadableContrast), else the colour nearest to it on the way to white (on dark
+// backgrounds) or black (on light ones) that does.
+QColor readableColour(const QColor& wanted, const std::vector<QColor>& backgrounds);
+// Colours the text of `w` with `color`, or with its readable neighbour against
+// the background the widget is drawn on, again whenever the palette changes
+// (a theme switched to dark). The colour asked for stays in the property
+// "panelryTextColour".
+void setTextColour(QWidget* w, const QColor& color);
+
 QFont makeFont(const FontDef& def);
 // Maps "MS Sans Serif", "Arial" and "Ariel" to Liberation Sans; call once at start.
 void installFontSubstitutions();
@@ -119,5 +132,15 @@ BuiltWindow buildWindow(QWidget& window, const WindowDef& def, std::function<voi
 
 // The text a screen reader would speak for a prompt: "&Page:" -> "Page".
 QString spokenText(const QString& text);
+
+// Text from the user's data, for a place where Qt reads "&" as a mnemonic mark
+// (a tab, a menu item, a button, a label with a buddy): "Tom&Jerry" ->
+// "Tom&&Jerry", which shows as "Tom&Jerry" and makes no shortcut.
+QString literalText(const QString& text);
+// What such a place shows: "Tom&&Jerry" -> "Tom&Jerry", "&File" -> "File".
+QString shownText(const QString& text);
+// Text from the user's data for a window title, where Qt reads "[*]" as the
+// place of the modified mark.
+QString literalTitle(const QString& text);
 
 } // namespace panelry

@@ -8,9 +8,9 @@
 
 #include "catalog/catalogrecord.h"
 #include "catalog/lifecycle.h"
-#include "errors/checkopen.h"
 #include "exchange/conversion.h"
 #include "support/scripteddesktop.h"
+#include "support/sqlitecheck.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +24,8 @@
 
 namespace panelry::crash {
 namespace {
+
+using test::integrityOf;
 
 int envNumber(const char* name, int fallback)
 {
@@ -47,25 +49,6 @@ EntryState stateOf(const CatalogRecord& record)
     if (record.number(cf::Deleted) != 0 || record.isBlank(cf::Title))
         return {};
     return { true, record.text(cf::Title), record.number(cf::Value), record.text(cf::Custom2) };
-}
-
-// SQLite's own verdict on the whole file: "ok", or what is wrong.
-QString integrityOf(const QString& path)
-{
-    sqlite3* db = nullptr;
-    QStringList verdict;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(q) == SQLITE_ROW)
-                verdict << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
-        }
-        sqlite3_finalize(q);
-    }
-    if (verdict.isEmpty())
-        verdict << QStringLiteral("cannot check: ") + QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_close(db);
-    return verdict.join(u'\n');
 }
 
 // What the main window would find on opening the file.
@@ -278,37 +261,61 @@ QStringList titlesOf(CatalogFile& file)
     return titles;
 }
 
-TEST_F(CrashSafety, ImportKilledMidwayLeavesAFileThatOpensOrIsReportedDamaged)
+// A catalogue of `rows` entries "<prefix> 1", ... (history text to give it weight);
+// returns their titles in physical order.
+QStringList writeTitledCatalogue(const QString& path, const QString& prefix, int rows)
+{
+    QStringList titles;
+    CatalogFile file;
+    file.setName(path);
+    EXPECT_TRUE(file.create().ok());
+    EXPECT_TRUE(file.open().ok());
+    EXPECT_TRUE(file.begin().ok());
+    for (int n = 1; n <= rows; ++n) {
+        CatalogRecord& r = file.buffer();
+        r.clear();
+        r.setText(cf::Title, QStringLiteral("%1 %2").arg(prefix).arg(n));
+        r.setText(cf::Contents, QString(200, u'x'));
+        BuildKeys(r);
+        EXPECT_TRUE(file.add().ok());
+        titles << r.text(cf::Title);
+    }
+    EXPECT_TRUE(file.commit().ok());
+    file.close();
+    return titles;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Killing an import that replaces a catalogue used to leave it with 0 entries
+// (14 kills of 14). Now the catalogue is either the old one, byte for byte, or the
+// whole new one; never anything between.
+TEST_F(CrashSafety, ImportKilledMidwayLeavesTheReplacedCatalogueWholeOrTheNewOneComplete)
 {
     const int rows = 3000;
     const QString source = path(QStringLiteral("Source.pnl"));
     const QString csv = path(QStringLiteral("Comics.CSV"));
     const QString target = path(QStringLiteral("Comics.PNL"));
-    QStringList titles;
-    {
-        CatalogFile file;
-        file.setName(source);
-        ASSERT_TRUE(file.create().ok());
-        ASSERT_TRUE(file.open().ok());
-        ASSERT_TRUE(file.begin().ok());
-        for (int n = 1; n <= rows; ++n) {
-            CatalogRecord& r = file.buffer();
-            r.clear();
-            r.setText(cf::Title, QStringLiteral("Import %1").arg(n));
-            r.setText(cf::Contents, QString(200, u'x'));
-            BuildKeys(r);
-            ASSERT_TRUE(file.add().ok());
-            titles << r.text(cf::Title);
-        }
-        ASSERT_TRUE(file.commit().ok());
-        file.close();
-    }
+    const QStringList titles = writeTitledCatalogue(source, QStringLiteral("Import"), rows);
     ConversionObserver quiet;
     ASSERT_TRUE(exportToCsv(source, csv, quiet).ok());
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(importFromCsv(csv, path(QStringLiteral("Reference.pnl")), quiet).ok());
     const int importMs = int(clock.elapsed());
+    writeTitledCatalogue(target, QStringLiteral("Old"), 40);
+    const QByteArray old = bytesOf(target);
 
     const quint32 firstSeed = seed();
     std::mt19937 random(firstSeed);
@@ -319,55 +326,79 @@ TEST_F(CrashSafety, ImportKilledMidwayLeavesAFileThatOpensOrIsReportedDamaged)
         const int ms = std::uniform_int_distribution<int>(50, 200 + 2 * importMs)(random);
         const DriverRun run = runAndKill({ QStringLiteral("import"), csv, target }, ms);
         ASSERT_TRUE(run.killed) << "kill " << kill << ": the driver ended by itself:\n" << run.output.toStdString();
-        if (!QFile::exists(target)) {
-            ++outcomes[QStringLiteral("not created yet")];
+        ASSERT_TRUE(QFile::exists(target)) << "kill " << kill << ": the replaced catalogue is gone";
+        if (bytesOf(target) == old) {
+            ++outcomes[QStringLiteral("the old catalogue untouched")];
             continue;
         }
         CatalogFile file;
         file.setName(target);
         const Status opened = file.open();
+        ASSERT_TRUE(opened.ok()) << "kill " << kill << ": " << opened.describe().toStdString();
+        const QStringList stored = titlesOf(file);
         file.close();
-        switch (opened.code) {
-        case err::None:
-        case err::KeysInvalid: {
-            // The reports' way in: damaged keys are offered for rebuilding, and the
-            // rebuilt file must open.
-            test::ScriptedDesktop desktop;
-            desktop.messageAnswers = { button::Yes };
-            try {
-                CheckOpen(desktop, file);
-            } catch (const ProgramHalted& halted) {
-                FAIL() << "kill " << kill << ": the check halted with " << halted.text.toStdString();
-            }
-            ASSERT_TRUE(file.isOpen());
-            const QStringList stored = titlesOf(file);
-            file.close();
-            ASSERT_EQ(integrityOf(target), QStringLiteral("ok")) << "kill " << kill;
-            ASSERT_LE(stored.size(), titles.size());
-            ASSERT_EQ(stored, titles.mid(0, stored.size())) << "kill " << kill << ": not the file's first rows";
-            const QString kind = opened.ok() ? QStringLiteral("opened") : QStringLiteral("keys rebuilt");
-            ++outcomes[QStringLiteral("%1 with %2 records")
-                           .arg(kind,
-                               stored.size() == titles.size() ? QStringLiteral("all")
-                                   : stored.isEmpty()         ? QStringLiteral("no")
-                                                              : QStringLiteral("some"))];
-            break;
-        }
-        case err::InvalidRecordDeclaration:
-        case err::FileSystemError:
-            EXPECT_FALSE(cannotOpenMessage(target, opened).isEmpty());
-            ++outcomes[QStringLiteral("reported as %1").arg(opened.describe())];
-            break;
-        default:
-            FAIL() << "kill " << kill << ": opening gave " << opened.describe().toStdString();
-        }
+        ASSERT_EQ(integrityOf(target), QStringLiteral("ok")) << "kill " << kill;
+        ASSERT_EQ(stored, titles) << "kill " << kill << ": neither the old catalogue nor the whole new one";
+        ++outcomes[QStringLiteral("the new catalogue complete")];
+        putBytes(target, old); // the next kill replaces the old one again
     }
+    // The half-made files of the killed imports go with the next import.
+    ASSERT_TRUE(importFromCsv(csv, target, quiet).ok());
     const QStringList leftovers = QDir(folder.path()).entryList({ QStringLiteral("Comics.PNL.tmp*") });
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
     QStringList summary;
     for (const auto& [outcome, count] : outcomes)
         summary << QStringLiteral("%1: %2").arg(outcome).arg(count);
-    std::printf("[crash] import of %d rows (%d ms) killed %d times: %s; %lld half-made files left beside it\n", rows,
-        importMs, total, qPrintable(summary.join(QStringLiteral(", "))), qlonglong(leftovers.size()));
+    std::printf("[crash] import of %d rows (%d ms) over a catalogue killed %d times: %s\n", rows, importMs, total,
+        qPrintable(summary.join(QStringLiteral(", "))));
+}
+
+// A killed export used to leave a cut CSV under the final name, in place of the
+// complete one. Now the earlier CSV survives whole, or the new one is complete.
+TEST_F(CrashSafety, ExportKilledMidwayLeavesTheEarlierCsvOrTheCompleteNewOne)
+{
+    const QString catalogue = path(QStringLiteral("Comics.pnl"));
+    const QString csv = path(QStringLiteral("Comics.CSV"));
+    writeTitledCatalogue(catalogue, QStringLiteral("Earlier"), 300);
+    ConversionObserver quiet;
+    ASSERT_TRUE(exportToCsv(catalogue, csv, quiet).ok());
+    const QByteArray earlier = bytesOf(csv);
+    ASSERT_TRUE(QFile::remove(catalogue));
+    writeTitledCatalogue(catalogue, QStringLiteral("Newer"), 6000);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(exportToCsv(catalogue, path(QStringLiteral("Reference.CSV")), quiet).ok());
+    const int exportMs = int(clock.elapsed());
+    const QByteArray complete = bytesOf(path(QStringLiteral("Reference.CSV")));
+    ASSERT_NE(complete, earlier);
+
+    const quint32 firstSeed = seed();
+    std::mt19937 random(firstSeed);
+    SCOPED_TRACE(QStringLiteral("PANELRY_CRASH_SEED=%1").arg(firstSeed).toStdString());
+    std::map<QString, int> outcomes;
+    const int total = (kills() + 1) / 2;
+    for (int kill = 1; kill <= total; ++kill) {
+        const int ms = std::uniform_int_distribution<int>(50, 200 + 2 * exportMs)(random);
+        const DriverRun run = runAndKill({ QStringLiteral("export"), catalogue, csv }, ms);
+        ASSERT_TRUE(run.killed) << "kill " << kill << ": the driver ended by itself:\n" << run.output.toStdString();
+        const QByteArray found = bytesOf(csv);
+        if (found == earlier) {
+            ++outcomes[QStringLiteral("the earlier CSV untouched")];
+            continue;
+        }
+        ASSERT_EQ(found.size(), complete.size()) << "kill " << kill << ": a cut CSV under the final name";
+        ASSERT_TRUE(found == complete) << "kill " << kill;
+        ++outcomes[QStringLiteral("the new CSV complete")];
+        putBytes(csv, earlier);
+    }
+    ASSERT_TRUE(exportToCsv(catalogue, csv, quiet).ok());
+    const QStringList leftovers = QDir(folder.path()).entryList({ QStringLiteral("Comics.CSV.tmp*") });
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
+    QStringList summary;
+    for (const auto& [outcome, count] : outcomes)
+        summary << QStringLiteral("%1: %2").arg(outcome).arg(count);
+    std::printf("[crash] export of 6000 records (%d ms) over a CSV killed %d times: %s\n", exportMs, total,
+        qPrintable(summary.join(QStringLiteral(", "))));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "errors/checkerror.h"
 #include "support/scripteddesktop.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace panelry;
@@ -35,5 +36,36 @@ TEST(CheckError, FailureShowsTenSpacesAndTheRuntimesText)
         EXPECT_EQ(box.caption, c.caption);
         EXPECT_EQ(box.icon, MessageIcon::Warning);
         EXPECT_EQ(box.buttons, button::Ok);
+    }
+}
+
+// "File System Error" alone told a user with a full disk nothing: a fault of the
+// disk adds the system's reason and what to do; a path that is no file says what
+// it is.
+TEST(CheckError, AFaultOfTheDiskSaysWhyAndWhatToDo)
+{
+    Status notAFile = Status::error(err::InvalidRecordDeclaration);
+    notAFile.osText = QStringLiteral("it is a named pipe (FIFO), not a file");
+    const struct {
+        Status status;
+        const char* text;
+    } cases[] = {
+        { Status::fromErrno(ENOSPC),
+            "          File System Error\n\nNo space left on device. The disk is full: free some space on it, then try "
+            "again." },
+        { Status::fromErrno(EROFS),
+            "          Access Denied\n\nRead-only file system. The disk can only be read: copy the file to a disk "
+            "you can write to and open it from there." },
+        { Status::fromErrno(EIO),
+            "          File System Error\n\nInput/output error. The disk could not be read or written: check the "
+            "disk and its connection, then try again." },
+        { notAFile, "          Invalid Record Declaration\n\nIt is a named pipe (FIFO), not a file." },
+        { Status::fromErrno(ENOENT), "          File Not Found" },
+    };
+    for (const auto& c : cases) {
+        ScriptedDesktop desktop;
+        CheckError(desktop, c.status, "Can't Save Panelry");
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages.front().text.toStdString(), c.text);
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the hostile-file tests share: a snapshot of a path that tells whether
-// anything wrote to it, and the peak memory of this process.
+// anything wrote to it, the peak memory of this process, and the things that are
+// no file (a FIFO, devices, a folder, a socket) to put where a file is expected.
 #pragma once
 
 #include <QByteArray>
@@ -8,8 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <functional>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 namespace panelry::test {
 
@@ -51,5 +58,62 @@ inline qint64 peakMemoryMb()
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }
+
+// Something that is not a regular file, made at a path: an open of it that
+// blocks (a FIFO without a writer) or reads forever (/dev/zero) hangs the test.
+struct NotAFile {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    const char* kind; // what the message calls it
+};
+
+inline void linkTo(const char* target, const QString& path)
+{
+    ASSERT_EQ(::symlink(target, QFile::encodeName(path).constData()), 0);
+}
+
+inline const std::vector<NotAFile>& notAFiles()
+{
+    static const std::vector<NotAFile> kinds = {
+        { "a FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0); },
+            "named pipe" },
+        { "a link to dev zero", [](const QString& p) { linkTo("/dev/zero", p); }, "character device" },
+        { "a link to dev null", [](const QString& p) { linkTo("/dev/null", p); }, "character device" },
+        { "a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }, "folder" },
+        { "a socket",
+            [](const QString& p) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                ASSERT_GE(fd, 0);
+                sockaddr_un address { };
+                address.sun_family = AF_UNIX;
+                const QByteArray native = QFile::encodeName(p);
+                ASSERT_LT(size_t(native.size()), sizeof(address.sun_path));
+                std::copy(native.begin(), native.end(), address.sun_path);
+                const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+                ::close(fd);
+                ASSERT_EQ(bound, 0);
+            },
+            "socket" },
+    };
+    return kinds;
+}
+
+inline std::string testNameOf(const char* text)
+{
+    std::string name;
+    for (const char ch : std::string(text))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
+
+// Ends the test program when a step hangs, instead of waiting for the run's
+// time-out: a blocked open shows as this test's crash.
+class HangGuard {
+public:
+    explicit HangGuard(unsigned seconds = 60) { ::alarm(seconds); }
+    ~HangGuard() { ::alarm(0); }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
 
 } // namespace panelry::test

@@ -11,7 +11,9 @@
 #include "catalog/catalogrecord.h"
 #include "catalog/lifecycle.h"
 #include "errors/checkopen.h"
+#include "exchange/conversion.h"
 #include "support/scripteddesktop.h"
+#include "runtime/sqlitedb.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -61,6 +63,7 @@ void writeDatabase(const QString& path, const char* script)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite::addNoCaseCollation(db), SQLITE_OK);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, script, nullptr, nullptr, &error);
     const std::string message = error ? error : "";
@@ -69,15 +72,26 @@ void writeDatabase(const QString& path, const char* script)
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
+// A catalogue of ours, some of it deleted so that opening purges, with `script`
+// run on it: the objects another program added.
+void catalogueWith(const QString& path, const char* script)
+{
+    writeCatalogue(path, 40);
+    writeDatabase(path, "UPDATE Catalog SET Deleted = 1 WHERE position % 3 = 0;");
+    writeDatabase(path, script);
+}
+
 // Our marks (application id "PNL1", format 1) with a table of our name but not our layout.
 const char* const OurMarks = "PRAGMA application_id = 1347308593; PRAGMA user_version = 1;";
 
 struct HostileCase {
-    const char* name;
+    std::string name;
     std::function<void(const QString& path)> make;
     int code; // what opening it reports
     const char* caption; // the reports' warning before the program stops
     const char* halt;
+    const char* says = nullptr; // what the main window's message calls it
+    bool foreignObjects = false; // ours, with objects we do not make beside
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out)
@@ -85,9 +99,27 @@ void PrintTo(const HostileCase& c, std::ostream* out)
     *out << c.name;
 }
 
+std::vector<HostileCase> withNotAFiles(std::vector<HostileCase> cases)
+{
+    // A FIFO hung the program in the lock's open; a device would read forever.
+    for (const NotAFile& kind : notAFiles())
+        if (std::string(kind.name) != "a folder")
+            cases.push_back(
+                { kind.name, kind.make, err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", kind.kind });
+    // SQLite reads the journal beside a catalogue: a FIFO there hung the first read.
+    for (const NotAFile& kind : notAFiles())
+        cases.push_back({ "its journal is " + std::string(kind.name),
+            [make = kind.make](const QString& p) {
+                writeCatalogue(p, 3);
+                make(p + QStringLiteral("-journal"));
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", kind.kind });
+    return cases;
+}
+
 const std::vector<HostileCase>& hostileCases()
 {
-    static const std::vector<HostileCase> cases = {
+    static const std::vector<HostileCase> cases = withNotAFiles({
         { "empty file", [](const QString& p) { writeBytes(p, {}); }, err::InvalidRecordDeclaration, "Invalid File",
             "Invalid File!" },
         { "zero-filled", [](const QString& p) { writeBytes(p, QByteArray(64 * 1024, '\0')); },
@@ -153,7 +185,69 @@ const std::vector<HostileCase>& hostileCases()
                 writeDatabase(p, "ALTER TABLE Catalog DROP COLUMN Songs;");
             },
             err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
-    };
+        // Each object kind another program could add beside ours, which would run
+        // on an ordinary save, delete or the purge at open.
+        { "a trigger on insert",
+            [](const QString& p) {
+                catalogueWith(p, "CREATE TRIGGER halve AFTER INSERT ON Catalog BEGIN "
+                                 "DELETE FROM Catalog WHERE position % 2 = 0; END;");
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+        { "a trigger on update",
+            [](const QString& p) {
+                catalogueWith(p, "CREATE TRIGGER rename AFTER UPDATE ON Catalog BEGIN "
+                                 "UPDATE Catalog SET Title = 'gone' WHERE position = new.position; END;");
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+        { "a trigger on delete",
+            [](const QString& p) {
+                catalogueWith(p, "CREATE TRIGGER grow BEFORE DELETE ON Catalog BEGIN "
+                                 "INSERT INTO Catalog(Title, Contents) SELECT Title, Contents FROM Catalog; END;");
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+        { "a recursive trigger",
+            [](const QString& p) {
+                catalogueWith(p, "CREATE TRIGGER again AFTER DELETE ON Catalog BEGIN "
+                                 "INSERT INTO Catalog(Title, Deleted) VALUES ('again', 1); "
+                                 "DELETE FROM Catalog WHERE Title = 'again'; END;");
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+        { "a trigger calling our function",
+            [](const QString& p) {
+                catalogueWith(p, "CREATE TRIGGER shout AFTER UPDATE ON Catalog BEGIN "
+                                 "UPDATE Catalog SET Title = panelry_upper(Title); END;");
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+        { "a view", [](const QString& p) { catalogueWith(p, "CREATE VIEW titles AS SELECT Title FROM Catalog;"); },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+        { "a virtual table",
+            [](const QString& p) { catalogueWith(p, "CREATE VIRTUAL TABLE search USING fts5(body);"); },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+        { "an extra table", [](const QString& p) { catalogueWith(p, "CREATE TABLE notes (body TEXT);"); },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+        { "an extra index with a function call",
+            [](const QString& p) { catalogueWith(p, "CREATE INDEX loud ON Catalog (upper(Title));"); },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+        { "a key's index with a function call",
+            [](const QString& p) {
+                catalogueWith(p, "DROP INDEX TitleKeyKey; CREATE INDEX TitleKeyKey ON Catalog (lower(Title));");
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+        { "a key's index with another condition",
+            [](const QString& p) {
+                catalogueWith(p, "DROP INDEX ValueKey; CREATE INDEX ValueKey ON Catalog "
+                                 "(Value, Title COLLATE panelry_nocase) WHERE Value > 0;");
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+        { "a function call in the table",
+            [](const QString& p) {
+                catalogueWith(p, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
+                                 "replace(sql, '\"Title\" TEXT NOT NULL DEFAULT ''''', "
+                                 "'\"Title\" TEXT NOT NULL DEFAULT (hex(randomblob(100000000)))') "
+                                 "WHERE name = 'Catalog';");
+            },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+    });
     return cases;
 }
 
@@ -180,6 +274,7 @@ TEST_P(HostileCatalogue, IsRefusedWithItsNameAndLeftAsItWas)
         return;
     const PathSnapshot before = PathSnapshot::of(path);
     const PathSnapshot folderBefore = PathSnapshot::of(folder.path());
+    const HangGuard guard;
 
     CatalogFile file;
     file.setName(path);
@@ -191,6 +286,10 @@ TEST_P(HostileCatalogue, IsRefusedWithItsNameAndLeftAsItWas)
     EXPECT_TRUE(
         message.contains(QStringLiteral("(%1)").arg(opened.code == err::FileSystemError ? opened.osCode : opened.code)))
         << message.toStdString();
+    if (c.says) {
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.says))) << message.toStdString();
+    }
+    EXPECT_EQ(opened.isForeignObjects(), c.foreignObjects);
 
     // The reports stop the program, after saying which file and why.
     try {
@@ -223,6 +322,57 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileCatalogue, ::testing::ValuesIn(hostileCas
             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
+
+// Save As and the export read a catalogue too: neither carries on from one that
+// an open refuses, and neither leaves anything behind.
+TEST(HostileCatalogueCopies, SaveAsAndExportRefuseASourceWithObjectsWeDoNotMake)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Hostile.pnl"));
+    catalogueWith(path, "CREATE TRIGGER halve AFTER INSERT ON Catalog BEGIN DELETE FROM Catalog; END;");
+    const PathSnapshot before = PathSnapshot::of(path);
+    const PathSnapshot folderBefore = PathSnapshot::of(folder.path());
+
+    CatalogFile file;
+    file.setName(path);
+    EXPECT_TRUE(file.copyTo(folder.filePath(QStringLiteral("Copy.pnl"))).isForeignObjects());
+    ConversionObserver quiet;
+    EXPECT_TRUE(exportToCsv(path, folder.filePath(QStringLiteral("Hostile.CSV")), quiet).isForeignObjects());
+
+    EXPECT_TRUE(PathSnapshot::of(path) == before) << "the file was changed";
+    EXPECT_TRUE(PathSnapshot::of(folder.path()).bytes == folderBefore.bytes) << "files were left beside it";
+}
+
+// The catalogue path stored in the settings file names something that is no
+// file: the start opens nothing, at once, and the message says what it is.
+class StoredCatalogueNotAFile : public ::testing::TestWithParam<NotAFile> { };
+
+TEST_P(StoredCatalogueNotAFile, IsRefusedAtStartWithoutWaiting)
+{
+    QTemporaryDir folder;
+    ScriptedDesktop desktop;
+    App app(desktop);
+    app.settingsPath = folder.filePath(QStringLiteral("Panelry.ini"));
+    const QString path = folder.filePath(QStringLiteral("Comics.pnl"));
+    GetParam().make(path);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    writeBytes(app.settingsPath, "[CurrentFile]\nReelkeepFile=" + QFile::encodeName(path) + "\n");
+    const HangGuard guard;
+
+    const StartUpChoice choice = chooseStartUpCatalog(app, [](const Status&, const QString&) { });
+    ASSERT_EQ(choice.catalogPath.toStdString(), path.toStdString());
+    const OpenedCatalog opened = openAndPurge(app, choice.catalogPath, [](const Status&, const QString&) { });
+    EXPECT_FALSE(app.catalog.isOpen());
+    EXPECT_TRUE(opened.entries.empty());
+    const QString message = cannotOpenMessage(choice.catalogPath, opened.open);
+    EXPECT_TRUE(message.contains(QString::fromLatin1(GetParam().kind))) << message.toStdString();
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StoredCatalogueNotAFile, ::testing::ValuesIn(notAFiles()),
+    [](const ::testing::TestParamInfo<NotAFile>& info) { return testNameOf(info.param.name); });
 
 // ---- files this user may not read or write -----------------------------------------
 //

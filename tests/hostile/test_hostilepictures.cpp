@@ -223,5 +223,38 @@ TEST(HostilePictureFile, PathsThatAreNoFileGiveANullImage)
         EXPECT_TRUE(loadPicture(path).isNull()) << path.toStdString();
 }
 
+// A FIFO as the cover hung the picture loader; a device would be read forever.
+// Both, and a socket, give no picture, at once; so does a file beyond the size
+// the loader reads.
+class PictureNotAFile : public ::testing::TestWithParam<NotAFile> { };
+
+TEST_P(PictureNotAFile, GivesNoPictureWithoutWaiting)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("cover.png"));
+    GetParam().make(path);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const HangGuard guard;
+    EXPECT_TRUE(loadPicture(path).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PictureNotAFile, ::testing::ValuesIn(notAFiles()),
+    [](const ::testing::TestParamInfo<NotAFile>& info) { return testNameOf(info.param.name); });
+
+TEST(HostilePictureFile, AFileBeyondTheReadLimitGivesANullImage)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("padded.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(validPng());
+    file.close();
+    PictureLimits limits;
+    EXPECT_FALSE(loadPicture(path, limits).isNull());
+    limits.maxFileBytes = QFileInfo(path).size() - 1;
+    EXPECT_TRUE(loadPicture(path, limits).isNull());
+}
+
 } // namespace
 } // namespace panelry::test

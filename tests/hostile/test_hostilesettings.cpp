@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Settings files that are not what the program wrote: binary garbage, a 50 MB
-// line, sections missing or out of place, a folder in the file's place. Reading
-// them gives the default captions (or the captions that are readable) and a sane
-// catalogue path, and never changes the file.
+// Settings files that are not what the program wrote: binary garbage, a line of
+// almost a megabyte, sections missing or out of place, a file far too big, and a
+// FIFO, a device, a folder or a socket in the file's place. Reading them gives the
+// default captions (or the captions that are readable) and a sane catalogue path,
+// says so when the file could not be read, and never changes the file.
 #include "hostile/hostilefiles.h"
 
 #include "catalog/app.h"
@@ -18,7 +19,8 @@
 namespace panelry::test {
 namespace {
 
-const qsizetype HugeLine = 50 * 1024 * 1024;
+// Long, but within what the settings file may hold.
+const qsizetype HugeLine = Profile::MaxProfileBytes - 4096;
 
 struct SettingsCase {
     const char* name;
@@ -51,12 +53,12 @@ const std::vector<SettingsCase>& settingsCases()
                     + "\n[CurrentFile]\nReelkeepFile=/data/Comics.pnl\n";
             },
             QStringLiteral("Issue"), QStringLiteral("/data/Comics.pnl") },
-        { "a 50 MB caption",
+        { "a caption of almost a megabyte",
             [] { return "[field1]\nf1=" + QByteArray(HugeLine, 'A') + "\n[CurrentFile]\nReelkeepFile=/data/C.pnl\n"; },
             QStringLiteral("AAAAAAAAA"), QStringLiteral("/data/C.pnl") },
-        { "a 50 MB line without an equals sign",
+        { "a line of almost a megabyte without an equals sign",
             [] { return QByteArray(HugeLine, 'x') + "\n[field1]\nf1=Comic Book\n"; }, QStringLiteral("Comic Boo"), {} },
-        { "a 50 MB section name", [] { return "[" + QByteArray(HugeLine, 's') + "]\nf1=Lost\n"; }, {}, {} },
+        { "a section name of almost a megabyte", [] { return "[" + QByteArray(HugeLine, 's') + "]\nf1=Lost\n"; }, {}, {} },
         { "entries before any section", [] { return QByteArray("f1=Lost\nReelkeepFile=/lost.pnl\n"); }, {}, {} },
         { "no caption sections", [] { return QByteArray("[CurrentFile]\nReelkeepFile=/only.pnl\n"); }, {},
             QStringLiteral("/only.pnl") },
@@ -110,43 +112,82 @@ TEST_P(HostileSettings, GiveReadableCaptionsOrTheirDefaultsAndStayAsTheyWere)
     EXPECT_EQ(storedCatalogPath(app).toStdString(), c.catalogPath.toStdString());
 
     EXPECT_TRUE(PathSnapshot::of(app.settingsPath) == before) << "reading changed the file";
-    // Reading a 50 MB file may hold a few copies of it, never much more.
-    EXPECT_LT(peakMemoryMb() - memoryBefore, 1024);
+    // Reading a megabyte may hold a few copies of it, never much more.
+    EXPECT_LT(peakMemoryMb() - memoryBefore, 64);
     EXPECT_TRUE(desktop.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileSettings, ::testing::ValuesIn(settingsCases()),
-    [](const ::testing::TestParamInfo<SettingsCase>& info) {
-        std::string name;
-        for (const char ch : std::string(info.param.name))
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+    [](const ::testing::TestParamInfo<SettingsCase>& info) { return testNameOf(info.param.name); });
 
-// A folder where the settings file should be: the defaults are read, and a write
-// says that it failed instead of replacing the folder.
-TEST(HostileSettingsFolder, AFolderInTheFilesPlaceGivesDefaultsAndAFailedWriteIsReported)
+// What the start does with a settings file it cannot read: the default captions,
+// no remembered catalogue, one message naming the file and the reason; the file
+// stays as it was, and writing the settings later fails instead of replacing it.
+void expectRefusedAtStart(App& app, ScriptedDesktop& desktop, const QString& reason)
+{
+    const PathSnapshot before = PathSnapshot::of(app.settingsPath);
+    LoadFieldCaptions(app);
+    for (int slot = 1; slot <= CaptionSlots; ++slot)
+        EXPECT_EQ(app.captions.field[size_t(slot)].toStdString(), defaultCaption(slot).toStdString());
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    const MessageRequest& told = desktop.messages.front();
+    EXPECT_EQ(told.caption.toStdString(), "Settings Not Read");
+    EXPECT_TRUE(told.text.contains(app.settingsPath)) << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(reason)) << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(QStringLiteral("default field names"))) << told.text.toStdString();
+
+    EXPECT_TRUE(storedCatalogPath(app).isEmpty());
+    EXPECT_FALSE(storeCatalogPath(app, QStringLiteral("Comics.pnl")).ok());
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_TRUE(desktop.messages.back().text.contains(QStringLiteral("Comics.pnl")))
+        << desktop.messages.back().text.toStdString();
+    EXPECT_FALSE(StoreFieldCaptions(app).ok());
+    EXPECT_TRUE(PathSnapshot::of(app.settingsPath) == before) << "the settings file was changed";
+}
+
+// Measured before the cap: a 300 MB settings file took 1.48 GB at start.
+TEST(HostileSettingsSize, AFileOverTheCapIsNotReadAndTheDefaultsAreUsed)
 {
     QTemporaryDir config;
     ScriptedDesktop desktop;
     App app(desktop);
     app.settingsPath = config.filePath(QStringLiteral("Panelry.ini"));
-    ASSERT_TRUE(QDir().mkdir(app.settingsPath));
-    ASSERT_TRUE(QDir().mkdir(app.settingsPath + QStringLiteral("/inside")));
-    const PathSnapshot before = PathSnapshot::of(app.settingsPath);
-
-    LoadFieldCaptions(app);
-    for (int slot = 1; slot <= CaptionSlots; ++slot)
-        EXPECT_EQ(app.captions.field[size_t(slot)].toStdString(), defaultCaption(slot).toStdString());
-    EXPECT_TRUE(storedCatalogPath(app).isEmpty());
-
-    EXPECT_FALSE(storeCatalogPath(app, QStringLiteral("Comics.pnl")).ok());
-    ASSERT_EQ(desktop.messages.size(), 1u);
-    EXPECT_TRUE(desktop.messages.front().text.contains(QStringLiteral("Comics.pnl")))
-        << desktop.messages.front().text.toStdString();
-    EXPECT_FALSE(StoreFieldCaptions(app).ok());
-    EXPECT_TRUE(PathSnapshot::of(app.settingsPath) == before) << "the folder was changed";
+    {
+        QFile file(app.settingsPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[field1]\nf1=Issue\n[CurrentFile]\nReelkeepFile=/data/Comics.pnl\n");
+        ASSERT_TRUE(file.resize(300LL * 1024 * 1024)); // sparse: quick to make
+    }
+    {
+        // Measured first: the snapshot below reads the file whole.
+        ScriptedDesktop quiet;
+        App first(quiet);
+        first.settingsPath = app.settingsPath;
+        const qint64 memoryBefore = peakMemoryMb();
+        LoadFieldCaptions(first);
+        EXPECT_TRUE(storedCatalogPath(first).isEmpty());
+        EXPECT_LT(peakMemoryMb() - memoryBefore, 16);
+    }
+    expectRefusedAtStart(app, desktop, QStringLiteral("314,572,800 bytes"));
 }
+
+class SettingsNotAFile : public ::testing::TestWithParam<NotAFile> { };
+
+TEST_P(SettingsNotAFile, IsNotOpenedForLongAndTheDefaultsAreUsed)
+{
+    QTemporaryDir config;
+    ScriptedDesktop desktop;
+    App app(desktop);
+    app.settingsPath = config.filePath(QStringLiteral("Panelry.ini"));
+    GetParam().make(app.settingsPath);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const HangGuard guard;
+    expectRefusedAtStart(app, desktop, QString::fromLatin1(GetParam().kind));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SettingsNotAFile, ::testing::ValuesIn(notAFiles()),
+    [](const ::testing::TestParamInfo<NotAFile>& info) { return testNameOf(info.param.name); });
 
 } // namespace
 } // namespace panelry::test

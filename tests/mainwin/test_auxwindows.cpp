@@ -157,7 +157,7 @@ TEST_F(AuxWindows, NoticesShowTheirTextsAndCloseOnOk)
     };
     const Case cases[] = {
         { newFileOpenedDef(), "New File Opened", { 202, 180 },
-            { "First Time User", "A New Panelry File was opened using the name", "'NewFile.pnl'.  ",
+            { "First Time User", "A New Panelry File was opened using the name", "'Newfile.pnl'.  ",
                 "If you would like to rename this file, use the", "File Menu command 'Save Panelry File As..'",
                 "and give the file a different name.", "If you would like to open an existing file, use the",
                 "File Menu command 'Open Panelry File'.", "When you open this program in the future, it will",
@@ -197,6 +197,12 @@ TEST_F(AuxWindows, FirstTimeUserStandsOutInLargeRedType)
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->font().pointSize(), 14);
     EXPECT_TRUE(heading->font().bold());
-    EXPECT_EQ(heading->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // Pure red reads at under 4.5:1 on a light window: a darker red of the same hue.
+    EXPECT_EQ(heading->property("panelryTextColour").value<QColor>(), QColor(255, 0, 0));
+    const QColor shown = heading->palette().color(QPalette::WindowText);
+    EXPECT_GT(shown.red(), 120);
+    EXPECT_EQ(shown.green(), shown.blue());
+    EXPECT_LT(shown.green(), 20);
+    EXPECT_GE(contrastRatio(shown, heading->palette().color(QPalette::Window)), ReadableContrast);
     EXPECT_EQ(heading->pos(), QPoint(notice.built().units.toPixelsX(60), notice.built().units.toPixelsY(8)));
 }

@@ -65,7 +65,10 @@ TEST_F(Browse, LetterButtonsJumpToTheFirstLineAtOrAfterTheLetter)
         const char* expected;
     } cases[] = {
         { "digits only", { { "1 Hundred" }, { "2000 AD" }, { "99 Problems" } }, "A", "99 Problems ()" },
-        { "M when only N", { { "Alpha" }, { "nova" }, { "Nth Man" }, { "Spawn" } }, "M", "Nth Man ()" },
+        { "M when only N", { { "Alpha" }, { "nova" }, { "Nth Man" }, { "Spawn" } }, "M", "nova ()" },
+        { "an accented initial files under its letter", { { "Alpha" }, { "Édition" }, { "Fury" } }, "E",
+            "Édition ()" },
+        { "past an accented initial", { { "Alpha" }, { "Édition" }, { "Fury" } }, "F", "Fury ()" },
         { "lower case counts", { { "alpha" }, { "beta" }, { "gamma" } }, "B", "beta ()" },
         { "K is KA", { { "Alpha" }, { "Kid" }, { "Zap" } }, "KA", "Kid ()" },
     };
@@ -76,8 +79,8 @@ TEST_F(Browse, LetterButtonsJumpToTheFirstLineAtOrAfterTheLetter)
         writeCatalog(path("Example.pnl"), c.entries);
         start();
         click(c.button);
-        EXPECT_EQ(currentLine(), QString::fromLatin1(c.expected));
-        EXPECT_EQ(window->app().catalog.buffer().text(cf::TitleKey), QString::fromLatin1(c.expected));
+        EXPECT_EQ(currentLine(), QString::fromUtf8(c.expected));
+        EXPECT_EQ(window->app().catalog.buffer().text(cf::TitleKey), QString::fromUtf8(c.expected));
         window->finish();
         window.reset();
     }
@@ -193,9 +196,9 @@ TEST_F(Browse, FindListsMatchesUnderItsOwnTabAndAnyOtherTabRemovesIt)
 
 TEST_F(Browse, OpeningListsStoredLinesInCharacterOrderAndEqualLinesInFileOrder)
 {
-    // Lines as an import stores them, not as a save would build them: a control
-    // character after a shared beginning sorts before the blank that pads the
-    // shorter line, though the file's own order puts it after.
+    // Lines as an import stores them, not as a save would build them: case alone
+    // never decides, so equal lines keep the file's order; a line continues past
+    // its equal beginning with a control character; lines of no letters.
     const std::pair<const char*, const char*> stored[] = {
         { "Tide", "Pub (Tide)" }, { "Tide\tX", "" }, { "tide", "" }, { "Same", "B (Same)" },
         { "Same  ", "A (Same)" }, { "\xEE\x80\x80", "" }, { "\xF0\x9F\x98\x80", "" }, { "Same", "A (Same)" },
@@ -224,13 +227,13 @@ TEST_F(Browse, OpeningListsStoredLinesInCharacterOrderAndEqualLinesInFileOrder)
         return out;
     };
     EXPECT_EQ(shownLines(),
-        (QStringList { "Same", "Same", "Same", "Tide\tX", "Tide", "tide", QString::fromUtf8("\xEE\x80\x80"),
+        (QStringList { "Same", "Same", "Same", "Tide", "tide", "Tide\tX", QString::fromUtf8("\xEE\x80\x80"),
             QString::fromUtf8("\xF0\x9F\x98\x80") }));
-    EXPECT_EQ(pointers(), (std::vector<qint64> { 5, 6, 9, 3, 2, 4, 7, 8 }));
+    EXPECT_EQ(pointers(), (std::vector<qint64> { 5, 6, 9, 2, 4, 3, 7, 8 }));
 
     click("ListByStars");
     EXPECT_EQ(shownLines(), (QStringList { "", "", "", "", "A (Same)", "A (Same)", "B (Same)", "Pub (Tide)" }));
     EXPECT_EQ(pointers(), (std::vector<qint64> { 3, 4, 7, 8, 6, 9, 5, 2 }));
     click("ListByStars");
-    EXPECT_EQ(pointers(), (std::vector<qint64> { 5, 6, 9, 3, 2, 4, 7, 8 }));
+    EXPECT_EQ(pointers(), (std::vector<qint64> { 5, 6, 9, 2, 4, 3, 7, 8 }));
 }

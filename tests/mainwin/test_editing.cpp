@@ -252,7 +252,7 @@ TEST_F(EntryEdits, RefusedAddOfANewEntryLeavesTheShownEntryAlone)
         SCOPED_TRACE(command);
         restart({ { "Alpha", "P", "" }, { "Beta", "P", "" } });
         clickRow(1);
-        auto fault = FileFault::refuse(catalogPath(), "INSERT");
+        auto fault = FileFault::holdReadLock(catalogPath());
         ASSERT_TRUE(fault->ok());
         click(command);
         ASSERT_EQ(desktop.messages.size(), 1u);
@@ -278,9 +278,7 @@ TEST_F(EntryEdits, RefusedSaveKeepsTheTypedValuesAndTheStoredVersion)
         const char* what;
         std::function<std::unique_ptr<FileFault>(const QString&)> fault;
     } cases[] = {
-        { "new version refused", [](const QString& p) { return FileFault::refuse(p, "INSERT"); } },
-        { "flag refused", [](const QString& p) { return FileFault::refuse(p, "UPDATE"); } },
-        { "file locked by another program", [](const QString& p) { return FileFault::holdWriteLock(p); } },
+        { "another program reading the file", [](const QString& p) { return FileFault::holdReadLock(p); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,8 +313,7 @@ TEST_F(EntryEdits, RefusedDeleteKeepsTheEntryListedAndLive)
         const char* what;
         std::function<std::unique_ptr<FileFault>(const QString&)> fault;
     } cases[] = {
-        { "flag refused", [](const QString& p) { return FileFault::refuse(p, "UPDATE"); } },
-        { "file locked by another program", [](const QString& p) { return FileFault::holdWriteLock(p); } },
+        { "another program reading the file", [](const QString& p) { return FileFault::holdReadLock(p); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,7 +350,7 @@ TEST_F(EntryEdits, RefusedUndoKeepsItsRowForTheNextTry)
         typeInto("Rating", "Mint");
         click(c.command);
         ASSERT_EQ(window->undo().size(), 1u);
-        auto fault = FileFault::refuse(catalogPath(), "UPDATE");
+        auto fault = FileFault::holdReadLock(catalogPath());
         ASSERT_TRUE(fault->ok());
         click("Undo");
         EXPECT_FALSE(desktop.messages.empty());

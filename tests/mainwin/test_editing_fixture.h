@@ -29,31 +29,19 @@ inline QStringList liveTitles(const QString& path)
     return titles;
 }
 
-// A catalogue file that fails writes under the window, through a second
-// connection: a trigger that aborts chosen statements (as a full disk would), or
-// a write lock held the way another program would hold it.
+// A catalogue file that refuses writes under the window: another program holds
+// a read transaction open on it, so no write of ours can be committed. Triggers
+// cannot stand in for a failing disk: catalogue connections never run them.
 class FileFault {
 public:
     FileFault(const FileFault&) = delete;
     FileFault& operator=(const FileFault&) = delete;
     ~FileFault() { clear(); }
 
-    // `statement` is INSERT or UPDATE; `when` an optional SQL condition on NEW.
-    static std::unique_ptr<FileFault> refuse(const QString& path, const char* statement, const char* when = nullptr)
+    static std::unique_ptr<FileFault> holdReadLock(const QString& path)
     {
         auto fault = std::unique_ptr<FileFault>(new FileFault(path));
-        const QString sql = QStringLiteral("CREATE TRIGGER test_refuse BEFORE %1 ON \"Catalog\" %2 BEGIN "
-                                           "SELECT RAISE(ABORT, 'database or disk is full'); END")
-                                .arg(QString::fromLatin1(statement),
-                                    when ? QStringLiteral("WHEN ") + QString::fromLatin1(when) : QString());
-        fault->m_ok = fault->exec(sql);
-        fault->m_undo = QStringLiteral("DROP TRIGGER IF EXISTS test_refuse");
-        return fault;
-    }
-    static std::unique_ptr<FileFault> holdWriteLock(const QString& path)
-    {
-        auto fault = std::unique_ptr<FileFault>(new FileFault(path));
-        fault->m_ok = fault->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        fault->m_ok = fault->exec(QStringLiteral("BEGIN; SELECT count(*) FROM \"Catalog\";"));
         fault->m_undo = QStringLiteral("ROLLBACK");
         return fault;
     }

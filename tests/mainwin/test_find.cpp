@@ -89,7 +89,7 @@ TEST_F(FindEntries, LetterCaseMattersUnlessIgnoredAndTheDialogRemembersTheCapita
     }
 }
 
-TEST_F(FindEntries, TextInFieldsTheWindowDoesNotShowFindsTheEntryWithNothingSelected)
+TEST_F(FindEntries, HistoryAndStoryTextsAreSearchedWithNothingSelectedButFieldsNeverShownAreNot)
 {
     writeFilled(catalogPath(),
         {
@@ -112,10 +112,16 @@ TEST_F(FindEntries, TextInFieldsTheWindowDoesNotShowFindsTheEntryWithNothingSele
         });
     start();
     const std::pair<const char*, const char*> cases[]
-        = { { "nebula", "Atom ()" }, { "quasar", "Bolt ()" }, { "pulsar", "Comet ()" }, { "meteor", "Dawn ()" } };
+        = { { "nebula", "Atom ()" }, { "quasar", "Bolt ()" }, { "pulsar", nullptr }, { "meteor", nullptr } };
     for (const auto& [word, line] : cases) {
         SCOPED_TRACE(word);
+        desktop.messages.clear();
         find({ word });
+        if (!line) { // the given-to name and the picture's path show nowhere
+            ASSERT_EQ(desktop.messages.size(), 1u);
+            EXPECT_EQ(desktop.messages[0].text, "No Matching Comics Were Found");
+            continue;
+        }
         EXPECT_EQ(shownLines(), QStringList { line });
         EXPECT_EQ(currentLine(), line);
         EXPECT_EQ(selectedTexts(), QStringList {});

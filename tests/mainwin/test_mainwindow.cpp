@@ -58,6 +58,7 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         { "JustLocationReport", "Print Sorted by Series - Short Report", "" },
         { "JustLentDateReport", "Print Sorted by Buy Date - Short Report", "" },
         { "TitleReviewReport", "Print Sorted by Comic - Story Included", "" },
+        { "CollectionStatistics", "Collection Statistics...", "" },
         { "CustomFields", "Set up Custom Field Names", "" },
         { "HelpContents", "&How to Use Panelry...", "" },
         { "HelpSearch", "&Search Panelry Help...", "" },
@@ -76,9 +77,9 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         titles << menu->text();
     EXPECT_EQ(titles,
         (QStringList { "&File", "&Comic Book", "&Graphics", "&Labels", "&Reports", "&Custom Fields", "&Help" }));
-    // Separators where the table has them: File has nine entries, Reports twenty.
+    // Separators where the table has them: File has nine entries, Reports twenty-two.
     EXPECT_EQ(window->findChild<QMenu*>("File")->actions().size(), 9);
-    EXPECT_EQ(window->findChild<QMenu*>("ReportsMenu")->actions().size(), 20);
+    EXPECT_EQ(window->findChild<QMenu*>("ReportsMenu")->actions().size(), 22);
 }
 
 TEST_F(MainWindowStart, ControlsAreNamedAndSpokenForScreenReaders)
@@ -150,11 +151,14 @@ TEST_F(MainWindowStart, WiderThan429UnitsTakesTheLargerLayoutAndBeepsOnceMore)
         const QRect save = control("Save")->geometry();
         if (units == 429) {
             EXPECT_EQ(desktop.beeps, 1);
-            EXPECT_EQ(sheetRect, QRect(du.toPixelsX(3), du.toPixelsY(3), du.toPixelsX(417), du.toPixelsY(249)));
+            // Edges are rounded, not sizes, so that controls meeting in units meet in pixels.
+            EXPECT_EQ(sheetRect, QRect(QPoint(du.toPixelsX(3), du.toPixelsY(3)),
+                                     QPoint(du.toPixelsX(3 + 417) - 1, du.toPixelsY(3 + 249) - 1)));
             EXPECT_EQ(save.x(), du.toPixelsX(280));
         } else {
             EXPECT_EQ(desktop.beeps, 2);
-            EXPECT_EQ(sheetRect, QRect(du.toPixelsX(4), du.toPixelsY(4), du.toPixelsX(646), du.toPixelsY(385)));
+            EXPECT_EQ(sheetRect, QRect(QPoint(du.toPixelsX(4), du.toPixelsY(4)),
+                                     QPoint(du.toPixelsX(4 + 646) - 1, du.toPixelsY(4 + 385) - 1)));
             EXPECT_EQ(save.topLeft(), QPoint(du.toPixelsX(433), du.toPixelsY(34)));
             EXPECT_EQ(control("A")->x(), du.toPixelsX(29));
             EXPECT_EQ(control("Z")->x(), du.toPixelsX(533));

@@ -5,6 +5,7 @@
 #include "print/customreport.h"
 
 #include "test_reportrun_support.h"
+#include "runtime/sqlitedb.h"
 
 #include <sqlite3.h>
 
@@ -19,6 +20,7 @@ protected:
         app.catalog.close(); // no second descriptor while the file is open
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(catalogPath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite::addNoCaseCollation(db), SQLITE_OK);
         sqlite3_stmt* stmt = nullptr;
         ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         for (int i = 0; i < texts.size(); ++i) {
@@ -57,7 +59,8 @@ TEST_F(CustomRangeListTest, ForeignValuesFoldAsTheEntryHoldsThemAndCaseKeepsThem
     writeRaw("UPDATE Catalog SET Category = ?1 WHERE position = (SELECT min(position) FROM Catalog)",
         { QStringLiteral("Placeholder") });
 
-    EXPECT_EQ(rangeList("Category"), (QStringList { "HORROR", "Horror", longest, "horror" }));
+    // In the key's order, which folds case; values apart only by case keep apart.
+    EXPECT_EQ(rangeList("Category"), (QStringList { "HORROR", "Horror", "horror", longest }));
     EXPECT_EQ(rangeList("Comic"), (QStringList { "Five", "Four", "One", "Seven", "Six", "Three", "Two" }));
 }
 

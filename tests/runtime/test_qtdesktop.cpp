@@ -94,7 +94,7 @@ TEST(QtDesktop, FilterPairsBecomeNameFilters)
         QStringList filters;
     };
     const Case cases[] = {
-        { "Panelry|*.pnl|ALL|*.*", { "Panelry (*.pnl)", "ALL (*.*)" } },
+        { "Panelry|*.pnl|ALL|*.*", { "Panelry (*.pnl)", "ALL (*)" } },
         { "Gif|*.GIF|JPEG|*.jpg", { "Gif (*.GIF)", "JPEG (*.jpg)" } },
         { "Pictures|*.gif;*.jpg", { "Pictures (*.gif *.jpg)" } },
         { "CSV|*.CSV|dangling", { "CSV (*.CSV)" } },

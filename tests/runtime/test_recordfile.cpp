@@ -2,6 +2,8 @@
 #include "support/filebytes.h"
 #include "test_recordfixture.h"
 
+#include "runtime/sqliteschema.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -38,12 +40,12 @@ TEST_F(RecordFileTest, CreateLeavesOneClosedSqliteFileWithItsMarksAndKeys)
     EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('Items')"),
               "position,Name,Group,Amount,Flag,Day");
     EXPECT_EQ(sqliteShell(path, "SELECT sql FROM sqlite_schema WHERE name = 'NameKey'"),
-              "CREATE INDEX \"NameKey\" ON \"Items\" (\"Name\" COLLATE NOCASE, \"Group\" COLLATE NOCASE) "
+              "CREATE INDEX \"NameKey\" ON \"Items\" (\"Name\" COLLATE panelry_nocase, \"Group\" COLLATE panelry_nocase) "
               "WHERE (\"Name\" <> '' OR \"Group\" <> '')");
     EXPECT_EQ(sqliteShell(path, "SELECT sql FROM sqlite_schema WHERE name = 'DayKey'"),
               "CREATE INDEX \"DayKey\" ON \"Items\" (\"Day\", \"Flag\")");
     EXPECT_EQ(sqliteShell(path, "SELECT sql FROM sqlite_schema WHERE name = 'AmountKey'"),
-              "CREATE INDEX \"AmountKey\" ON \"Items\" (\"Amount\", \"Name\" COLLATE NOCASE) "
+              "CREATE INDEX \"AmountKey\" ON \"Items\" (\"Amount\", \"Name\" COLLATE panelry_nocase) "
               "WHERE (\"Amount\" <> 0 OR \"Name\" <> '')");
 }
 
@@ -207,6 +209,25 @@ TEST_F(RecordFileTest, FilesThatAreNotOurCatalogueAreInvalidDeclarations)
     }
 }
 
+namespace {
+
+QStringList namesInKeyOrder(ItemFile& f)
+{
+    RecordView v(f, NameKey);
+    EXPECT_TRUE(v.open().ok());
+    QStringList order;
+    while (v.next().ok())
+        order << f.buffer().text(Name);
+    return order;
+}
+
+QString indexSql(const QString& path, const char* name)
+{
+    return sqliteShell(path, QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = '%1'").arg(name));
+}
+
+} // namespace
+
 TEST_F(RecordFileTest, DamagedKeysAreReportedAndBuildKeysMendsThem)
 {
     {
@@ -215,34 +236,64 @@ TEST_F(RecordFileTest, DamagedKeysAreReportedAndBuildKeysMendsThem)
         for (const char* n : {"b", "A", "c"})
             ASSERT_TRUE(f.addItem(n).ok());
     }
-    const struct {
-        const char* name;
-        const char* damage;
-    } cases[] = {
-        {"index dropped, rows written", "DROP INDEX NameKey; INSERT INTO Items(Name) VALUES('B');"},
-        {"index definition altered",
-         "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, ' COLLATE NOCASE', '') "
-         "WHERE name = 'NameKey';"},
-    };
-    for (const auto& c : cases) {
-        int rc = -1;
-        sqliteShell(path, c.damage, &rc);
-        ASSERT_EQ(rc, 0) << c.name;
+    ASSERT_EQ(foreignExec(path, "DROP INDEX NameKey; INSERT INTO Items(Name) VALUES('B');"), "");
+    ItemFile f(path);
+    EXPECT_EQ(f.open().code, err::KeysInvalid);
+    EXPECT_FALSE(f.isOpen());
+    ASSERT_TRUE(f.buildKeys().ok());  // on the closed file, as the file-open check does
+    EXPECT_FALSE(f.isOpen());
+    ASSERT_TRUE(f.open().ok());
+    EXPECT_EQ(namesInKeyOrder(f).join(","), "A,b,B,c");  // no case; ties by position
+    f.close();
+    EXPECT_EQ(integrityOf(path), "ok");
+}
+
+// Files written before our collation carry SQLite's NOCASE, which folds A-Z only:
+// they open, read in the right order even read-only, and get their keys rebuilt
+// by the first open that may write.
+TEST_F(RecordFileTest, KeysOfTheFormerNoCaseFormAreRebuiltOnOpen)
+{
+    {
         ItemFile f(path);
-        EXPECT_EQ(f.open().code, err::KeysInvalid) << c.name;
-        EXPECT_FALSE(f.isOpen());
-        ASSERT_TRUE(f.buildKeys().ok()) << c.name;  // on the closed file, as the file-open check does
-        EXPECT_FALSE(f.isOpen());
-        ASSERT_TRUE(f.open().ok()) << c.name;
-        RecordView v(f, NameKey);
-        ASSERT_TRUE(v.open().ok());
-        QStringList order;
-        while (v.next().ok())
-            order << f.buffer().text(Name);
-        EXPECT_EQ(order.join(","), "A,b,B,c") << c.name;  // no case; ties by position
-        f.close();
-        EXPECT_EQ(sqliteShell(path, "PRAGMA integrity_check"), "ok") << c.name;
+        ASSERT_TRUE(f.open().ok());
+        for (const char* n : {"Ézra", "edge", "Éclair", "éa", "Edge"})
+            ASSERT_TRUE(f.addItem(QString::fromUtf8(n)).ok());
     }
+    const QString current = indexSql(path, "NameKey");
+    const QString former = recordsql::createIndex(itemSchema(), NameKey, recordsql::NoCaseForm::Ascii);
+    ASSERT_TRUE(former.contains("COLLATE NOCASE"));
+    ASSERT_EQ(foreignExec(path, "DROP INDEX NameKey; " + former), "");
+    ASSERT_EQ(indexSql(path, "NameKey"), former);
+    const QString expected = QString::fromUtf8("éa,Éclair,edge,Edge,Ézra");
+
+    ItemFile reader(path);
+    ASSERT_TRUE(reader.open(Access::ReadOnly).ok());
+    EXPECT_EQ(namesInKeyOrder(reader).join(","), expected);
+    reader.close();
+    EXPECT_EQ(indexSql(path, "NameKey"), former) << "a read-only open wrote";
+
+    ItemFile f(path);
+    ASSERT_TRUE(f.open().ok());
+    EXPECT_EQ(namesInKeyOrder(f).join(","), expected);
+    f.close();
+    EXPECT_EQ(indexSql(path, "NameKey"), current);
+    EXPECT_EQ(integrityOf(path), "ok");
+}
+
+// An index of a key's name with SQL we do not write is not damage to mend but
+// something else's: refused, even by a key rebuild, and left as it is.
+TEST_F(RecordFileTest, AKeyWithOtherSqlIsRefusedNotRebuilt)
+{
+    ASSERT_EQ(foreignExec(path, "DROP INDEX NameKey; CREATE INDEX NameKey ON Items (Name)"), "");
+    const QByteArray before = [&] { QFile file(path); file.open(QIODevice::ReadOnly); return file.readAll(); }();
+    ItemFile f(path);
+    const Status opened = f.open();
+    EXPECT_TRUE(opened.isForeignObjects()) << opened.describe().toStdString();
+    EXPECT_TRUE(f.buildKeys().isForeignObjects());
+    EXPECT_FALSE(f.isOpen());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(RecordFileTest, AppendSkipsKeysUntilBuildKeys)
@@ -311,7 +362,7 @@ TEST_F(RecordFileTest, TextRoundTripsAndForeignRowsAreCutToTheirWidths)
     EXPECT_EQ(f.records(), 4);
     f.close();
 
-    sqliteShell(path, "INSERT INTO Items(Name, Amount, Flag) VALUES('" + QString(30, 'x') + "   ', 123456789, 999)");
+    ASSERT_EQ(foreignExec(path, "INSERT INTO Items(Name, Amount, Flag) VALUES('" + QString(30, 'x') + "   ', 123456789, 999)"), "");
     ASSERT_TRUE(f.open().ok());
     ASSERT_TRUE(f.get(5).ok());
     EXPECT_EQ(f.buffer().text(Name), QString(20, 'x'));

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "runtime/recordfile.h"
+#include "runtime/sqlitedb.h"
+#include "support/sqlitecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 namespace testing_records {
 
 using namespace panelry;
+using panelry::test::integrityOf;
 
 enum Field { Name, Group, Amount, Flag, Day };
 enum Key { NameKey, AmountKey, FlagKey, DayKey };
@@ -81,12 +84,28 @@ inline QString sqliteShell(const QString& path, const QString& sql, int* exitCod
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// Runs `sql` on `path` as another program that knows our collation would (the
+// sqlite3 shell does not, so it cannot write a no-case key); SQLite's error
+// message, or empty when it ran.
+inline QString foreignExec(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || panelry::sqlite::addNoCaseCollation(db) != SQLITE_OK
+        || sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return error;
+}
+
 // Rows as another program may write them; each value is bound with its own type
 // (QByteArray as a blob).
 inline void writeForeignRows(const QString& path, const std::vector<std::vector<QVariant>>& rows)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(panelry::sqlite::addNoCaseCollation(db), SQLITE_OK);
     sqlite3_stmt* insert = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO Items(Name, \"Group\", Amount, Flag, Day) VALUES(?1, ?2, ?3, ?4, ?5)",
                   -1, &insert, nullptr),

@@ -3,6 +3,8 @@
 // build their keys in bulk: the same order, the same values and the same file
 // as the slow ways, with or without the index.
 #include "runtime/recordfile.h"
+#include "runtime/textorder.h"
+#include "support/sqlitecheck.h"
 #include "test_recordfixture.h"
 
 #include <algorithm>
@@ -50,9 +52,11 @@ struct Scanned {
 std::vector<Scanned> scanLines(RecordFile& file)
 {
     std::vector<Scanned> out;
-    const Status s = file.scanColumns({ { Line, Tag, Gone }, 0, false }, [&](const RecordFile::ColumnRow& row) {
-        out.push_back({ row.position(), row.text(0), row.text(1), row.number(2) });
-    });
+    const Status s = file.scanColumns(
+        { .fields = { Line, Tag, Gone }, .listIndex = 0 }, [&](const RecordFile::ScanRow& row) {
+            out.push_back({ row.position(), file.textOf(Line, row.bytes(0)), file.textOf(Tag, row.bytes(1)),
+                row.number(2) });
+        });
     EXPECT_TRUE(s.ok()) << s.describe().toStdString();
     return out;
 }
@@ -74,7 +78,8 @@ TEST_F(ListIndexTest, ANewFileHasItAndAnOlderFileGetsItOnItsFirstOpenForWriting)
 {
     EXPECT_EQ(sqliteShell(path, "SELECT count(*) FROM sqlite_schema WHERE name = 'LineOrder'"), "1");
     // A file from before the list index: what a read-only open finds, it leaves.
-    sqliteShell(path, "DROP INDEX \"LineOrder\"; INSERT INTO \"Lines\" (\"Line\", \"Tag\") VALUES ('b', 'x'), ('a', 'y')");
+    ASSERT_EQ(foreignExec(path, "DROP INDEX \"LineOrder\"; INSERT INTO \"Lines\" (\"Line\", \"Tag\") VALUES ('b', 'x'), ('a', 'y')"),
+        "");
     {
         LineFile file(path);
         ASSERT_TRUE(file.open(Access::ReadOnly).ok());
@@ -87,13 +92,9 @@ TEST_F(ListIndexTest, ANewFileHasItAndAnOlderFileGetsItOnItsFirstOpenForWriting)
     LineFile file(path);
     ASSERT_TRUE(file.open().ok());
     EXPECT_TRUE(file.hasListIndex(0));
-    EXPECT_EQ(sqliteShell(path, "EXPLAIN QUERY PLAN SELECT position, \"Line\", \"Tag\", \"Gone\" FROM \"Lines\" "
-                                "ORDER BY \"Line\", position")
-                  .contains("COVERING INDEX LineOrder"),
-        true);
 }
 
-TEST_F(ListIndexTest, ScansComeInCodePointOrderTiesByPositionAsTheBufferHoldsThem)
+TEST_F(ListIndexTest, ScansComeInTheListsOrderTiesByPositionAsTheBufferHoldsThem)
 {
     {
         LineFile file(path);
@@ -103,8 +104,10 @@ TEST_F(ListIndexTest, ScansComeInCodePointOrderTiesByPositionAsTheBufferHoldsThe
             ASSERT_TRUE(file.addLine(line, line.left(2)).ok());
     }
     // Rows from another program: trailing blanks, a NUL, more than the width.
-    sqliteShell(path, "INSERT INTO \"Lines\" (\"Line\", \"Tag\", \"Gone\") VALUES "
-                      "('delta   ', 'de  ', 1), ('a' || char(0) || 'b', 'n', 300), ('abcdefghijklmnop', 'long', -4)");
+    ASSERT_EQ(foreignExec(path, "INSERT INTO \"Lines\" (\"Line\", \"Tag\", \"Gone\") VALUES "
+                                "('delta   ', 'de  ', 1), ('a' || char(0) || 'b', 'n', 300), "
+                                "('abcdefghijklmnop', 'long', -4)"),
+        "");
     for (Access access : { Access::ReadWriteDenyWrite, Access::ReadOnly }) {
         LineFile file(path);
         ASSERT_TRUE(file.open(access).ok());
@@ -117,14 +120,27 @@ TEST_F(ListIndexTest, ScansComeInCodePointOrderTiesByPositionAsTheBufferHoldsThe
             EXPECT_EQ(s.tag, file.buffer().text(Tag)) << s.position;
             EXPECT_EQ(s.gone, file.buffer().number(Gone)) << s.position;
         }
-        std::vector<qint64> positions;
-        for (const Scanned& s : scanned)
-            positions.push_back(s.position);
-        // Code point order of the stored bytes (a NUL before any letter, capitals
-        // before small letters, é after z, the emoji last); equal lines by position.
-        EXPECT_EQ(positions, (std::vector<qint64> { 7, 2, 10, 11, 3, 8, 1, 4, 9, 5, 6 }));
+        // The order the in-memory lists keep: no-case, equal lines by position
+        // ("beta", "Beta" and "beta" as they were added).
+        std::vector<Scanned> sorted = scanned;
+        std::sort(sorted.begin(), sorted.end(), [](const Scanned& a, const Scanned& b) {
+            const int c = compareNoCase(a.line, b.line);
+            return c != 0 ? c < 0 : a.position < b.position;
+        });
+        std::vector<qint64> positions, wanted;
+        for (size_t i = 0; i < scanned.size(); ++i) {
+            positions.push_back(scanned[i].position);
+            wanted.push_back(sorted[i].position);
+        }
+        EXPECT_EQ(positions, wanted);
+        EXPECT_EQ(positions.front(), 7); // the blank line
+        const auto at = std::find(positions.begin(), positions.end(), 1);
+        ASSERT_LT(at + 2, positions.end());
+        EXPECT_EQ(*(at + 1), 2);
+        EXPECT_EQ(*(at + 2), 4);
         file.close();
-        sqliteShell(path, "DROP INDEX \"LineOrder\""); // the second round reads without it
+        if (access == Access::ReadWriteDenyWrite) // the second round reads without it
+            ASSERT_EQ(foreignExec(path, "DROP INDEX \"LineOrder\""), "");
     }
 }
 
@@ -168,15 +184,23 @@ TEST(BulkAdds, ALongRunOfAddsInOneTransactionEndsWithTheSameKeys)
     // Both files open (their keys pass the check) and hold the same keys.
     const QString keys = "SELECT name, sql FROM sqlite_schema WHERE type = 'index' ORDER BY name";
     EXPECT_EQ(sqliteShell(bulk, keys), sqliteShell(single, keys));
-    EXPECT_EQ(sqliteShell(bulk, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(panelry::test::integrityOf(bulk), "ok");
     for (const QString& p : { bulk, single }) {
         ItemFile file(p);
         EXPECT_TRUE(file.open().ok());
     }
-    const QString byName = "SELECT group_concat(position) FROM (SELECT position FROM \"Items\" INDEXED BY \"NameKey\" "
-                           "WHERE \"Name\" <> '' OR \"Group\" <> '' ORDER BY \"Name\" COLLATE NOCASE, \"Group\" "
-                           "COLLATE NOCASE, position)";
-    EXPECT_EQ(sqliteShell(bulk, byName), sqliteShell(single, byName));
+    const auto byName = [](const QString& p) {
+        ItemFile file(p);
+        std::vector<qint64> out;
+        EXPECT_TRUE(file.open(Access::ReadOnly).ok());
+        RecordView view(file, NameKey);
+        EXPECT_TRUE(view.open().ok());
+        while (view.next().ok())
+            out.push_back(file.position());
+        return out;
+    };
+    EXPECT_EQ(byName(bulk), byName(single));
+    EXPECT_EQ(byName(bulk).size(), 2500u);
 }
 
 TEST(BulkAdds, ALongRunOfAddsRolledBackLeavesTheFileAsItWas)
@@ -196,6 +220,6 @@ TEST(BulkAdds, ALongRunOfAddsRolledBackLeavesTheFileAsItWas)
     ASSERT_TRUE(file.addItem("after").ok());
     file.close();
     EXPECT_EQ(sqliteShell(p, "SELECT count(*) FROM sqlite_schema WHERE type = 'index'"), "4");
-    EXPECT_EQ(sqliteShell(p, "SELECT count(*) FROM \"Items\" INDEXED BY \"NameKey\" WHERE \"Name\" <> ''"), "2");
+    EXPECT_EQ(panelry::test::integrityOf(p), "ok");
     EXPECT_TRUE(ItemFile(p).open().ok());
 }

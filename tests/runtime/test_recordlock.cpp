@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lock of an open record file: a second writer, here or in another process,
-// is refused with 32; readers still read; and no refused opener ever costs the
-// holder its SQLite locks (closing any descriptor of the file would).
+// is refused with 32; another program's SQLite writer is refused for as long as
+// the file is open, between our transactions as well as inside them; readers
+// still read; and no refused opener ever costs the holder its SQLite locks
+// (closing any descriptor of the file would).
 #include "test_recordfixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstdio>
+#include <unistd.h>
+#include <utility>
 
 using namespace testing_records;
 
@@ -34,11 +38,21 @@ int openInAnotherProcess(const QString& path)
     return at < 0 ? -2 : out.mid(at + 10).section('\n', 0, 0).toInt();
 }
 
-// Starts the sqlite3 shell inserting one row; it waits up to 20 s for the lock.
-void startShellWriter(QProcess& p, const QString& path)
+// The sqlite3 shell changing every row, waiting up to `timeoutMs` for the lock;
+// its exit code (0 when it wrote) and what it said. The shell does not know our
+// collation, so it changes a column that no no-case key holds.
+std::pair<int, QString> shellWrites(const QString& path, int timeoutMs)
 {
-    p.start("sqlite3", {path, ".timeout 20000", "INSERT INTO Items(Name) VALUES('from the shell')"});
-    ASSERT_TRUE(p.waitForStarted());
+    QProcess p;
+    p.start("sqlite3", {path, QStringLiteral(".timeout %1").arg(timeoutMs), "UPDATE Items SET Flag = 7"});
+    if (!p.waitForFinished(timeoutMs + 30000))
+        return {-1, QStringLiteral("the shell did not finish")};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError()).trimmed()};
+}
+
+int flagsOf(const QString& path, int flag)
+{
+    return sqliteShell(path, QStringLiteral("SELECT count(*) FROM Items WHERE Flag = %1").arg(flag)).toInt();
 }
 
 class RecordLockTest : public FreshItemFileTest { };
@@ -54,6 +68,9 @@ TEST(RecordLockChild, OpensTheFileItIsGiven)
     ItemFile f(path);
     std::printf("open code=%d\n", f.open().code);
     std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("PANELRY_LOCK_CHILD_HOLD")) // until it is killed
+        for (;;)
+            ::pause();
 }
 
 TEST_F(RecordLockTest, SecondOpenerHereIsRefusedAndTheHolderKeepsItsLocks)
@@ -76,20 +93,51 @@ TEST_F(RecordLockTest, SecondOpenerHereIsRefusedAndTheHolderKeepsItsLocks)
         reader.close();
     }
 
-    // A writer from outside must still have to wait for our transaction.
-    QProcess shell;
-    startShellWriter(shell, path);
-    EXPECT_FALSE(shell.waitForFinished(700)) << "the shell wrote while a transaction was open";
+    // A writer from outside is refused inside our transaction ...
+    EXPECT_NE(shellWrites(path, 300).first, 0) << "the shell wrote while a transaction was open";
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(holder.addItem(QStringLiteral("row %1").arg(i)).ok());
     ASSERT_TRUE(holder.commit().ok());
-    ASSERT_TRUE(shell.waitForFinished(30000));
-    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    // ... and between our transactions, while readers still read.
+    const auto [code, said] = shellWrites(path, 300);
+    EXPECT_NE(code, 0) << "the shell wrote to an open file";
+    EXPECT_TRUE(said.contains("locked")) << said.toStdString();
+    EXPECT_EQ(sqliteShell(path, "SELECT count(*) FROM Items"), "21");
 
-    EXPECT_EQ(holder.records(), 22);  // nothing lost on either side
+    // Our own writes go on as before, in and out of transactions.
+    ASSERT_TRUE(holder.addItem("after the shell").ok());
+    ASSERT_TRUE(holder.begin().ok());
+    ASSERT_TRUE(holder.erase().ok());
+    ASSERT_TRUE(holder.rollback().ok());
+    EXPECT_EQ(holder.records(), 22);
+    EXPECT_EQ(flagsOf(path, 7), 0);
     holder.close();
-    EXPECT_EQ(sqliteShell(path, "PRAGMA integrity_check"), "ok");
-    EXPECT_EQ(sqliteShell(path, "SELECT count(*) FROM Items WHERE Name = 'from the shell'"), "1");
+    EXPECT_EQ(integrityOf(path), "ok");
+
+    // Closed, the file is anyone's to write.
+    EXPECT_EQ(shellWrites(path, 300).first, 0);
+    EXPECT_EQ(flagsOf(path, 7), 22);
+}
+
+// A writer that dies leaves no lock behind, neither ours nor SQLite's.
+TEST_F(RecordLockTest, AKilledHolderReleasesEveryLock)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ChildEnv), path);
+    env.insert(QStringLiteral("PANELRY_LOCK_CHILD_HOLD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RecordLockChild.*"});
+    QString said;
+    while (!said.contains("open code=") && child.waitForReadyRead(30000))
+        said += QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_TRUE(said.contains("open code=0")) << said.toStdString();
+    EXPECT_NE(shellWrites(path, 100).first, 0) << "the shell wrote while the child held the file";
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(shellWrites(path, 2000).first, 0);
+    ItemFile f(path);
+    EXPECT_TRUE(f.open().ok());
 }
 
 TEST_F(RecordLockTest, SecondOpenerInAnotherProcessIsRefusedWhileReadersRead)

@@ -2,6 +2,8 @@
 #include "runtime/boundentry.h"
 #include "runtime/windowdef.h"
 
+#include <QAccessible>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -179,14 +181,22 @@ TEST(WindowBuilder, EveryControlHasASpokenName)
         { "CancelButton", "Cancel" }, // its text
         { "Heading", "Set Field Names" },
     };
+    // What a screen reader is given: the accessible interface's name.
+    const auto spoken = [&built](const char* control) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(built.widget(QString::fromLatin1(control)));
+        return spoken ? spoken->text(QAccessible::Name) : QString();
+    };
     for (const auto& c : cases)
-        EXPECT_EQ(built.widget(QString::fromLatin1(c.control))->accessibleName(), QString::fromUtf8(c.spoken))
-            << c.control;
+        EXPECT_EQ(spoken(c.control), QString::fromUtf8(c.spoken)) << c.control;
     EXPECT_EQ(built.get<QLabel>(QStringLiteral("PagePrompt"))->buddy(), built.widget(QStringLiteral("FromPage")));
 
     // A prompt that changes at run time carries its entry's spoken name along.
     built.setPromptText(QStringLiteral("PagePrompt"), QStringLiteral("Start page:"));
-    EXPECT_EQ(built.widget(QStringLiteral("FromPage"))->accessibleName(), QStringLiteral("Start page"));
+    EXPECT_EQ(spoken("FromPage"), QStringLiteral("Start page"));
+
+    // A label is spoken as what it shows, also after it has changed.
+    built.get<QLabel>(QStringLiteral("Heading"))->setText(QStringLiteral("65"));
+    EXPECT_EQ(spoken("Heading"), QStringLiteral("65"));
     EXPECT_EQ(spokenText(QStringLiteral("Fish && &Chips:")), QStringLiteral("Fish & Chips"));
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Test entry: every test process gets its own working folder and configuration
-// folder, so no test reads or writes the user's files or another test's.
+// Test entry: every test process gets its own working folder, configuration
+// folder and data folder, so no test reads or writes the user's files or another test's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +19,8 @@ int main(int argc, char** argv)
         return 2;
     QDir(sandbox.path()).mkpath("config");
     qputenv("XDG_CONFIG_HOME", QDir(sandbox.path()).filePath("config").toLocal8Bit());
+    // A first start copies the example into the data folder: never the user's.
+    qputenv("XDG_DATA_HOME", QDir(sandbox.path()).filePath("data").toLocal8Bit());
     QDir::setCurrent(sandbox.path());
 
     QApplication app(argc, argv);

@@ -8,6 +8,7 @@
 //     through the window's own editing routines, in a random order, journalling
 //     each operation (crashjournal.h).
 //   crashdriver import <csv> <catalogue>
+//   crashdriver export <catalogue> <csv>
 //     converts the comma-delimited file into the catalogue, over and over.
 #include "crash/crashjournal.h"
 
@@ -274,6 +275,17 @@ int runImport(const QStringList& args)
     }
 }
 
+int runExport(const QStringList& args)
+{
+    if (args.size() != 2)
+        fail(3, QStringLiteral("export wants <catalogue> <csv>"));
+    Quiet quiet;
+    for (;;) {
+        if (Status s = exportToCsv(args[0], args[1], quiet); !s)
+            fail(5, QStringLiteral("the export failed: ") + s.describe());
+    }
+}
+
 } // namespace
 } // namespace panelry::crash
 
@@ -288,5 +300,7 @@ int main(int argc, char** argv)
         return panelry::crash::runEdit(args);
     if (mode == u"import")
         return panelry::crash::runImport(args);
-    panelry::crash::fail(3, QStringLiteral("usage: crashdriver edit|import ..."));
+    if (mode == u"export")
+        return panelry::crash::runExport(args);
+    panelry::crash::fail(3, QStringLiteral("usage: crashdriver edit|import|export ..."));
 }

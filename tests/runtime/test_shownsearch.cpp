@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Searching record images from the stored bytes must find exactly the records
-// whose Record::image(), read the long way into the buffer, contains the text.
+// Searching what a window shows of each record from the stored bytes must find
+// exactly the records in which shownText() of the record, read the long way into
+// the buffer, contains the text.
 #include "test_recordfixture.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,34 @@ using namespace testing_records;
 
 namespace {
 
-using ImageSearch = RecordFile::ImageSearch;
+using ShownSearch = RecordFile::ShownSearch;
+using ShownField = RecordFile::ShownField;
 
 QString u8(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
+Picture picture(const char* text)
+{
+    return *Picture::fromString(QString::fromLatin1(text));
+}
+
+// As a window shows an item: every field but the flag.
+std::vector<ShownField> asShown()
+{
+    return { { Name, picture("s20") }, { Group, picture("s10") }, { Amount, picture("N$9.2B") },
+        { Day, picture("d2") } };
+}
+
+// Shorter than stored, a text holding a day number, numbers as plain digits.
+std::vector<ShownField> otherwiseShown()
+{
+    return { { Name, picture("s12") }, { Group, picture("d2") }, { Flag, picture("n3") }, { Day, picture("n11") } };
+}
+
 // What searching each record as next() reads it finds.
-std::vector<qint64> theLongWay(RecordFile& f, const ImageSearch& search)
+std::vector<qint64> theLongWay(RecordFile& f, const ShownSearch& search)
 {
     std::vector<qint64> found;
     const QString sought = search.ignoreCase ? search.text.toUpper() : search.text;
@@ -31,14 +51,18 @@ std::vector<qint64> theLongWay(RecordFile& f, const ImageSearch& search)
             continue;
         if (search.zeroField >= 0 && f.buffer().number(search.zeroField) != 0)
             continue;
-        const QString image = search.ignoreCase ? f.buffer().image().toUpper() : f.buffer().image();
-        if (image.contains(sought))
+        bool in = sought.isEmpty();
+        for (const ShownField& field : search.fields) {
+            const QString shown = shownText(f.buffer(), field.field, field.picture);
+            in = in || (search.ignoreCase ? shown.toUpper() : shown).contains(sought);
+        }
+        if (in)
             found.push_back(f.position());
     }
     return found;
 }
 
-class ImageSearchTest : public FreshItemFileTest {
+class ShownSearchTest : public FreshItemFileTest {
 protected:
     // Own rows (ASCII, accented, a pair of surrogates, full widths, number limits),
     // then rows another program wrote: too wide in bytes and in characters,
@@ -58,6 +82,7 @@ protected:
         ASSERT_TRUE(f.addItem(u8("Straße"), u8("ıi"), 0, 0, 0).ok());
         ASSERT_TRUE(f.addItem(QString::fromUcs4(U"\U0001F600 smile"), QString::fromUcs4(U"\U00010428x"), 5, 0, 7).ok());
         ASSERT_TRUE(f.addItem(QString(20, QChar(0x00E9)), QStringLiteral("after"), 0, 0, 0).ok());
+        ASSERT_TRUE(f.addItem(QStringLiteral("Dated"), QStringLiteral("4"), 0, 0, 0).ok()); // a day in a text
         f.close();
         using V = QVariant;
         writeForeignRows(path,
@@ -84,41 +109,36 @@ protected:
     }
 };
 
-TEST_F(ImageSearchTest, FindsWhatSearchingEveryRecordImageFinds)
+TEST_F(ShownSearchTest, FindsWhatSearchingEveryShownRecordFinds)
 {
     fill();
     ItemFile f(path);
     ASSERT_TRUE(f.open().ok());
 
     // Whether anything is found at all, matching case and ignoring it, keeps the
-    // comparison honest: a needle that finds nothing would prove little.
+    // comparison honest: a needle that finds nothing would prove little. The
+    // expectations are for the fields as a window shows them.
     struct Case {
         const char* what;
         QString text;
         bool found;
         bool foundIgnoringCase;
     };
-    const QString blanks5(5, QLatin1Char(' '));
     const Case cases[] = {
         { "plain word", QStringLiteral("Crimson"), true, true },
         { "lower case", QStringLiteral("crimson tide"), true, true },
-        { "across two fields, padding between", QStringLiteral("Tide        red"), true, true },
-        { "more blanks than lie between", QStringLiteral("Tide         red"), false, false },
-        { "blanks through an empty field to a minus", QStringLiteral("tide") + QString(18, QLatin1Char(' ')) + "-",
-            true, true },
-        { "blanks leading into a word", QStringLiteral("        red"), true, true },
-        { "across two full-width fields", QStringLiteral("RSTTail"), true, true },
-        { "text field into a number", QStringLiteral("red") + QString(8, QLatin1Char(' ')) + "0001250", true, true },
-        { "number alone", QStringLiteral("0001250"), true, true },
-        { "negative amount", QStringLiteral("-0000350"), true, true },
-        { "number limits", QStringLiteral("-2147483648"), true, true },
-        { "byte field", QStringLiteral("255"), true, true },
-        { "very end of the image", QStringLiteral("0000000007"), true, true },
-        { "whole last field", QStringLiteral(" 2147483647"), true, true },
-        { "blanks at the end of a field", u8("crème") + blanks5 + "-", true, true },
+        { "never across two fields", QStringLiteral("Tide red"), false, false },
+        { "amount as shown", QStringLiteral("12.50"), true, true },
+        { "amount with its sign", QStringLiteral("$12.5"), true, true },
+        { "negative amount", QStringLiteral("-$3.50"), true, true },
+        { "grouped thousands", QStringLiteral("99,999.99"), true, true },
+        { "amount's hidden digits", QStringLiteral("0001250"), false, false },
+        { "date as shown", QStringLiteral("01/01/1801"), true, true },
+        { "day number itself", QStringLiteral("2147483647"), false, false },
+        { "a zero, in amounts and dates", QStringLiteral("0"), true, true },
+        { "flag not shown", QStringLiteral("255"), false, false },
         { "accented", u8("Café"), true, true },
         { "accented upper case", u8("CAFÉ"), false, true },
-        { "accented across fields", u8("Café         crème"), true, true },
         { "sharp s", u8("ß"), true, true },
         { "sharp s as upper case gives it", QStringLiteral("STRASSE"), false, true },
         { "dotless i", u8("ı"), true, true },
@@ -126,49 +146,52 @@ TEST_F(ImageSearchTest, FindsWhatSearchingEveryRecordImageFinds)
         { "surrogate pair", QString::fromUcs4(U"\U0001F600"), true, true },
         { "half a surrogate pair", QString(QChar(QChar::highSurrogate(0x1F600))), true, true },
         { "supplementary letter", QString::fromUcs4(U"\U00010428"), true, true },
-        { "full field of accents then the next", QString(3, QChar(0x00E9)) + "after", true, true },
+        { "full field of accents", QString(20, QChar(0x00E9)), true, true },
         { "too wide: cut text is gone", QStringLiteral("past twenty"), false, false },
-        { "too wide: last kept characters", QStringLiteral("runs blue"), true, true },
-        { "too wide in characters", QString(20, QChar(0x00E8)) + "grp", true, true },
+        { "too wide: last kept characters", QStringLiteral("runs"), true, true },
+        { "too wide in characters", QString(20, QChar(0x00E8)), true, true },
         { "too wide in characters, one more", QString(21, QChar(0x00E8)), false, false },
-        { "NUL stored as a blank", QStringLiteral("a b"), true, true },
+        { "trailing blanks are not shown", QStringLiteral("blue "), false, false },
+        { "NUL shown as a blank", QStringLiteral("a b"), true, true },
         { "NUL itself", QString(QChar(0)), false, false },
         { "replaced bytes", QString(QChar(QChar::ReplacementCharacter)), true, true },
         { "around bytes that are not UTF-8", QStringLiteral("bad "), true, true },
         { "byte order mark dropped", QStringLiteral("bom"), true, true },
         { "byte order mark itself", QString(QChar(0xFEFF)), false, false },
         { "blob read as text", QStringLiteral("blob text"), true, true },
-        { "text in a number column", QStringLiteral("0000077"), true, true },
-        { "clamped number", QStringLiteral("9999999"), true, true },
-        { "real in a number column", QStringLiteral("0000000002"), true, true },
-        { "blanks only", QStringLiteral("   "), true, true },
+        { "text in a number column", QStringLiteral("$0.77"), true, true },
+        { "clamped amount", QStringLiteral("$99,999.99"), true, true },
+        { "blanks only", QStringLiteral(" "), true, true },
         { "nowhere", QStringLiteral("Hulk"), false, false },
         { "empty text", QString(), true, true },
     };
-    const ImageSearch flags[] = {
-        { {}, false, false, -1 },
-        { {}, true, false, -1 },
-        { {}, false, true, Flag },
-        { {}, true, true, Flag },
+    ShownSearch flags[] = {
+        { {}, false, false, -1, {} },
+        { {}, true, false, -1, {} },
+        { {}, false, true, Flag, {} },
+        { {}, true, true, Flag, {} },
     };
-    for (const Case& c : cases) {
-        for (ImageSearch search : flags) {
-            search.text = c.text;
-            const std::string what = std::string(c.what) + (search.ignoreCase ? ", ignoring case" : "")
-                + (search.skipFirst ? ", live records" : "");
-            std::vector<qint64> found;
-            ASSERT_TRUE(f.searchImages(search, found).ok()) << what;
-            const std::vector<qint64> expected = theLongWay(f, search);
-            EXPECT_EQ(found, expected) << what;
-            if (!search.skipFirst) {
-                EXPECT_EQ(!found.empty(), search.ignoreCase ? c.foundIgnoringCase : c.found) << what;
+    for (const auto& [plan, fields] : { std::pair { "as shown", asShown() }, std::pair { "otherwise", otherwiseShown() } }) {
+        for (const Case& c : cases) {
+            for (ShownSearch search : flags) {
+                search.text = c.text;
+                search.fields = fields;
+                const std::string what = std::string(c.what) + " (" + plan + ")"
+                    + (search.ignoreCase ? ", ignoring case" : "") + (search.skipFirst ? ", live records" : "");
+                std::vector<qint64> found;
+                ASSERT_TRUE(f.searchShown(search, found).ok()) << what;
+                const std::vector<qint64> expected = theLongWay(f, search);
+                EXPECT_EQ(found, expected) << what;
+                if (!search.skipFirst && std::string(plan) == "as shown") {
+                    EXPECT_EQ(!found.empty(), search.ignoreCase ? c.foundIgnoringCase : c.found) << what;
+                }
             }
         }
     }
 }
 
 // Cases the reference search could get wrong the same way: what a user sees.
-TEST_F(ImageSearchTest, FindsTheRecordsAUserExpects)
+TEST_F(ShownSearchTest, FindsTheRecordsAUserExpects)
 {
     fill();
     ItemFile f(path);
@@ -181,9 +204,9 @@ TEST_F(ImageSearchTest, FindsTheRecordsAUserExpects)
                 at.push_back(f.position());
         return at;
     };
-    auto search = [&f](ImageSearch s) {
+    auto search = [&f](const QString& text, bool ignoreCase, bool skipFirst, int zeroField) {
         std::vector<qint64> found;
-        EXPECT_TRUE(f.searchImages(s, found).ok());
+        EXPECT_TRUE(f.searchShown({ text, ignoreCase, skipFirst, zeroField, asShown() }, found).ok());
         return found;
     };
     const std::vector<qint64> capital = positionsOf(QStringLiteral("Crimson Tide"));
@@ -191,18 +214,18 @@ TEST_F(ImageSearchTest, FindsTheRecordsAUserExpects)
     ASSERT_EQ(capital.size(), 1u);
     ASSERT_EQ(lower.size(), 1u);
 
-    EXPECT_EQ(search({ QStringLiteral("crimson"), false, false, -1 }), lower);
-    EXPECT_EQ(search({ QStringLiteral("crimson"), true, false, -1 }), (std::vector<qint64> { capital[0], lower[0] }));
+    EXPECT_EQ(search(QStringLiteral("crimson"), false, false, -1), lower);
+    EXPECT_EQ(search(QStringLiteral("crimson"), true, false, -1), (std::vector<qint64> { capital[0], lower[0] }));
     // The lower-case one has Flag 1: left out like a deleted record.
-    EXPECT_EQ(search({ QStringLiteral("crimson"), true, true, Flag }), capital);
-    EXPECT_EQ(search({ QStringLiteral("Tide        red"), false, false, -1 }), capital);
-    EXPECT_EQ(search({ QStringLiteral("Placeholder"), false, true, -1 }), std::vector<qint64> {});
-    EXPECT_EQ(search({ QStringLiteral("Placeholder"), false, false, -1 }).size(), 1u);
-    EXPECT_EQ(search({ QStringLiteral("STRASSE"), true, false, -1 }), positionsOf(u8("Straße")));
-    EXPECT_EQ(search({ QStringLiteral("past twenty"), false, false, -1 }), std::vector<qint64> {});
+    EXPECT_EQ(search(QStringLiteral("crimson"), true, true, Flag), capital);
+    EXPECT_EQ(search(QStringLiteral("$12.50"), false, false, -1), capital);
+    EXPECT_EQ(search(QStringLiteral("Placeholder"), false, true, -1), std::vector<qint64> {});
+    EXPECT_EQ(search(QStringLiteral("Placeholder"), false, false, -1).size(), 1u);
+    EXPECT_EQ(search(QStringLiteral("STRASSE"), true, false, -1), positionsOf(u8("Straße")));
+    EXPECT_EQ(search(QStringLiteral("past twenty"), false, false, -1), std::vector<qint64> {});
 }
 
-TEST_F(ImageSearchTest, LeavesTheBufferAndAScanInProgressAlone)
+TEST_F(ShownSearchTest, LeavesTheBufferAndAScanInProgressAlone)
 {
     ItemFile f(path);
     ASSERT_TRUE(f.open().ok());
@@ -212,7 +235,7 @@ TEST_F(ImageSearchTest, LeavesTheBufferAndAScanInProgressAlone)
     ASSERT_TRUE(f.next().ok());
     const qint64 at = f.position();
     std::vector<qint64> found;
-    ASSERT_TRUE(f.searchImages({ QStringLiteral("t"), false, false, -1 }, found).ok());
+    ASSERT_TRUE(f.searchShown({ QStringLiteral("t"), false, false, -1, asShown() }, found).ok());
     EXPECT_EQ(found.size(), 2u);
     EXPECT_EQ(f.position(), at);
     EXPECT_EQ(f.buffer().text(Name), QStringLiteral("one"));
@@ -220,14 +243,16 @@ TEST_F(ImageSearchTest, LeavesTheBufferAndAScanInProgressAlone)
     EXPECT_EQ(f.buffer().text(Name), QStringLiteral("two"));
 }
 
-TEST_F(ImageSearchTest, RefusesAClosedFileAndAFieldItDoesNotHave)
+TEST_F(ShownSearchTest, RefusesAClosedFileAndAFieldItDoesNotHave)
 {
     ItemFile f(path);
     std::vector<qint64> found;
-    EXPECT_FALSE(f.searchImages({ QStringLiteral("x"), false, false, -1 }, found).ok());
+    EXPECT_FALSE(f.searchShown({ QStringLiteral("x"), false, false, -1, asShown() }, found).ok());
     ASSERT_TRUE(f.open().ok());
-    const Status s = f.searchImages({ QStringLiteral("x"), false, false, Day + 1 }, found);
-    EXPECT_EQ(s.code, err::InvalidRecordDeclaration);
+    EXPECT_EQ(f.searchShown({ QStringLiteral("x"), false, false, Day + 1, asShown() }, found).code,
+        err::InvalidRecordDeclaration);
+    EXPECT_EQ(f.searchShown({ QStringLiteral("x"), false, false, -1, { { Day + 1, picture("s5") } } }, found).code,
+        err::InvalidRecordDeclaration);
     EXPECT_TRUE(found.empty());
 }
 

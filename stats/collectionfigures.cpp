@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "stats/collectionfigures.h"
+
+#include "runtime/daynumber.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace panelry {
+
+namespace {
+
+// Columns of the pass, in this order.
+enum Column { TitleColumn, CategoryColumn, PublisherColumn, ConditionColumn, BuyDateColumn, ValueColumn,
+    BuyPriceColumn, IssueColumn };
+const std::vector<int> ScannedFields
+    = { cf::Title, cf::Category, cf::Artist, cf::Condition, cf::LendDate, cf::Value, cf::BuyPrice, cf::Length };
+
+// A stored text that the buffer would hold as blank: only blanks (a NUL is stored as one).
+bool blankBytes(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\0'; });
+}
+
+// Groups of one grouping: each distinct stored value is decoded once, and values
+// that decode to the same text share a group.
+class GroupIndex {
+public:
+    explicit GroupIndex(std::vector<Group>& groups)
+        : m_groups(groups)
+    {
+    }
+
+    template <class Decode> int of(QByteArrayView bytes, Decode decode)
+    {
+        // A key over SQLite's own bytes: nothing is copied to look a value up.
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+        if (auto it = m_byBytes.constFind(key); it != m_byBytes.cend())
+            return it.value();
+        const QString text = decode(bytes);
+        int index = m_byText.value(text, -1);
+        if (index < 0) {
+            index = int(m_groups.size());
+            m_groups.push_back({ text, {} });
+            m_byText.insert(text, index);
+        }
+        m_byBytes.insert(QByteArray(bytes.data(), bytes.size()), index);
+        return index;
+    }
+
+private:
+    std::vector<Group>& m_groups;
+    QHash<QByteArray, int> m_byBytes;
+    QHash<QString, int> m_byText;
+};
+
+// Years of buy dates: a stored date is the digits of its day number, so it is
+// read as a number and its year looked up by day, without decoding any text.
+// Anything else (a foreign row's text) goes through the field's own decoding.
+class YearIndex {
+public:
+    YearIndex(std::vector<Group>& groups, const CatalogFile& file)
+        : m_file(file)
+        , m_text(groups)
+    {
+    }
+
+    int of(QByteArrayView bytes)
+    {
+        const qint64 day = plainDigits(bytes);
+        if (day < 0 || day >= qint64(m_byDay.size()))
+            return m_text.of(bytes, [this](QByteArrayView b) { return yearText(buyYear(m_file.textOf(cf::LendDate, b))); });
+        int& slot = m_byDay[size_t(day)];
+        if (slot < 0)
+            slot = m_text.of(bytes, [day](QByteArrayView) { return yearText(buyYear(QString::number(day))); });
+        return slot;
+    }
+
+private:
+    // A number of one to six plain digits, as the program writes a day number; -1 otherwise.
+    static qint64 plainDigits(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty() || bytes.size() > 6)
+            return -1;
+        qint64 n = 0;
+        for (char c : bytes) {
+            if (c < '0' || c > '9')
+                return -1;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    }
+    static QString yearText(int year) { return year > 0 ? QString::number(year) : QString(); }
+
+    const CatalogFile& m_file;
+    GroupIndex m_text;
+    std::vector<int> m_byDay = std::vector<int>(1000000, -1); // every six-digit day number
+};
+
+// Higher value first; equal values in physical order.
+bool moreValuable(const ValuableEntry& a, const ValuableEntry& b)
+{
+    return a.value != b.value ? a.value > b.value : a.position < b.position;
+}
+
+} // namespace
+
+Figures& Figures::operator+=(const Figures& other)
+{
+    entries += other.entries;
+    value += other.value;
+    buyPrice += other.buyPrice;
+    return *this;
+}
+
+std::vector<qint64> CollectionFigures::positionsIn(Grouping grouping, const std::vector<int>& groupIndexes) const
+{
+    std::vector<char> wanted(groupsOf(grouping).size(), 0);
+    for (int index : groupIndexes)
+        if (index >= 0 && index < int(wanted.size()))
+            wanted[size_t(index)] = 1;
+    std::vector<qint64> positions;
+    for (const FigureEntry& entry : entries)
+        if (wanted[size_t(entry.group[size_t(grouping)])])
+            positions.push_back(entry.position);
+    return positions;
+}
+
+int buyYear(QStringView lendDate)
+{
+    bool ok = false;
+    const qint64 day = lendDate.trimmed().toLongLong(&ok);
+    if (!ok)
+        return 0;
+    const QDate date = dateOfDay(day);
+    return date.isValid() ? date.year() : 0;
+}
+
+Status gatherFigures(CatalogFile& file, CollectionFigures& out)
+{
+    out = {};
+    RecordFile::ColumnScan scan;
+    scan.fields = ScannedFields;
+    scan.skipFirst = true; // the placeholder
+    scan.zeroField = cf::Deleted;
+
+    GroupIndex categories(out.groups[size_t(Grouping::Category)]);
+    GroupIndex publishers(out.groups[size_t(Grouping::Publisher)]);
+    GroupIndex conditions(out.groups[size_t(Grouping::Condition)]);
+    YearIndex years(out.groups[size_t(Grouping::BuyYear)], file);
+    const auto textOf = [&file](int field) {
+        return [&file, field](QByteArrayView bytes) { return file.textOf(field, bytes); };
+    };
+
+    std::vector<ValuableEntry> top; // a heap whose front is the least valuable kept
+    const Status status = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
+        if (blankBytes(row.bytes(TitleColumn)))
+            return; // never listed: opening the file removes it
+        FigureEntry entry;
+        entry.position = row.position();
+        entry.value = row.number(ValueColumn);
+        entry.buyPrice = row.number(BuyPriceColumn);
+        entry.group[size_t(Grouping::Category)] = categories.of(row.bytes(CategoryColumn), textOf(cf::Category));
+        entry.group[size_t(Grouping::Publisher)] = publishers.of(row.bytes(PublisherColumn), textOf(cf::Artist));
+        entry.group[size_t(Grouping::Condition)] = conditions.of(row.bytes(ConditionColumn), textOf(cf::Condition));
+        entry.group[size_t(Grouping::BuyYear)] = years.of(row.bytes(BuyDateColumn));
+        out.totals.add(entry.value, entry.buyPrice);
+        for (Grouping g : AllGroupings)
+            out.groups[size_t(g)][size_t(entry.group[size_t(g)])].figures.add(entry.value, entry.buyPrice);
+
+        if (entry.value > 0) {
+            ValuableEntry candidate { entry.position, {}, {}, {}, entry.value, entry.buyPrice };
+            if (top.size() < size_t(MostValuableCount) || moreValuable(candidate, top.front())) {
+                // Only an entry that makes the list is decoded.
+                candidate.title = file.textOf(cf::Title, row.bytes(TitleColumn));
+                candidate.issue = file.textOf(cf::Length, row.bytes(IssueColumn));
+                candidate.publisher = file.textOf(cf::Artist, row.bytes(PublisherColumn));
+                if (top.size() == size_t(MostValuableCount)) {
+                    std::pop_heap(top.begin(), top.end(), moreValuable);
+                    top.pop_back();
+                }
+                top.push_back(std::move(candidate));
+                std::push_heap(top.begin(), top.end(), moreValuable);
+            }
+        }
+        out.entries.push_back(entry);
+    });
+    std::sort(top.begin(), top.end(), moreValuable);
+    out.mostValuable = std::move(top);
+    return status;
+}
+
+} // namespace panelry

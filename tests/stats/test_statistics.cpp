@@ -1,0 +1,451 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The statistics window as the user works it: opened from the Reports menu on a
+// small catalogue whose figures were worked out by hand, another grouping
+// picked, a row and a bar clicked to list their entries in the main window,
+// the figures printed through the preview, and the chart and table saved.
+#include "print/test_reportrun_support.h"
+#include "support/filebytes.h"
+#include "user/userdriver.h"
+
+#include "stats/statswindow.h"
+
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QHorizontalBarSeries>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace panelry;
+using namespace panelry::test;
+
+namespace {
+
+// The purchase date as the field stores it: the digits of its day number, which
+// counts from 28 December 1800.
+QString buyDate(int year, int month, int day)
+{
+    return QString::number(QDate(1800, 12, 28).daysTo(QDate(year, month, day)));
+}
+
+struct Comic {
+    const char* title;
+    const char* category;
+    const char* publisher;
+    const char* condition;
+    QString bought; // stored buy date, blank for none
+    qint64 value, buyPrice; // hundredths
+    int deleted = 0;
+};
+
+// Five live entries, one deleted and one version superseded by a later save.
+const std::vector<Comic>& fixtureComics()
+{
+    static const std::vector<Comic> comics = {
+        { "Amazing Tales", "Horror", "Marvel", "Fine", buyDate(1998, 3, 14), 12000, 1500 },
+        { "Batman Annual", "Superhero", "DC", "Mint", buyDate(2001, 7, 1), 4550, 5000 },
+        { "Creepy", "Horror", "Warren", "Good", buyDate(1998, 11, 30), 825, 200 },
+        { "Daredevil", "Superhero", "Marvel", "Fine", QString(), 3000, 0 },
+        { "\u00c9lan", "", "", "Fine", buyDate(2001, 1, 5), 0, 350 },
+        { "Ghost Rider", "Horror", "Marvel", "Mint", buyDate(1999, 2, 2), 99900, 100, 1 },
+        { "Creepy", "Horror", "Warren", "Poor", buyDate(1998, 11, 30), 50000, 200, 1 },
+    };
+    return comics;
+}
+
+// Rows as the table shows them: label, entries, value, buy price, gain.
+using Table = std::vector<QStringList>;
+
+// Worked out by hand from fixtureComics(); the deleted entries count nowhere.
+const Table ByCategory = {
+    { "Horror", "2", "$128.25", "$17.00", "$111.25" },
+    { "Superhero", "2", "$75.50", "$50.00", "$25.50" },
+    { "(none)", "1", "$0.00", "$3.50", "-$3.50" },
+};
+const Table ByPublisher = {
+    { "Marvel", "2", "$150.00", "$15.00", "$135.00" },
+    { "DC", "1", "$45.50", "$50.00", "-$4.50" },
+    { "Warren", "1", "$8.25", "$2.00", "$6.25" },
+    { "(none)", "1", "$0.00", "$3.50", "-$3.50" },
+};
+const Table ByCondition = {
+    { "Fine", "3", "$150.00", "$18.50", "$131.50" },
+    { "Good", "1", "$8.25", "$2.00", "$6.25" },
+    { "Mint", "1", "$45.50", "$50.00", "-$4.50" },
+};
+const Table ByYear = {
+    { "1998", "2", "$128.25", "$17.00", "$111.25" },
+    { "2001", "2", "$45.50", "$53.50", "-$8.00" },
+    { "(no date)", "1", "$30.00", "$0.00", "$30.00" },
+};
+const Table MostValuable = {
+    { "Amazing Tales", "", "Marvel", "$120.00", "$15.00", "$105.00" },
+    { "Batman Annual", "", "DC", "$45.50", "$50.00", "-$4.50" },
+    { "Daredevil", "", "Marvel", "$30.00", "$0.00", "$30.00" },
+    { "Creepy", "", "Warren", "$8.25", "$2.00", "$6.25" },
+};
+
+Table shownTable(QTableView* view)
+{
+    Table rows;
+    QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model->columnCount(); ++c)
+            row << model->index(r, c).data().toString();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void PrintTo(const Table& table, std::ostream* out)
+{
+    for (const QStringList& row : table)
+        *out << "\n  " << row.join(QStringLiteral(" | ")).toStdString();
+}
+
+class Statistics : public UserTest {
+protected:
+    static std::vector<Filler> fillersOf(const std::vector<Comic>& comics)
+    {
+        std::vector<Filler> fillers;
+        for (const Comic& c : comics)
+            fillers.push_back([c](CatalogRecord& r) {
+                r.setText(cf::Title, QString::fromUtf8(c.title));
+                r.setText(cf::Category, QString::fromUtf8(c.category));
+                r.setText(cf::Artist, QString::fromUtf8(c.publisher));
+                r.setText(cf::Condition, QString::fromUtf8(c.condition));
+                r.setText(cf::LendDate, c.bought);
+                r.setNumber(cf::Value, c.value);
+                r.setNumber(cf::BuyPrice, c.buyPrice);
+                r.setNumber(cf::Deleted, c.deleted);
+            });
+        return fillers;
+    }
+
+    void startOn(const std::vector<Comic>& comics)
+    {
+        writeFilled(user.catalogPath(), fillersOf(comics));
+        user.start();
+    }
+
+    // Reports › "Collection Statistics...", by mouse; `act` works the window and closes it.
+    void openStatistics(std::function<void(StatisticsWindow&)> act)
+    {
+        bool shown = false;
+        UserDriver::whenDialogOpens([&shown, act](QDialog& dialog) {
+            auto* stats = qobject_cast<StatisticsWindow*>(&dialog);
+            shown = stats != nullptr;
+            if (!stats) {
+                ADD_FAILURE() << "another dialog opened: " << dialog.windowTitle().toStdString();
+                dialog.reject();
+                return;
+            }
+            act(*stats);
+            if (stats->isVisible()) {
+                ADD_FAILURE() << "the statistics window was left open";
+                stats->reject();
+            }
+        });
+        user.chooseMenu(QStringLiteral("CollectionStatistics"));
+        EXPECT_TRUE(shown);
+    }
+
+    static QTableView* table(StatisticsWindow& w) { return w.findChild<QTableView*>(QStringLiteral("Table")); }
+
+    // Opens the "Show" list with a click, walks to the item with the arrow keys and presses Return.
+    static void pickView(StatisticsWindow& w, const QString& text)
+    {
+        auto* combo = w.findChild<QComboBox*>(QStringLiteral("Grouping"));
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        UserDriver::clickWidget(combo);
+        ASSERT_TRUE(combo->view()->isVisible());
+        const int from = combo->currentIndex();
+        for (int step = from; step != index; step += index > from ? 1 : -1)
+            UserDriver::press(index > from ? Qt::Key_Down : Qt::Key_Up);
+        UserDriver::press(Qt::Key_Return);
+        ASSERT_EQ(combo->currentText(), text);
+    }
+
+    static void clickTableRow(StatisticsWindow& w, int row)
+    {
+        QTableView* view = table(w);
+        UserDriver::clickWidget(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
+    }
+
+    // Clicks the middle of bar `index` (counted from the top) where the chart draws it.
+    static void clickBar(StatisticsWindow& w, int index)
+    {
+        QChart* chart = w.chartView()->chart();
+        auto* series = qobject_cast<QHorizontalBarSeries*>(chart->series().value(0));
+        ASSERT_NE(series, nullptr);
+        const int axisIndex = int(w.bars().size()) - 1 - index; // the axis counts from the bottom
+        const double amount = series->barSets().value(0)->at(axisIndex);
+        const QPointF scene = chart->mapToPosition(QPointF(amount / 2, axisIndex), series);
+        UserDriver::clickWidget(w.chartView()->viewport(), w.chartView()->mapFromScene(scene));
+    }
+
+    static void clickButton(StatisticsWindow& w, const char* name)
+    {
+        auto* button = w.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        UserDriver::clickWidget(button);
+    }
+
+    static QString label(StatisticsWindow& w, const char* name)
+    {
+        auto* l = w.findChild<QLabel*>(QString::fromLatin1(name));
+        return l ? l->text() : QStringLiteral("<missing>");
+    }
+};
+
+} // namespace
+
+TEST_F(Statistics, FiguresOfEveryGroupingMatchTheHandWorkedTable)
+{
+    startOn(fixtureComics());
+    openStatistics([&](StatisticsWindow& w) {
+        EXPECT_EQ(w.windowTitle(), "Collection Statistics");
+        EXPECT_EQ(label(w, "StatsEntries"), "5");
+        EXPECT_EQ(label(w, "StatsValue"), "$203.75");
+        EXPECT_EQ(label(w, "StatsBuyPrice"), "$70.50");
+        EXPECT_EQ(label(w, "StatsGain"), "$133.25");
+        EXPECT_EQ(shownTable(table(w)), ByCategory);
+        const struct {
+            const char* view;
+            const Table* rows;
+        } views[] = {
+            { "By Publisher", &ByPublisher },
+            { "By Condition", &ByCondition },
+            { "By Year of Buy Date", &ByYear },
+            { "Most Valuable Entries", &MostValuable },
+            { "By Category", &ByCategory },
+        };
+        for (const auto& v : views) {
+            pickView(w, QString::fromLatin1(v.view));
+            EXPECT_EQ(shownTable(table(w)), *v.rows) << v.view;
+            // A bar for every row, in the table's order.
+            ASSERT_EQ(w.bars().size(), v.rows->size()) << v.view;
+            for (size_t i = 0; i < v.rows->size(); ++i)
+                EXPECT_EQ(w.bars()[i].label, (*v.rows)[i][0]) << v.view;
+        }
+        clickButton(w, "Close");
+    });
+}
+
+TEST_F(Statistics, ClickingARowOrABarListsThoseEntriesInTheMainWindow)
+{
+    startOn(fixtureComics());
+    openStatistics([&](StatisticsWindow& w) {
+        pickView(w, QStringLiteral("By Publisher"));
+        clickTableRow(w, 0); // Marvel
+        EXPECT_EQ(user.tabs().back(), "Publisher \"Marvel\"");
+        EXPECT_EQ(user.rows(), (QStringList { "Amazing Tales (Marvel)", "Daredevil (Marvel)" }));
+        EXPECT_EQ(user.highlightedLine(), "Amazing Tales (Marvel)");
+        EXPECT_EQ(user.field(QStringLiteral("Title")), "Amazing Tales");
+
+        pickView(w, QStringLiteral("By Year of Buy Date"));
+        clickBar(w, 1); // 2001
+        EXPECT_EQ(user.tabs(), (QStringList { "ALL", "Horror", "Superhero", "Year of Buy Date \"2001\"" }));
+        EXPECT_EQ(user.rows(), (QStringList { "Batman Annual (DC)", "\u00c9lan ()" }));
+
+        // From the keyboard: the next row, then Return.
+        pickView(w, QStringLiteral("By Category"));
+        clickTableRow(w, 0);
+        UserDriver::press(Qt::Key_Down);
+        UserDriver::press(Qt::Key_Return);
+        EXPECT_EQ(user.tabs().back(), "Category \"Superhero\"");
+        EXPECT_EQ(user.rows(), (QStringList { "Batman Annual (DC)", "Daredevil (Marvel)" }));
+        EXPECT_TRUE(w.isVisible());
+
+        pickView(w, QStringLiteral("Most Valuable Entries"));
+        clickTableRow(w, 2); // Daredevil: the list of them all, that one shown
+        EXPECT_EQ(user.tabs().back(), "Most Valuable");
+        EXPECT_EQ(user.rows().size(), 4);
+        EXPECT_EQ(user.highlightedLine(), "Daredevil (Marvel)");
+        clickButton(w, "Close");
+    });
+    // The list stays a find-style tab: no saving while it is shown; "ALL" ends it.
+    EXPECT_FALSE(user.isEnabled(QStringLiteral("EntrySave")));
+    user.clickTab(0);
+    EXPECT_EQ(user.tabs(), (QStringList { "ALL", "Horror", "Superhero" }));
+    EXPECT_EQ(user.rows().size(), 5);
+}
+
+TEST_F(Statistics, PublishersBeyondTheFifteenWithMostEntriesAreOneRow)
+{
+    // Publisher P01 has 1 entry, P02 two, ... P17 seventeen, each worth $1.00.
+    std::vector<Comic> comics;
+    static std::vector<QByteArray> names;
+    names.clear();
+    for (int p = 1; p <= 17; ++p)
+        for (int n = 0; n < p; ++n)
+            names.push_back(QStringLiteral("P%1 issue %2").arg(p, 2, 10, QLatin1Char('0')).arg(n).toUtf8());
+    static std::vector<QByteArray> publishers;
+    publishers.clear();
+    for (int p = 1; p <= 17; ++p)
+        publishers.push_back(QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0')).toUtf8());
+    size_t at = 0;
+    for (int p = 1; p <= 17; ++p)
+        for (int n = 0; n < p; ++n)
+            comics.push_back({ names[at++].constData(), "", publishers[size_t(p - 1)].constData(), "", {}, 100, 0 });
+    startOn(comics);
+
+    openStatistics([&](StatisticsWindow& w) {
+        pickView(w, QStringLiteral("By Publisher"));
+        const Table rows = shownTable(table(w));
+        ASSERT_EQ(rows.size(), 16u);
+        EXPECT_EQ(rows.front(), (QStringList { "P17", "17", "$17.00", "$0.00", "$17.00" }));
+        EXPECT_EQ(rows[14], (QStringList { "P03", "3", "$3.00", "$0.00", "$3.00" }));
+        EXPECT_EQ(rows.back(), (QStringList { "Others", "3", "$3.00", "$0.00", "$3.00" }));
+        clickTableRow(w, 15);
+        EXPECT_EQ(user.tabs().back(), "Publisher \"Others\"");
+        EXPECT_EQ(user.rows(), (QStringList { "P01 issue 0 (P01)", "P02 issue 0 (P02)", "P02 issue 1 (P02)" }));
+        clickButton(w, "Close");
+    });
+}
+
+TEST_F(Statistics, PrintsEveryTableThroughThePreviewToPaper)
+{
+    startOn(fixtureComics());
+    ScriptedDesktop& desktop = user.desktop();
+    desktop.printToPdf = user.path(QStringLiteral("statistics.pdf"));
+    // The page-range dialog and the preview answered as in every report's run.
+    RunScript script(user.window().app());
+    script.printAllPages().printFromPreview();
+    openStatistics([&](StatisticsWindow& w) {
+        clickButton(w, "Print");
+        clickButton(w, "Close");
+    });
+    ASSERT_TRUE(script.done());
+    ASSERT_FALSE(script.pages.empty());
+    // Each hand-worked row stands on one line of a page, in its columns' order.
+    const auto printedLine = [&](const QStringList& row) {
+        for (const PageImage& page : script.pages)
+            for (const DrawOp* op : page.texts()) {
+                if (op->text != row[0])
+                    continue;
+                QStringList line;
+                for (const DrawOp* t : textsAtY(page, op->rect.y()))
+                    line << t->text;
+                if (line.mid(line.indexOf(row[0]), 5) == row)
+                    return true;
+            }
+        return false;
+    };
+    for (const Table* rows : { &ByCategory, &ByPublisher, &ByCondition, &ByYear })
+        for (const QStringList& row : *rows)
+            EXPECT_TRUE(printedLine(row)) << row.join(" | ").toStdString();
+    const QStringList texts = allTexts(script.pages);
+    EXPECT_TRUE(texts.contains("Most Valuable Entries"));
+    EXPECT_TRUE(texts.contains("All entries"));
+    EXPECT_TRUE(texts.contains("Amazing Tales"));
+
+    // The paper: what the printer was sent, read back from the PDF.
+    ASSERT_EQ(pdfPageCount(desktop.printToPdf), int(script.pages.size()));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), desktop.printToPdf, QStringLiteral("-") });
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Collection Statistics")));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("By Year of Buy Date")));
+    EXPECT_TRUE(pdf.contains(QStringLiteral("$203.75")));
+}
+
+TEST_F(Statistics, SavesTheChartAsPngAndTheTableAsCsv)
+{
+    startOn(fixtureComics());
+    const QString png = user.path(QStringLiteral("chart")); // no extension typed: one is added
+    const QString csv = user.path(QStringLiteral("conditions.csv"));
+    ScriptedDesktop& desktop = user.desktop();
+    desktop.fileAnswers = { png, csv };
+    openStatistics([&](StatisticsWindow& w) {
+        pickView(w, QStringLiteral("By Condition"));
+        clickButton(w, "SaveChart");
+        clickButton(w, "SaveTable");
+        clickButton(w, "Close");
+    });
+    ASSERT_EQ(desktop.fileDialogs.size(), 2u);
+    EXPECT_TRUE(desktop.fileDialogs[0].filter.contains("*.png"));
+    EXPECT_TRUE(desktop.fileDialogs[1].filter.contains("*.csv"));
+
+    QImage chart;
+    ASSERT_TRUE(chart.load(png + QStringLiteral(".png"), "PNG"));
+    EXPECT_GT(chart.width(), 300);
+    EXPECT_GT(chart.height(), 200);
+    // Bars are drawn: the picture is not one flat colour.
+    QSet<QRgb> colours;
+    for (int y = 0; y < chart.height(); y += 7)
+        for (int x = 0; x < chart.width(); x += 7)
+            colours.insert(chart.pixel(x, y));
+    EXPECT_GT(colours.size(), 3);
+
+    EXPECT_EQ(testfiles::contents(csv),
+        QByteArray("Condition,Entries,Total Value,Total Buy Price,Gain\r\n"
+                   "Fine,3,150.00,18.50,131.50\r\n"
+                   "Good,1,8.25,2.00,6.25\r\n"
+                   "Mint,1,45.50,50.00,-4.50\r\n"
+                   "Total,5,203.75,70.50,133.25\r\n"));
+    // Written whole under its name: nothing half-made left beside it.
+    EXPECT_EQ(QDir(user.path(QString())).entryList({ QStringLiteral("*conditions*") }, QDir::Files),
+        QStringList { "conditions.csv" });
+}
+
+TEST_F(Statistics, ASaveThatCannotBeWrittenSaysSoAndLeavesNothing)
+{
+    startOn(fixtureComics());
+    const QString target = user.path(QStringLiteral("missing/folder/table.csv"));
+    user.desktop().fileAnswers = { target };
+    openStatistics([&](StatisticsWindow& w) {
+        clickButton(w, "SaveTable");
+        clickButton(w, "Close");
+    });
+    ASSERT_NE(user.lastMessage(), nullptr);
+    EXPECT_TRUE(user.lastMessage()->text.contains(QStringLiteral("could not be saved")));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST(StatisticsFigures, OnlyLiveEntriesCountNotDeletedOnesNorSupersededVersions)
+{
+    // Read straight from the file, before any open removes the dead records.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("dead.pnl"));
+    std::vector<Comic> comics = fixtureComics();
+    comics.push_back({ "", "Horror", "Marvel", "Fine", {}, 7000, 0 }); // no title: never listed
+    comics.push_back({ "Foreign Date", "", "", "", QStringLiteral(" 72500x"), 100, 0 }); // not a day number
+    std::vector<Filler> fillers;
+    for (const Comic& c : comics)
+        fillers.push_back([c](CatalogRecord& r) {
+            r.setText(cf::Title, QString::fromUtf8(c.title));
+            r.setText(cf::Category, QString::fromUtf8(c.category));
+            r.setText(cf::LendDate, c.bought);
+            r.setNumber(cf::Value, c.value);
+            r.setNumber(cf::BuyPrice, c.buyPrice);
+            r.setNumber(cf::Deleted, c.deleted);
+        });
+    writeFilled(file, fillers);
+    CatalogFile catalog;
+    catalog.setName(file);
+    ASSERT_TRUE(catalog.open().ok());
+    CollectionFigures figures;
+    ASSERT_TRUE(gatherFigures(catalog, figures).ok());
+    catalog.close();
+    EXPECT_EQ(figures.totals, (Figures { 6, 20475, 7050 }));
+    EXPECT_EQ(figures.entries.size(), 6u);
+    ASSERT_FALSE(figures.mostValuable.empty());
+    EXPECT_EQ(figures.mostValuable.front().title, "Amazing Tales");
+    QStringList years;
+    for (const Group& g : figures.groupsOf(Grouping::BuyYear))
+        years << QStringLiteral("%1:%2").arg(g.text).arg(g.figures.entries);
+    years.sort();
+    EXPECT_EQ(years, (QStringList { "1998:2", "2001:2", ":2" }));
+}

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// File dialogs open where the user's files are: the conversions and Save As in
+// the open catalogue's folder, Add Graphic there too (or at the entry's picture)
+// and on a filter of every kind of picture the program shows.
+#include "userdriver.h"
+
+#include "mainwin/entryediting.h"
+#include "runtime/qtdesktop.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSignalSpy>
+
+using namespace panelry;
+using namespace panelry::test;
+
+namespace {
+
+QString folderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+} // namespace
+
+TEST_F(UserTest, ConversionsAndSaveAsStartInTheCataloguesFolder)
+{
+    user.writeCatalog({ { "Alpha", "P", "" } });
+    user.start();
+    const QString home = folderOf(user.catalogPath());
+    for (const char* command : { "ConvertToCSV", "ConvertFromCSV", "FileSaveAs" }) {
+        const size_t asked = user.desktop().fileDialogs.size();
+        user.chooseMenu(QString::fromLatin1(command)); // no answer queued: the user cancels
+        ASSERT_EQ(user.desktop().fileDialogs.size(), asked + 1) << command;
+        EXPECT_EQ(user.desktop().fileDialogs.back().startPath, home) << command;
+    }
+
+    // Saved as a copy elsewhere, then the first catalogue opened again: Save As
+    // starts beside the catalogue that is open, not where the copy went.
+    QDir(home).mkpath(QStringLiteral("elsewhere"));
+    const QString copy = user.path(QStringLiteral("elsewhere/Copy.pnl"));
+    user.desktop().fileAnswers.push_back(copy);
+    user.chooseMenu(QStringLiteral("FileSaveAs"));
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    user.desktop().fileAnswers.push_back(user.catalogPath());
+    user.chooseMenu(QStringLiteral("FileOpen"));
+    user.chooseMenu(QStringLiteral("FileSaveAs"));
+    EXPECT_EQ(user.desktop().fileDialogs.back().startPath, home);
+}
+
+TEST_F(UserTest, AddGraphicOpensOnEveryPictureKindWhereTheCataloguesFilesAre)
+{
+    user.writeCatalog({ { "Alpha", "P", "" }, { "Beta", "P", "", 0, "covers/beta.png" } });
+    user.start();
+    user.clickRow(0);
+    user.click(QStringLiteral("AddButton"));
+    ASSERT_FALSE(user.desktop().fileDialogs.empty());
+    const FileDialogRequest asked = user.desktop().fileDialogs.back();
+    EXPECT_EQ(asked.startPath, folderOf(user.catalogPath()));
+    const QStringList filters = nameFiltersFromPairs(asked.filter);
+    ASSERT_FALSE(filters.isEmpty());
+    for (const char* kind : { "*.png", "*.jpg", "*.jpeg", "*.gif", "*.bmp", "*.pcx", "*.wmf" })
+        EXPECT_TRUE(filters.front().contains(QString::fromLatin1(kind))) << filters.front().toStdString();
+    for (const char* specified :
+        { "Gif (*.GIF)", "JPEG (*.jpg)", "Bitmap (*.BMP)", "Paintbrush (*.PCX)", "Windows Metafile (*.WMF)",
+            "Icon (*.ICO)", "ALL (*.*)" })
+        EXPECT_TRUE(filters.contains(QString::fromLatin1(specified))) << specified;
+
+    // An entry's picture kept relative to the catalogue: the dialog opens on it.
+    user.clickRow(1);
+    user.click(QStringLiteral("AddButton"));
+    EXPECT_EQ(user.desktop().fileDialogs.back().startPath, user.path(QStringLiteral("covers/beta.png")));
+}
+
+// The dialog itself opens on the first filter and lists every picture kind in
+// either letter case, and nothing else.
+TEST(GraphicDialog, OpensOnAllPictures)
+{
+    QTemporaryDir dir;
+    for (const char* name : { "cover.png", "Back.JPG", "inside.jpeg", "old.PCX", "clip.wmf", "logo.Gif",
+             "scan.bmp", "notes.txt", "catalogue.pnl" }) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto dialog = makeFileDialog({ PickGraphicTitle, GraphicFilter, dir.path() }, FileDialogMode::Open, nullptr);
+    EXPECT_EQ(dialog->selectedNameFilter(), nameFiltersFromPairs(GraphicFilter).front());
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog->show();
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
+    const QModelIndex folder = model->index(dir.path());
+    const auto offered = [&] {
+        QStringList names;
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            if (const QModelIndex index = model->index(row, 0, folder); model->flags(index) & Qt::ItemIsEnabled)
+                names << index.data().toString();
+        names.sort(Qt::CaseInsensitive);
+        return names.join(QLatin1Char(','));
+    };
+    const QString expected = QStringLiteral("Back.JPG,clip.wmf,cover.png,inside.jpeg,logo.Gif,old.PCX,scan.bmp");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offered() == expected; }, 5000)) << offered().toStdString();
+    dialog->hide();
+}

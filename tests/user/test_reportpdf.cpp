@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A report printed to the preview and kept as a PDF file from the preview's
+// File menu, with the page range chosen before; and what the user sees of the
+// run meanwhile: the progress window above the range dialog, and progress
+// shown until the last page image is written.
+#include "userdriver.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTimer>
+
+using namespace panelry;
+using namespace panelry::test;
+
+namespace {
+
+constexpr int StepWaitMs = 30000;
+
+// Runs `step` once the top-level window named `name` is shown and modal (a
+// queued step: the command that opens it is still running).
+void whenWindowShows(const QString& name, std::function<void(QWidget&)> step)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    const QDeadlineTimer deadline(StepWaitMs);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, name, deadline, step = std::move(step)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == name && modal->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            step(*modal);
+            return;
+        }
+        if (deadline.hasExpired()) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "the window " << name.toStdString() << " did not open";
+        }
+    });
+    poll->start();
+}
+
+template <class W> W* child(QWidget& window, const char* name)
+{
+    W* found = window.findChild<W*>(QString::fromLatin1(name));
+    if (!found)
+        ADD_FAILURE() << window.objectName().toStdString() << " has no " << name;
+    return found;
+}
+
+// In the page-range dialog: Range, from `from` to `to`, then Print.
+void chooseRange(QWidget& dialog, int from, int to)
+{
+    UserDriver::clickWidget(child<QWidget>(dialog, "Range"));
+    for (const auto& [entry, page] : { std::pair { "FromPage", from }, std::pair { "ToPage", to } }) {
+        UserDriver::clickWidget(child<QWidget>(dialog, entry));
+        UserDriver::press(Qt::Key_Home);
+        UserDriver::press(Qt::Key_End, Qt::ShiftModifier);
+        UserDriver::type(QString::number(page));
+    }
+    UserDriver::clickWidget(child<QWidget>(dialog, "OK"));
+}
+
+// A click on the menu's title in the window's menu bar, then one on the item.
+void chooseFromMenu(QMainWindow& window, const char* actionName)
+{
+    QAction* action = child<QAction>(window, actionName);
+    QMenu* menu = nullptr;
+    for (QMenu* candidate : window.menuBar()->findChildren<QMenu*>())
+        if (action && candidate->actions().contains(action))
+            menu = candidate;
+    ASSERT_NE(menu, nullptr) << actionName;
+    QMenuBar* bar = window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QApplication::processEvents();
+    ASSERT_TRUE(menu->isVisible()) << "the menu of " << actionName << " did not open";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QApplication::processEvents();
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("(%1 failed: %2)").arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+std::vector<EntrySpec> numberedEntries(int count)
+{
+    std::vector<EntrySpec> entries;
+    for (int n = 1; n <= count; ++n)
+        entries.push_back({ QStringLiteral("Title %1").arg(n, 3, 10, QLatin1Char('0')), "Pub", "" });
+    return entries;
+}
+
+} // namespace
+
+TEST_F(UserTest, PreviewSavesTheChosenPagesAsAPdfTheUserNames)
+{
+    user.writeCatalog(numberedEntries(150));
+    user.start();
+    const QString pdf = user.path(QStringLiteral("Kept report")); // the user types no extension
+    user.desktop().fileAnswers.push_back(pdf);
+
+    int pagesPreviewed = 0;
+    whenWindowShows(QStringLiteral("PrintPage"), [&](QWidget& dialog) {
+        whenWindowShows(QStringLiteral("ReportPreview"), [&](QWidget& preview) {
+            auto& window = static_cast<QMainWindow&>(preview);
+            pagesPreviewed = window.findChild<QSpinBox*>(QStringLiteral("CurrentPage"))->maximum();
+            chooseFromMenu(window, "SaveAsPdf");
+            UserDriver::clickWidget(child<QWidget>(preview, "ExitButton"));
+        });
+        chooseRange(dialog, 2, 3);
+    });
+    user.chooseMenu(QStringLiteral("JustTitleReport"));
+
+    ASSERT_GE(pagesPreviewed, 4) << "the report should have pages beyond the range";
+    ASSERT_FALSE(user.desktop().fileDialogs.empty());
+    EXPECT_EQ(user.desktop().fileDialogs.back().filter, QStringLiteral("PDF|*.pdf"));
+    const QString written = pdf + QStringLiteral(".pdf");
+    ASSERT_TRUE(QFileInfo::exists(written));
+    ASSERT_NE(user.lastMessage(), nullptr);
+    EXPECT_TRUE(user.lastMessage()->text.contains(QDir::toNativeSeparators(written)))
+        << user.lastMessage()->text.toStdString();
+    EXPECT_TRUE(user.lastMessage()->text.contains(QStringLiteral("2 pages"))) << user.lastMessage()->text.toStdString();
+
+    const QString info = run(QStringLiteral("pdfinfo"), { written });
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << info.toStdString();
+    // The titles run in order, as many to a page: the first of page 2 and the
+    // last of page 3 are there, the first of pages 1 and 4 are not.
+    const QString text = run(QStringLiteral("pdftotext"), { written, QStringLiteral("-") });
+    const QStringList titles = text.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Title \\d{3}$")));
+    ASSERT_FALSE(titles.isEmpty()) << text.left(400).toStdString();
+    const int perPage = int(titles.size()) / 2;
+    EXPECT_EQ(titles.front(), QStringLiteral("Title %1").arg(perPage + 1, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(titles.back(), QStringLiteral("Title %1").arg(3 * perPage, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(user.desktop().printDialogs, 0) << "nothing went to the printer";
+}
