@@ -2,11 +2,12 @@
 // The two conversions against the sqlite3 shell doing the same work on the same
 // data in the same run: ToCSV against `sqlite3 -csv` writing the same 31 columns,
 // FromCSV against `.import` of the same file into an equivalent table followed by
-// the same 21 indexes. bench/run prints the ratios ("ToCSV/N" over
+// the same indexes built in bulk in a page cache sized for them. bench/run prints the ratios ("ToCSV/N" over
 // "ToCSV/baseline/N").
 #include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
 #include "exchange/conversion.h"
+#include "runtime/textorder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,7 +98,11 @@ EquivalentSchema equivalentSchema()
                 const qsizetype from = sql.indexOf("position"), to = sql.indexOf(',', from);
                 out.table = sql.remove(from, to + 1 - from).replace("IF NOT EXISTS ", "") + ";";
             } else if (type == "index") {
-                out.indexes += sql + ";\n";
+                // The list index orders by position, which the imported table
+                // leaves to its rowid. The shell knows no collation of ours: it
+                // builds the same indexes with SQLite's NOCASE, which costs a
+                // little less than ours, so the floor errs low.
+                out.indexes += sql.replace(", position", "").replace(NoCaseCollation, "NOCASE") + ";\n";
             }
         }
         sqlite3_finalize(st);
@@ -182,9 +187,12 @@ void BM_FromCsvBaseline(benchmark::State& state)
         QFile::remove(db);
         const bool made = run({ QStringLiteral("sqlite3"), db, QString::fromUtf8(schema.table) });
         state.ResumeTiming();
+        // The keys in bulk after the rows, in one transaction, with a page cache
+        // the index sorts fit in.
         if (!made
-            || !run({ QStringLiteral("sqlite3"), QStringLiteral("-cmd"),
-                QStringLiteral(".import --csv %1 %2").arg(csv, table), db, QString::fromUtf8(schema.indexes) })) {
+            || !run({ QStringLiteral("sqlite3"), QStringLiteral("-cmd"), QStringLiteral("PRAGMA cache_size = -65536"),
+                QStringLiteral("-cmd"), QStringLiteral(".import --csv %1 %2").arg(csv, table), db,
+                QStringLiteral("BEGIN; %1 COMMIT;").arg(QString::fromUtf8(schema.indexes)) })) {
             state.SkipWithError("sqlite3 .import failed");
             break;
         }

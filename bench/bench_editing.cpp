@@ -3,8 +3,8 @@
 // find (every record read and searched, the results listed under their tab)
 // against its floor, a search of each text column the user sees in its bytes in
 // place (the sqlite3 shell joining every text column is kept as an extra row), and
-// one Save and one Undo (file, lists and selection) against the bare SQLite
-// writes they cannot do without.
+// one Save, Undo, Delete, New and Duplicate (file, lists and selection) against
+// the bare SQLite writes they cannot do without.
 #include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
 #include "bench/windowbench.h"
@@ -224,6 +224,55 @@ void BM_Undo(benchmark::State& state)
     state.counters["entries"] = b.window->lists().all().size();
 }
 
+// Shows the row of the list's middle, untouched: what Delete, New and
+// Duplicate start from.
+void showMiddleEntry(MainWindow& window)
+{
+    window.entryList()->setCurrentIndex(window.lists().model().index(window.lists().model().rowCount() / 2, 0));
+    QCoreApplication::processEvents();
+    window.state().recordChanged = false;
+}
+
+// One command on the shown entry, timed, then undone untimed so every round
+// starts from the same list.
+void commandThenUndo(benchmark::State& state, void (EntryEditing::*command)())
+{
+    Bench& b = benchOf(int(state.range(0)));
+    if (!b.ready()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    b.window->sheet()->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        showMiddleEntry(*b.window);
+        state.ResumeTiming();
+        (b.window->editing().*command)();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        b.window->editing().undo();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = b.window->lists().all().size();
+}
+
+void BM_Delete(benchmark::State& state)
+{
+    commandThenUndo(state, &EntryEditing::deleteEntry);
+}
+
+void BM_New(benchmark::State& state)
+{
+    commandThenUndo(state, &EntryEditing::newEntry);
+}
+
+void BM_Duplicate(benchmark::State& state)
+{
+    commandThenUndo(state, &EntryEditing::duplicateEntry);
+}
+
 // The copy opened for the baselines' bare writes; none (and the benchmark
 // skipped) when it cannot be.
 sqlite3* openForWriting(const EditCopy& copy, benchmark::State& state)
@@ -274,7 +323,65 @@ void BM_SaveBaseline(benchmark::State& state)
     sqlite3_close(db);
 }
 
-// The writes an undo of a save cannot do without: two flags flipped.
+// One bare write in its own transaction per round, with an untimed write that
+// undoes it.
+void bareWrite(benchmark::State& state, const QString& timedSql, const QString& undoSql)
+{
+    EditCopy copy(int(state.range(0)));
+    sqlite3* db = openForWriting(copy, state);
+    if (!db)
+        return;
+    const QString table = recordsql::quoted(catalogSchema().table);
+    QStringList columns;
+    for (const FieldDef& f : catalogSchema().fields)
+        columns << recordsql::quoted(f.name);
+    const auto prepare = [&](const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.arg(table, columns.join(QStringLiteral(", "))).toUtf8().constData(), -1, &st,
+            nullptr);
+        return st;
+    };
+    sqlite3_stmt* timed = prepare(timedSql);
+    sqlite3_stmt* undo = prepare(undoSql);
+    const qint64 position = state.range(0) / 2;
+    for (auto _ : state) {
+        sqlite3_bind_int64(timed, 1, position);
+        sqlite3_step(timed);
+        sqlite3_reset(timed);
+        state.PauseTiming();
+        sqlite3_bind_int64(undo, 1, position);
+        sqlite3_step(undo);
+        sqlite3_reset(undo);
+        state.ResumeTiming();
+    }
+    sqlite3_finalize(timed);
+    sqlite3_finalize(undo);
+    sqlite3_close(db);
+}
+
+// What a delete cannot do without: one flag set.
+void BM_DeleteBaseline(benchmark::State& state)
+{
+    bareWrite(state, QStringLiteral("UPDATE %1 SET \"Deleted\" = 1 WHERE position = ?1"),
+        QStringLiteral("UPDATE %1 SET \"Deleted\" = 0 WHERE position = ?1"));
+}
+
+// What a new entry cannot do without: one blank record added.
+void BM_NewBaseline(benchmark::State& state)
+{
+    bareWrite(state, QStringLiteral("INSERT INTO %1 (\"Deleted\") VALUES (1)"),
+        QStringLiteral("DELETE FROM %1 WHERE position = last_insert_rowid()"));
+}
+
+// What a duplicate cannot do without: one record added as a copy of another.
+void BM_DuplicateBaseline(benchmark::State& state)
+{
+    bareWrite(state, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1 WHERE position = ?1"),
+        QStringLiteral("DELETE FROM %1 WHERE position = last_insert_rowid()"));
+}
+
+// The writes an undo of a save cannot do without: two flags flipped, in one
+// transaction so the undo is all or nothing (and one commit, not two).
 void BM_UndoBaseline(benchmark::State& state)
 {
     EditCopy copy(int(state.range(0)));
@@ -290,12 +397,14 @@ void BM_UndoBaseline(benchmark::State& state)
     qint64 flip = 0;
     for (auto _ : state) {
         const std::pair<qint64, qint64> writes[] = { { a, 1 - flip }, { b, flip } };
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (const auto& [position, deleted] : writes) {
             sqlite3_bind_int64(st, 1, position);
             sqlite3_bind_int64(st, 2, deleted);
             sqlite3_step(st);
             sqlite3_reset(st);
         }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         flip = 1 - flip;
     }
     sqlite3_finalize(st);
@@ -316,6 +425,12 @@ void registerAll()
             { "Save/baseline", BM_SaveBaseline },
             { "Undo", BM_Undo },
             { "Undo/baseline", BM_UndoBaseline },
+            { "Delete", BM_Delete },
+            { "Delete/baseline", BM_DeleteBaseline },
+            { "New", BM_New },
+            { "New/baseline", BM_NewBaseline },
+            { "Duplicate", BM_Duplicate },
+            { "Duplicate/baseline", BM_DuplicateBaseline },
         };
         for (const auto& b : benchmarks)
             benchmark::RegisterBenchmark(b.name, b.run)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -194,17 +194,25 @@ BENCHMARK(BM_LabelsBaseline)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_RangeList)->Name("RangeList")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RangeList)
+    ->Name("RangeList")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_RangeListBaseline)
     ->Name("RangeList/baseline")
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(300000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_RangeListFullRowsBaseline)
     ->Name("RangeListFullRows/baseline")
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(300000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a generated catalogue, driven offscreen: OpenCatalog (open,
-// purge, every list and tab, the first entry shown) against a bare SQLite scan of
-// the same rows, and the user's three ways of moving about the list (a row, a
+// purge, every list and tab, the first entry shown) against a bare SQLite read of
+// the list's columns from the file's covering list index (with two slower reads
+// as extra rows: the same columns from the table, every column), and the user's three ways of moving about the list (a row, a
 // tab, a letter) against a bare read of one row by its position.
 #include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
@@ -12,6 +13,7 @@
 #include "mainwin/dispatch.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
+#include "catalog/catalogrecord.h"
 #include "runtime/sqliteschema.h"
 #include "runtime/sqlitedb.h"
 
@@ -20,6 +22,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QStringList>
 #include <QListView>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -70,17 +73,110 @@ void BM_OpenCatalog(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Every column of every row, read the way any caller of the bare API must.
+// A bare connection to the catalogue, or null after marking the run skipped.
+sqlite3* openBare(benchmark::State& state, const QString& path, int flags)
+{
+    sqlite3* db = nullptr;
+    if (path.isEmpty() || sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK
+        || sqlite::addNoCaseCollation(db) != SQLITE_OK) {
+        state.SkipWithError("cannot read the catalogue");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// Steps through a statement touching every column's bytes, as any caller of
+// the bare API must to use them; returns a sum so nothing is optimised away.
+qint64 drainBytes(sqlite3_stmt* st)
+{
+    qint64 sum = 0;
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            const auto* text = sqlite3_column_text(st, c);
+            const int bytes = sqlite3_column_bytes(st, c);
+            sum += bytes ? text[0] + bytes : 0;
+        }
+    }
+    return sum;
+}
+
+// The columns the list is built from (the list index's), optionally read from
+// the table rows instead of the index.
+QByteArray listColumnsSql(bool fromIndex)
+{
+    const Schema& schema = catalogSchema();
+    const ListIndexDef& lines = schema.listIndexes[ListLinesIndex];
+    QStringList columns { QLatin1String(recordsql::PositionColumn) }, order;
+    for (int f : lines.order) {
+        columns << recordsql::quoted(schema.fields[size_t(f)].name);
+        order << columns.back();
+    }
+    for (int f : lines.carried)
+        columns << recordsql::quoted(schema.fields[size_t(f)].name);
+    order << QLatin1String(recordsql::PositionColumn);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), recordsql::quoted(schema.table));
+    sql += fromIndex ? QStringLiteral(" INDEXED BY %1 ORDER BY %2").arg(recordsql::quoted(lines.name), order.join(u", "))
+                     : QStringLiteral(" NOT INDEXED ORDER BY position");
+    return sql.toUtf8();
+}
+
+// The least an open must do for the same list: in one transaction, the list's
+// columns of every record read from the covering index in the list's order, and
+// the one entry shown read whole.
+void readListColumns(benchmark::State& state, bool fromIndex)
+{
+    const QString path = bench::standardCatalog(int(state.range(0)));
+    const QByteArray sql = listColumnsSql(fromIndex);
+    const QByteArray shown = (recordsql::selectFrom(catalogSchema()) + QStringLiteral(" WHERE position = 2")).toUtf8();
+    for (auto _ : state) {
+        sqlite3* db = openBare(state, path, SQLITE_OPEN_READWRITE);
+        if (!db)
+            return;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_stmt* entry = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(db, shown.constData(), -1, &entry, nullptr) != SQLITE_OK) {
+            state.SkipWithError("the catalogue has no list index");
+            sqlite3_close(db);
+            return;
+        }
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        qint64 sum = drainBytes(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sum += drainBytes(entry);
+        sqlite3_finalize(entry);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_OpenCatalogBaseline(benchmark::State& state)
+{
+    readListColumns(state, true);
+}
+
+// The same columns from the table's rows, which hold the long texts too.
+void BM_OpenCatalogNarrowRead(benchmark::State& state)
+{
+    readListColumns(state, false);
+}
+
+// Every column of every row, read the way any caller of the bare API must: what
+// an open reading whole records costs at the least.
+void BM_OpenCatalogAllColumns(benchmark::State& state)
 {
     const QString path = bench::standardCatalog(int(state.range(0)));
     const QByteArray sql = (recordsql::selectFrom(catalogSchema()) + QStringLiteral(" ORDER BY position")).toUtf8();
     for (auto _ : state) {
-        sqlite3* db = nullptr;
+        sqlite3* db = openBare(state, path, SQLITE_OPEN_READWRITE);
+        if (!db)
+            return;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-            || sqlite::addNoCaseCollation(db) != SQLITE_OK
-            || sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
             state.SkipWithError("cannot read the catalogue");
             sqlite3_close(db);
             return;
@@ -202,6 +298,14 @@ void registerAll()
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark("OpenCatalog/baseline", BM_OpenCatalogBaseline)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("OpenCatalogNarrowRead/baseline", BM_OpenCatalogNarrowRead)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("OpenCatalogAllColumns/baseline", BM_OpenCatalogAllColumns)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

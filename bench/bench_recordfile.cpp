@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The record layer against bare SQLite on the same data and the same statements:
-// adding generated entries in one transaction, reading them back in physical
-// order and in TitleKeyKey order. Each baseline is registered beside its
+// adding generated entries in one transaction (against loading them and building
+// the keys in bulk), reading them back in physical order and in TitleKeyKey order. Each baseline is registered beside its
 // benchmark ("RecordAdd/baseline/N" for "RecordAdd/N"); bench/run prints the ratios.
 #include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <map>
 #include <sqlite3.h>
 
@@ -103,6 +104,69 @@ void BM_Add(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * qint64(records.size()));
 }
 
+// The index definitions of a freshly created file, to drop and build again.
+QStringList indexSqlOf(sqlite3* db)
+{
+    QStringList sql;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        sql << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return sql;
+}
+
+// The least that adding many records costs: in one transaction, the rows
+// loaded without any index, then every index of the file built in bulk, with a
+// page cache the index sorts fit in.
+void BM_AddBulkBaseline(benchmark::State& state)
+{
+    const auto& records = recordsOf(int(state.range(0)));
+    const QString path = scratchFile("add-bulk.pnl");
+    const QByteArray insert = recordsql::insert(catalogSchema()).toUtf8();
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshFile(state, path);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite::addNoCaseCollation(db); // the keys' own order, as the record file keeps it
+        const QStringList indexes = indexSqlOf(db);
+        state.ResumeTiming();
+        sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* names = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL", -1, &names,
+            nullptr);
+        QStringList drops;
+        while (sqlite3_step(names) == SQLITE_ROW)
+            drops << QStringLiteral("DROP INDEX %1")
+                         .arg(recordsql::quoted(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)))));
+        sqlite3_finalize(names);
+        for (const QString& drop : drops)
+            sqlite3_exec(db, drop.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, insert.constData(), -1, &st, nullptr);
+        for (const CatalogRecord& r : records) {
+            bindRecord(st, r);
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                state.SkipWithError("insert failed");
+                break;
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        for (const QString& index : indexes)
+            sqlite3_exec(db, index.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(records.size()));
+}
+
+// The same rows added with every index kept up to date row by row, in SQLite's
+// default page cache: what the record layer once paid.
 void BM_AddBaseline(benchmark::State& state)
 {
     const auto& records = recordsOf(int(state.range(0)));
@@ -217,7 +281,16 @@ void BM_ReadTitleKeyBaseline(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Add)->Name("RecordAdd")->Apply(bench::sized)->Iterations(1);
-BENCHMARK(BM_AddBaseline)->Name("RecordAdd/baseline")->Apply(bench::sized)->Iterations(1);
+BENCHMARK(BM_AddBulkBaseline)->Name("RecordAdd/baseline")->Apply(bench::sized)->Iterations(1);
+// Row by row at 300,000 entries takes minutes: the extra row stops at 100,000.
+BENCHMARK(BM_AddBaseline)
+    ->Name("RecordAddRowByRow/baseline")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_ReadPhysical)->Name("RecordReadPhysical")->Apply(bench::sized);
 BENCHMARK(BM_ReadPhysicalBaseline)->Name("RecordReadPhysical/baseline")->Apply(bench::sized);
 BENCHMARK(BM_ReadTitleKey)->Name("RecordReadTitleKey")->Apply(bench::sized);

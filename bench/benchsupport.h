@@ -13,7 +13,7 @@
 
 namespace panelry::bench {
 
-inline constexpr int Sizes[] = { 1000, 10000, 100000 };
+inline constexpr int Sizes[] = { 1000, 10000, 100000, 300000 };
 
 // One run per catalogue size, in milliseconds of real time.
 inline void sized(benchmark::internal::Benchmark* b)

@@ -6,6 +6,7 @@ Called by bench/run after the build; the conventions are in bench/README.md.
 """
 import argparse
 import json
+import math
 import os
 import subprocess
 import sys
@@ -13,8 +14,11 @@ from pathlib import Path
 
 BASELINE = "baseline"
 RATIO_COUNTER = "ratio"
-DEFAULT_SIZES = ["1000", "10000", "100000"]
+DEFAULT_SIZES = ["1000", "10000", "100000", "300000"]
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+LARGE_SIZE = 300000
+# The growth exponent is taken between these two sizes: log(t300k / t100k) / log(3).
+GROWTH_FROM, GROWTH_TO = "100000", "300000"
 
 
 def parse_args(argv):
@@ -23,6 +27,8 @@ def parse_args(argv):
     parser.add_argument("--program", action="append", default=[], help="a bench program's name (repeatable)")
     parser.add_argument("--sizes", default=",".join(DEFAULT_SIZES), help="catalogue sizes, comma-separated")
     parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--large-repetitions", type=int, default=3,
+                        help=f"repetitions at {LARGE_SIZE} entries and more, where one run takes seconds")
     parser.add_argument("--filter", default="", help="only benchmarks whose name contains this text")
     return parser.parse_args(argv)
 
@@ -47,13 +53,18 @@ def list_benchmarks(program, env):
     return [line.strip() for line in out.stdout.splitlines() if line.strip()]
 
 
+def repetitions_for(size, args):
+    return args.large_repetitions if size and int(size) >= LARGE_SIZE else args.repetitions
+
+
 def run_group(program, names, size, sizes, args, env, json_path):
     """Runs one process for the benchmarks of one size; returns (results, peak KiB)."""
     pattern = "^(" + "|".join(ere_literal(n) for n in names) + ")$"
+    repetitions = repetitions_for(size, args)
     command = [
         program,
         f"--benchmark_filter={pattern}",
-        f"--benchmark_repetitions={args.repetitions}",
+        f"--benchmark_repetitions={repetitions}",
         "--benchmark_report_aggregates_only=true",
         "--benchmark_format=console",
         f"--benchmark_out={json_path}",
@@ -74,7 +85,7 @@ def run_group(program, names, size, sizes, args, env, json_path):
             continue
         # With repetitions only the median aggregate counts; a single run has no aggregates.
         is_median = entry.get("run_type") == "aggregate" and entry.get("aggregate_name") == "median"
-        if not is_median and not (args.repetitions <= 1 and entry.get("run_type", "iteration") == "iteration"):
+        if not is_median and not (repetitions <= 1 and entry.get("run_type", "iteration") == "iteration"):
             continue
         results[run_name] = {
             "ns": entry["real_time"] * TO_NS.get(entry.get("time_unit", "ns"), 1.0),
@@ -112,10 +123,31 @@ def build_rows(program, results, peaks):
     return rows
 
 
+def family_of(row):
+    return "/".join(p for p in row["name"].split("/") if p != row["size"])
+
+
 def row_order(row):
     # A benchmark's sizes stand together, smallest first.
-    family = "/".join(p for p in row["name"].split("/") if p != row["size"])
-    return (family, int(row["size"] or 0))
+    return (family_of(row), int(row["size"] or 0))
+
+
+def exponent(t_from, t_to):
+    if not t_from or not t_to or t_from <= 0 or t_to <= 0:
+        return None
+    return math.log(t_to / t_from) / math.log(int(GROWTH_TO) / int(GROWTH_FROM))
+
+
+def add_growth(rows):
+    """Sets, on each row of the larger growth size, the exponent of its time and its baseline's."""
+    by_family = {}
+    for r in rows:
+        by_family.setdefault((r["program"], family_of(r)), {})[r["size"]] = r
+    for sizes in by_family.values():
+        small, large = sizes.get(GROWTH_FROM), sizes.get(GROWTH_TO)
+        if small and large:
+            large["growth"] = exponent(small["ns"], large["ns"])
+            large["baseline_growth"] = exponent(small["baseline_ns"], large["baseline_ns"])
 
 
 def human_time(ns):
@@ -127,22 +159,40 @@ def human_time(ns):
     return f"{ns:.3g} ns"
 
 
-def print_table(rows, repetitions, out):
-    header = ["program", "benchmark", "entries", f"median of {repetitions}", "baseline", "ratio", "peak RSS"]
+def beyond(r):
+    """The time the benchmark takes beyond its baseline."""
+    if r["baseline_ns"] is None:
+        return "-"
+    difference = r["ns"] - r["baseline_ns"]
+    return ("-" if difference < 0 else "") + human_time(abs(difference))
+
+
+def growth_text(value):
+    return f"{value:.2f}" if value is not None else "-"
+
+
+def print_table(rows, args, out):
+    header = ["program", "benchmark", "entries", "median", "baseline", "ratio", "beyond", "growth", "base growth",
+              "peak RSS"]
     table = [header]
     for r in rows:
         table.append([
             r["program"], r["name"], r["size"] or "-", human_time(r["ns"]), human_time(r["baseline_ns"]),
-            f"{r['ratio']:.2f}" if r["ratio"] is not None else "-",
+            f"{r['ratio']:.2f}" if r["ratio"] is not None else "-", beyond(r),
+            growth_text(r.get("growth")), growth_text(r.get("baseline_growth")),
             f"{r['peak_kib'] / 1024:.1f} MiB" if r["peak_kib"] else "-",
         ])
     widths = [max(len(row[i]) for row in table) for i in range(len(header))]
-    numeric = {2, 3, 4, 5, 6}
+    numeric = set(range(2, len(header)))
     for index, row in enumerate(table):
         cells = [c.rjust(w) if i in numeric else c.ljust(w) for i, (c, w) in enumerate(zip(row, widths))]
         print("  ".join(cells).rstrip(), file=out)
         if index == 0:
             print("  ".join("-" * w for w in widths), file=out)
+    print(f"\nmedian: of {args.repetitions} repetitions, {args.large_repetitions} at {LARGE_SIZE:,} entries and more; "
+          "ratio: median / baseline; beyond: median - baseline;\n"
+          f"growth, base growth: log(t{int(GROWTH_TO) // 1000}k / t{int(GROWTH_FROM) // 1000}k) / "
+          f"log({int(GROWTH_TO) // int(GROWTH_FROM)}) of the benchmark and of its baseline (1 is linear)", file=out)
 
 
 def main(argv):
@@ -172,14 +222,16 @@ def main(argv):
                 got, peak = run_group(program, members, size, sizes, args, env, json_dir / f"{name}-{size or 'all'}.json")
                 results.update(got)
                 peaks[size] = peak
-            rows += sorted(build_rows(name, results, peaks), key=row_order)
+            program_rows = sorted(build_rows(name, results, peaks), key=row_order)
+            add_growth(program_rows)
+            rows += program_rows
         except (RuntimeError, OSError, json.JSONDecodeError) as error:
             failures.append(f"{name}: {error}")
 
     with open(build / "bench-results.txt", "w") as saved:
         for out in (sys.stdout, saved):
             print(file=out)
-            print_table(rows, args.repetitions, out)
+            print_table(rows, args, out)
     print(f"\nTable saved to {build / 'bench-results.txt'}; JSON in {json_dir}")
     for failure in failures:
         print(f"FAILED {failure}", file=sys.stderr)

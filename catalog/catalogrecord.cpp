@@ -64,6 +64,11 @@ Schema makeCatalogSchema()
     static_assert(std::size(keys) == ck::Count);
     for (const auto& k : keys)
         s.keys.push_back({QString::fromLatin1(k.name), k.fields, k.noCase, k.optional});
+
+    // The browse list's lines, in title-line order, and what opening the file
+    // needs besides them (the purge's Deleted and Title, the drop-downs' Artist).
+    s.listIndexes.push_back({QStringLiteral("ListLines"), {cf::TitleKey},
+                             {cf::ArtistKey, cf::Category, cf::Artist, cf::Deleted, cf::Title}});
     return s;
 }
 

@@ -36,6 +36,9 @@ enum Key : int {
 
 const Schema& catalogSchema();
 
+// The catalogue's list index (Schema::listIndexes): the title lines in order.
+inline constexpr int ListLinesIndex = 0;
+
 // Marks a SQLite file as a catalogue of ours, and its layout version.
 inline constexpr qint32 CatalogApplicationId = 0x504e4c31;  // "PNL1"
 inline constexpr int CatalogFormatVersion = 1;

@@ -8,7 +8,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <string_view>
 
 namespace panelry {
 
@@ -105,36 +108,123 @@ void createCatalogFile(App& app, const QString& path, const StepReport& report)
     file.close();
 }
 
-PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report)
+namespace {
+
+// A stored text without trailing blanks or NULs is blank once fitted.
+bool isBlankStored(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\0'; });
+}
+
+// One QString per distinct stored value: a catalogue has few categories and
+// publishers among many entries, and the rows then share their text. An open
+// addressing table over the stored bytes, as this runs once per entry.
+class DistinctTexts {
+public:
+    DistinctTexts(const RecordFile& file, int field) : m_file(file), m_field(field), m_slots(64) {}
+
+    const QString& text(QByteArrayView bytes)
+    {
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        size_t at = std::hash<std::string_view> {}(key) & (m_slots.size() - 1);
+        while (m_slots[at].used) {
+            if (m_slots[at].bytes == key)
+                return m_slots[at].text;
+            at = (at + 1) & (m_slots.size() - 1);
+        }
+        if (2 * (m_used + 1) > m_slots.size()) {
+            grow();
+            return text(bytes);
+        }
+        ++m_used;
+        m_slots[at] = { true, std::string(key), m_file.textOf(m_field, bytes) };
+        return m_slots[at].text;
+    }
+
+    std::vector<QString> values() const
+    {
+        std::vector<QString> out;
+        for (const Slot& slot : m_slots)
+            if (slot.used)
+                out.push_back(slot.text);
+        return out;
+    }
+
+private:
+    struct Slot {
+        bool used = false;
+        std::string bytes;
+        QString text;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (Slot& slot : old) {
+            if (!slot.used)
+                continue;
+            size_t at = std::hash<std::string_view> {}(slot.bytes) & (m_slots.size() - 1);
+            while (m_slots[at].used)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = std::move(slot);
+        }
+    }
+
+    const RecordFile& m_file;
+    int m_field;
+    std::vector<Slot> m_slots; // a power of two, at most half used
+    size_t m_used = 0;
+};
+
+} // namespace
+
+PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const LiveEntrySink& sink)
 {
     const QString caption = QStringLiteral("Can't Purge Deleted Entries");
     PurgeResult result;
     const Status begun = file.begin();
     if (!begun)
         report(begun, caption);
-    Status s = file.setToStart();
-    if (s)
-        s = file.next(); // the placeholder: never listed, never removed
-    if (s)
-        s = file.next();
-    const CatalogRecord& record = file.buffer();
-    while (s) {
-        if (record.number(cf::Deleted) != 0 || record.isBlank(cf::Title)) {
-            if (begun) {
-                if (Status erased = file.erase(); erased)
-                    ++result.purged;
-                else
-                    report(erased, caption);
-            }
-        } else {
-            result.entries.push_back({ file.position(), record.text(cf::TitleKey), record.text(cf::ArtistKey),
-                record.text(cf::Category), record.text(cf::Artist) });
+
+    enum Column { TitleKey, Category, Artist, Deleted, Title, ArtistKey };
+    RecordFile::ColumnScan scan { .fields = { cf::TitleKey, cf::Category, cf::Artist, cf::Deleted, cf::Title },
+        .skipFirst = true, // the placeholder: never listed, never removed
+        .listIndex = ListLinesIndex };
+    if (sink.publisherLines)
+        scan.fields.push_back(cf::ArtistKey);
+    DistinctTexts categories(file, cf::Category), artists(file, cf::Artist);
+    std::vector<qint64> dead;
+    const Status read = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
+        if (row.number(Deleted) != 0 || isBlankStored(row.bytes(Title))) {
+            dead.push_back(row.position());
+            return;
         }
-        s = file.next();
-    }
-    if (s.code != err::RecordNotAvailable)
-        report(s, QStringLiteral("Can't Read Panelry File"));
+        LiveEntry entry { row.position(), file.textOf(cf::TitleKey, row.bytes(TitleKey)),
+            sink.publisherLines ? file.textOf(cf::ArtistKey, row.bytes(ArtistKey)) : QString(),
+            categories.text(row.bytes(Category)) };
+        if (sink.take)
+            sink.take(std::move(entry));
+        else
+            result.entries.push_back(std::move(entry));
+        artists.text(row.bytes(Artist));
+    });
+    if (!read)
+        report(read, QStringLiteral("Can't Read Panelry File"));
+    result.categories = categories.values();
+    result.artists = artists.values();
+
     if (begun) {
+        for (qint64 position : dead) {
+            // erase() removes the record last read.
+            Status erased = file.get(position);
+            if (erased)
+                erased = file.erase();
+            if (erased)
+                ++result.purged;
+            else
+                report(erased, caption);
+        }
         if (Status committed = file.commit(); !committed) {
             report(committed, caption);
             (void)file.rollback();
@@ -144,7 +234,7 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report)
     return result;
 }
 
-OpenedCatalog openAndPurge(App& app, const QString& path, const StepReport& report)
+OpenedCatalog openAndPurge(App& app, const QString& path, const StepReport& report, const LiveEntrySink& sink)
 {
     OpenedCatalog result;
     CatalogFile& file = app.catalog;
@@ -154,7 +244,7 @@ OpenedCatalog openAndPurge(App& app, const QString& path, const StepReport& repo
     if (!result.open)
         return result;
     (void)storeCatalogPath(app, path); // tells the user itself when it fails
-    static_cast<PurgeResult&>(result) = purgeDeadRecords(file, report);
+    static_cast<PurgeResult&>(result) = purgeDeadRecords(file, report, sink);
     return result;
 }
 

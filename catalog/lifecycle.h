@@ -57,18 +57,30 @@ void createCatalogFile(App& app, const QString& path, const StepReport& report);
 // One live entry, as the in-memory lists need it.
 struct LiveEntry {
     qint64 position = 0;
-    QString titleKey, artistKey, category, artist;
+    QString titleKey, artistKey, category; // artistKey: see LiveEntrySink
 };
 
 struct PurgeResult {
-    std::vector<LiveEntry> entries; // physical order
+    // Ascending by title line as stored, equal lines by position: the order of
+    // the file's list index (code point order).
+    std::vector<LiveEntry> entries;
+    std::vector<QString> categories, artists; // of the live entries, each value once, in no order
     qint64 purged = 0; // records removed from the file
 };
 
 // In one transaction, removes every record but the placeholder that is flagged
-// deleted or has a blank title, and returns the live ones. Failures go to
-// `report`; when the transaction cannot begin or commit, nothing is removed.
-PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report);
+// deleted or has a blank title, and returns the live ones. Only the few fields
+// the lists need are read, from the list index when the file has it. Failures
+// go to `report`; when the transaction cannot begin or commit, nothing is
+// removed.
+// Where the live entries go: to `take` one by one when it is set (`entries`
+// then stays empty), with their publisher lines only when asked for, since a
+// list in title order never shows them (reading them is a fair part of the work).
+struct LiveEntrySink {
+    std::function<void(LiveEntry&& entry)> take;
+    bool publisherLines = true;
+};
+PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const LiveEntrySink& sink = {});
 
 struct OpenedCatalog : PurgeResult {
     Status open; // the open itself; the file is not open when this failed
@@ -77,7 +89,7 @@ struct OpenedCatalog : PurgeResult {
 // Opens `path` for reading and writing (others may only read), purges it
 // (purgeDeadRecords) and remembers it; a file that did not open is not
 // remembered, so the next start does not try it again.
-OpenedCatalog openAndPurge(App& app, const QString& path, const StepReport& report);
+OpenedCatalog openAndPurge(App& app, const QString& path, const StepReport& report, const LiveEntrySink& sink = {});
 
 // A message for a catalogue file that could not be opened: names the file, the
 // reason and what the user can do (`whatNow`; by default the advice for an empty

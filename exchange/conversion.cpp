@@ -183,9 +183,11 @@ Status buildCatalogue(const QString& csvPath, const QString& built, ConversionOb
         if (observer.cancelled())
             return conversionCancelled();
     }
-    if (Status status = target.flush(); !status)
+    // The keys are built inside the stream's transaction: the whole import is
+    // one transaction.
+    if (Status status = target.buildKeys(); !status)
         return status;
-    return target.buildKeys();
+    return target.flush();
 }
 
 Status renameIntoPlace(const QString& built, const QString& target)

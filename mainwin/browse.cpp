@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QScopedValueRollback>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
@@ -34,6 +35,11 @@ ShownLine BrowseController::orderLine() const
     return m_window.state().listByStars ? ShownLine::Publisher : ShownLine::Title;
 }
 
+QString BrowseController::orderLineOf(const CatalogRecord& record) const
+{
+    return record.text(m_window.state().listByStars ? cf::ArtistKey : cf::TitleKey);
+}
+
 ListRow BrowseController::rowFromBuffer() const
 {
     const CatalogRecord& record = m_window.app().catalog.buffer();
@@ -53,7 +59,7 @@ void BrowseController::insertQueue()
 
 void BrowseController::deleteQueue()
 {
-    m_window.lists().deleteQueue(m_window.app().catalog.position());
+    m_window.lists().deleteQueue(m_window.app().catalog.position(), orderLineOf(m_window.app().catalog.buffer()));
     if (m_window.state().currentText != AllTabText)
         buildTabQueue();
 }
@@ -61,6 +67,14 @@ void BrowseController::deleteQueue()
 void BrowseController::buildTabQueue()
 {
     if (m_window.lists().buildTabQueue(m_window.state().currentText))
+        return;
+    selectAllTab();
+    postTabSelected();
+}
+
+void BrowseController::updateTabQueue(qint64 removed, const ListRow* added)
+{
+    if (m_window.lists().updateTabQueue(m_window.state().currentText, removed, added))
         return;
     selectAllTab();
     postTabSelected();
@@ -113,13 +127,19 @@ void BrowseController::rebuildCategoryTabs()
 {
     const QScopedValueRollback quiet(m_quiet, true);
     QTabWidget* sheet = m_window.sheet();
+    // A shown tab bar lays out all its tabs again after every change: hidden, it
+    // does so once when shown again.
+    QTabBar* bar = sheet->tabBar();
+    const bool shown = bar->isVisible();
+    bar->hide();
     while (sheet->count() > 1) {
-        QWidget* page = sheet->widget(1);
-        sheet->removeTab(1);
+        QWidget* page = sheet->widget(sheet->count() - 1);
+        sheet->removeTab(sheet->count() - 1);
         delete page;
     }
     for (const QString& category : m_window.lists().categories().items())
         sheet->addTab(new QWidget, literalText(category));
+    bar->setVisible(shown);
 }
 
 void BrowseController::selectAllTab()
@@ -141,7 +161,7 @@ void BrowseController::selectRow(int row)
 
 void BrowseController::selectLine(const QString& line)
 {
-    const int row = findLine(m_window.lists().active(), m_window.lists().shownLine(), line);
+    const int row = m_window.lists().findShown(line);
     if (row >= 0)
         selectRow(row);
 }
@@ -194,7 +214,7 @@ void BrowseController::selectCurrentEntry()
     MainState& state = m_window.state();
     if (!rtrimmed(state.newSortKey).isEmpty())
         state.currentSortKey = state.newSortKey;
-    const int row = findLine(m_window.lists().active(), m_window.lists().shownLine(), state.currentSortKey);
+    const int row = m_window.lists().findShown(state.currentSortKey);
     if (row >= 0)
         selectRow(row);
     fitPicture();
@@ -354,9 +374,11 @@ void BrowseController::orderToggled(bool byPublisher)
         deletePendingAdd();
     RowList rows;
     if (state.fileOpen) {
-        const PurgeResult live = purgeDeadRecords(m_window.app().catalog,
-            [this](const Status& s, const QString& caption) { m_window.checkError(s, caption); });
-        rows = rowsOf(live.entries, orderLine());
+        const ShownLine order = orderLine();
+        (void)purgeDeadRecords(
+            m_window.app().catalog, [this](const Status& s, const QString& caption) { m_window.checkError(s, caption); },
+            { [&rows, order](LiveEntry&& entry) { rows.push_back(rowOf(std::move(entry), order)); },
+                order == ShownLine::Publisher });
     } else {
         rows = m_window.lists().all().rows();
     }
@@ -403,20 +425,15 @@ void BrowseController::orderToggled(bool byPublisher)
     fitPicture();
 }
 
-RowList rowsOf(const std::vector<LiveEntry>& entries, ShownLine order)
+ListRow rowOf(LiveEntry&& entry, ShownLine order)
 {
-    RowList rows;
-    rows.reserve(entries.size());
-    for (const LiveEntry& e : entries) {
-        ListRow row;
-        row.pointer = e.position;
-        row.titleKey = e.titleKey;
-        row.starKey = e.artistKey;
-        row.category = e.category;
-        row.keyType = order == ShownLine::Publisher ? 2 : 1;
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    ListRow row;
+    row.pointer = entry.position;
+    row.titleKey = std::move(entry.titleKey);
+    row.starKey = std::move(entry.artistKey);
+    row.category = std::move(entry.category);
+    row.keyType = order == ShownLine::Publisher ? 2 : 1;
+    return row;
 }
 
 } // namespace panelry

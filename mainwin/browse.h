@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mainwin/browsequeues.h"
+#include "runtime/record.h"
 
 #include <QSize>
 #include <QString>
@@ -16,8 +17,8 @@ namespace panelry {
 class MainWindow;
 struct LiveEntry;
 
-// List rows of live entries, in their given order.
-RowList rowsOf(const std::vector<LiveEntry>& entries, ShownLine order);
+// The list row of a live entry.
+ListRow rowOf(LiveEntry&& entry, ShownLine order);
 
 inline constexpr int PictureStartWidth = 60, PictureStartHeight = 80;
 inline constexpr int PictureMaxWidth = 80, PictureMaxHeight = 100;
@@ -32,9 +33,14 @@ public:
 
     // Rows of the lists from the record buffer.
     ListRow rowFromBuffer() const;
+    // A record's line in AllQueue's order (title or publisher line).
+    QString orderLineOf(const Record& record) const;
     void insertQueue(); // the buffer's entry into AllQueue
     void deleteQueue(); // the entry at the file's current position
     void buildTabQueue(); // TabQueue for CurrentText; back to "ALL" when empty
+    // The same result after AllQueue lost the rows of `removed` (0: none) and
+    // gained `added` (null: none), without walking AllQueue.
+    void updateTabQueue(qint64 removed, const ListRow* added);
     void insertCategory();
     void insertArtist();
     void renameCategories();

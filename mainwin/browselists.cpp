@@ -17,6 +17,8 @@ void BrowseLists::rebuild(RowList rows, ShownLine order, std::vector<QString> ca
 {
     m_model.beginReplace();
     m_tab.clear();
+    m_tabSorted = true;
+    m_tabAppended = 0;
     m_all.rebuild(std::move(rows), order);
     m_categories.rebuild(std::move(categories));
     m_artists.rebuild(std::move(artists));
@@ -53,6 +55,8 @@ void BrowseLists::showFind(RowList results)
 {
     m_model.beginReplace();
     m_tab = std::move(results);
+    m_tabSorted = isInOrder(m_tab, ShownLine::Find);
+    m_tabAppended = 0;
     m_model.endReplace();
     bindShown(m_tab, ShownLine::Find);
 }
@@ -71,14 +75,84 @@ int BrowseLists::insertQueue(ListRow row)
 
 void BrowseLists::deleteQueue(qint64 pointer)
 {
+    removeRows(m_all.rowsOf(pointer));
+}
+
+void BrowseLists::deleteQueue(qint64 pointer, QStringView line)
+{
+    removeRows(m_all.rowsOf(pointer, line));
+}
+
+void BrowseLists::removeRows(const std::vector<int>& descending)
+{
     const bool shown = allIsActive();
-    for (int index : m_all.rowsOf(pointer)) { // descending, so later indexes stay right
+    for (int index : descending) { // descending, so later indexes stay right
         if (shown)
             m_model.beginRemove(index, index);
         m_all.removeAt(index);
         if (shown)
             m_model.endRemove();
     }
+}
+
+int BrowseLists::findShown(QStringView line) const
+{
+    const bool inOrder = allIsActive() ? m_all.inOrder() : tabInOrder();
+    return inOrder ? findLineInOrder(active(), shownLine(), line) : findLine(active(), shownLine(), line);
+}
+
+int BrowseLists::replaceQueue(qint64 pointer, QStringView line, ListRow row)
+{
+    const std::vector<int> gone = m_all.rowsOf(pointer, line);
+    if (gone.size() != 1 || gone.front() >= m_all.size() - m_all.appended()) {
+        removeRows(gone);
+        return insertQueue(std::move(row));
+    }
+    const int from = gone.front();
+    int to = m_all.insertionIndex(row);
+    if (to > from)
+        --to; // counted without the row that goes
+    m_all.moveRow(from, to, std::move(row));
+    if (allIsActive())
+        m_model.rowsChanged(std::min(from, to), std::max(from, to));
+    return to;
+}
+
+bool BrowseLists::updateTabQueue(QStringView category, qint64 removed, const ListRow* added)
+{
+    if (!m_tabSorted || m_model.shown() == ShownLine::Find)
+        return buildTabQueue(category);
+    const ShownLine order = m_all.order();
+    const int sortedRows = int(m_tab.size()) - m_tabAppended;
+    std::vector<int> gone;
+    for (int i = int(m_tab.size()) - 1; i >= 0; --i)
+        if (m_tab[size_t(i)].pointer == removed)
+            gone.push_back(i);
+    const bool shown = m_model.isBoundTo(m_tab);
+    if (!added || !equalPadded(added->category, category)) {
+        removeFromTab(removed);
+        return !m_tab.empty();
+    }
+    ListRow copy = *added;
+    copy.category.clear();
+    if (gone.size() == 1 && gone.front() < sortedRows) {
+        const int from = gone.front();
+        int to = placeAfterEqualLines(m_tab, sortedRows, order, copy);
+        if (to > from)
+            --to;
+        moveWithin(m_tab, from, to, std::move(copy));
+        if (shown)
+            m_model.rowsChanged(std::min(from, to), std::max(from, to));
+        return true;
+    }
+    removeFromTab(removed);
+    const int at = placeAfterEqualLines(m_tab, int(m_tab.size()) - m_tabAppended, order, copy);
+    if (shown)
+        m_model.beginInsert(at);
+    m_tab.insert(m_tab.begin() + at, std::move(copy));
+    if (shown)
+        m_model.endInsert();
+    return true;
 }
 
 void BrowseLists::removeFromTab(qint64 pointer)
@@ -89,6 +163,8 @@ void BrowseLists::removeFromTab(qint64 pointer)
             continue;
         if (shown)
             m_model.beginRemove(i, i);
+        if (i >= int(m_tab.size()) - m_tabAppended)
+            --m_tabAppended;
         m_tab.erase(m_tab.begin() + i);
         if (shown)
             m_model.endRemove();
@@ -114,6 +190,8 @@ bool BrowseLists::buildTabQueue(QStringView category)
     if (shown)
         m_model.beginReplace();
     m_tab = rowsOfCategory(m_all, category);
+    m_tabSorted = m_all.inOrder();
+    m_tabAppended = 0;
     if (shown)
         m_model.endReplace();
     return !m_tab.empty();
@@ -123,19 +201,21 @@ int BrowseLists::appendToActive(ListRow row)
 {
     const int at = int(active().size());
     m_model.beginInsert(at);
-    if (allIsActive())
+    if (allIsActive()) {
         m_all.append(std::move(row));
-    else
+    } else {
         m_tab.push_back(std::move(row));
+        ++m_tabAppended;
+    }
     m_model.endInsert();
     return at;
 }
 
 void BrowseLists::sortAll()
 {
-    // A save inserts its row at the sorted place, so the rows are usually in
-    // order: one comparison a row instead of a sort and a reset of the list.
-    if (m_all.isSorted())
+    // A save inserts its row at the sorted place, so the rows are in order
+    // unless a new entry's line was appended and is still there.
+    if (m_all.inOrder())
         return;
     const bool shown = allIsActive();
     if (shown)

@@ -35,7 +35,22 @@ public:
     void showFind(RowList results); // find results by their find line
 
     int insertQueue(ListRow row); // returns the row's index in AllQueue
+    // Removes the rows of a position: every row of it, or given the entry's line
+    // in AllQueue's order, the rows of it that show that line (and any appended
+    // out of order), found without a walk over every row.
     void deleteQueue(qint64 pointer);
+    void deleteQueue(qint64 pointer, QStringView line);
+    // Both at once, as a save does: the rows of `pointer` (showing `line`) go and
+    // `row` comes at its sorted place. When one row makes way for the other, the
+    // list only hears that the rows between the two places changed: a view then
+    // has nothing to lay out again, whatever the length of the list.
+    int replaceQueue(qint64 pointer, QStringView line, ListRow row);
+    // TabQueue kept in step with such a change of AllQueue (the rows of
+    // `removed` gone, `added` in if it is of `category`), without building it
+    // again; returns false when the category has no rows left.
+    bool updateTabQueue(QStringView category, qint64 removed, const ListRow* added);
+    // The first row of the shown list whose shown line equals `line`, or -1.
+    int findShown(QStringView line) const;
     // Refills TabQueue from AllQueue; returns false when the category has no rows.
     bool buildTabQueue(QStringView category);
     // Removes the rows of a position from TabQueue (find results are no copy of AllQueue).
@@ -53,9 +68,15 @@ public:
 
 private:
     void bindShown(const RowList& rows, ShownLine shown);
+    void removeRows(const std::vector<int>& descending); // indexes in AllQueue
 
     AllQueue m_all;
     RowList m_tab;
+    // TabQueue stands in order of the line it is shown by, but for its last
+    // m_tabAppended rows, appended out of order.
+    bool m_tabSorted = true;
+    int m_tabAppended = 0;
+    bool tabInOrder() const { return m_tabSorted && m_tabAppended == 0; }
     TextSet m_categories;
     TextSet m_artists;
     BrowseModel m_model;

@@ -52,6 +52,22 @@ void BrowseModel::endReplace()
     --m_changing;
 }
 
+QModelIndex BrowseModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || column != 0 || !m_rows || row < 0 || row >= int(m_rows->size()))
+        return {};
+    return createIndex(row, 0);
+}
+
+void BrowseModel::rowsChanged(int first, int last)
+{
+    if (first > last)
+        return;
+    ++m_changing;
+    emit dataChanged(index(first), index(last), { Qt::DisplayRole, Qt::AccessibleTextRole, PointerRole, KeyTypeRole });
+    --m_changing;
+}
+
 int BrowseModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_rows)

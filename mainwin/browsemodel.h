@@ -23,6 +23,9 @@ public:
     ShownLine shown() const { return m_shown; }
     bool isBoundTo(const RowList& rows) const { return m_rows == &rows; }
 
+    // The view asks for the index of every row each time it lays the list out,
+    // so this is no more than a bounds check.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
@@ -33,6 +36,8 @@ public:
     void endRemove();
     void beginReplace();
     void endReplace();
+    // Rows first..last show other entries than before; the count is unchanged.
+    void rowsChanged(int first, int last);
     // True while the rows change, including the signals that follow the change
     // (a view moving its current row then is not the user choosing a row).
     bool isChanging() const { return m_changing > 0; }

@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 
 namespace panelry {
 
@@ -24,8 +25,19 @@ int codePointRank(char16_t unit)
 int comparePadded(QStringView a, QStringView b)
 {
     const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const char16_t ca = a[i].unicode(), cb = b[i].unicode();
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    // Lines share long beginnings: skip equal units four at a time.
+    qsizetype i = 0;
+    for (; i + 4 <= common; i += 4) {
+        quint64 wa, wb;
+        std::memcpy(&wa, pa + i, sizeof wa);
+        std::memcpy(&wb, pb + i, sizeof wb);
+        if (wa != wb)
+            break;
+    }
+    for (; i < common; ++i) {
+        const char16_t ca = pa[i], cb = pb[i];
         if (ca != cb)
             return codePointRank(ca) - codePointRank(cb);
     }
@@ -69,28 +81,75 @@ struct LineLess {
     }
 };
 
+// The order a rebuild gives: by line, equal lines by record position.
+struct LineThenPointerLess {
+    ShownLine shown;
+    bool operator()(const ListRow& a, const ListRow& b) const
+    {
+        const int c = compareNoCase(a.line(shown), b.line(shown));
+        return c < 0 || (c == 0 && a.pointer < b.pointer);
+    }
+};
+
+// Rows whose line sorts equal to `line` (the same line among them), in a list in
+// order of that line.
+std::pair<RowList::const_iterator, RowList::const_iterator> equalLines(
+    RowList::const_iterator begin, RowList::const_iterator end, ShownLine shown, QStringView line)
+{
+    const auto first = std::lower_bound(begin, end, line,
+        [shown](const ListRow& r, QStringView l) { return compareNoCase(r.line(shown), l) < 0; });
+    const auto last = std::upper_bound(first, end, line,
+        [shown](QStringView l, const ListRow& r) { return compareNoCase(l, r.line(shown)) < 0; });
+    return { first, last };
+}
+
 } // namespace
 
 void AllQueue::rebuild(RowList rows, ShownLine order)
 {
     m_rows = std::move(rows);
     m_order = order;
-    sort();
+    m_appended = 0;
+    const LineThenPointerLess less { m_order };
+    if (!std::is_sorted(m_rows.begin(), m_rows.end(), less))
+        std::sort(m_rows.begin(), m_rows.end(), less);
 }
 
 void AllQueue::sort()
 {
-    std::stable_sort(m_rows.begin(), m_rows.end(), LineLess { m_order });
+    if (!inOrder())
+        std::stable_sort(m_rows.begin(), m_rows.end(), LineLess { m_order });
+    m_appended = 0;
 }
 
-bool AllQueue::isSorted() const
+void AllQueue::append(ListRow row)
 {
-    return std::is_sorted(m_rows.begin(), m_rows.end(), LineLess { m_order });
+    m_rows.push_back(std::move(row));
+    ++m_appended;
+}
+
+void AllQueue::removeAt(int index)
+{
+    if (index >= size() - m_appended)
+        --m_appended;
+    m_rows.erase(m_rows.begin() + index);
+}
+
+void AllQueue::moveRow(int from, int to, ListRow row)
+{
+    moveWithin(m_rows, from, to, std::move(row));
+}
+
+void AllQueue::clear()
+{
+    m_rows.clear();
+    m_appended = 0;
 }
 
 int AllQueue::insertionIndex(const ListRow& row) const
 {
-    return int(std::upper_bound(m_rows.begin(), m_rows.end(), row, LineLess { m_order }) - m_rows.begin());
+    const auto sortedEnd = m_rows.end() - m_appended;
+    return int(std::upper_bound(m_rows.begin(), sortedEnd, row, LineLess { m_order }) - m_rows.begin());
 }
 
 int AllQueue::insert(ListRow row)
@@ -98,6 +157,21 @@ int AllQueue::insert(ListRow row)
     const int at = insertionIndex(row);
     m_rows.insert(m_rows.begin() + at, std::move(row));
     return at;
+}
+
+std::vector<int> AllQueue::rowsOf(qint64 pointer, QStringView line) const
+{
+    std::vector<int> found;
+    for (int i = size() - 1; i >= size() - m_appended; --i)
+        if (m_rows[size_t(i)].pointer == pointer)
+            found.push_back(i);
+    const auto [first, last] = equalLines(m_rows.begin(), m_rows.end() - m_appended, m_order, line);
+    for (auto it = last; it != first;) {
+        --it;
+        if (it->pointer == pointer)
+            found.push_back(int(it - m_rows.begin()));
+    }
+    return found;
 }
 
 std::vector<int> AllQueue::rowsOf(qint64 pointer) const
@@ -126,6 +200,20 @@ RowList rowsOfCategory(const AllQueue& all, QStringView category)
         }
     }
     return rows;
+}
+
+void moveWithin(RowList& rows, int from, int to, ListRow row)
+{
+    if (to > from)
+        std::move(rows.begin() + from + 1, rows.begin() + to + 1, rows.begin() + from);
+    else if (to < from)
+        std::move_backward(rows.begin() + to, rows.begin() + from, rows.begin() + from + 1);
+    rows[size_t(to)] = std::move(row);
+}
+
+int placeAfterEqualLines(const RowList& rows, int sortedRows, ShownLine shown, const ListRow& row)
+{
+    return int(std::upper_bound(rows.begin(), rows.begin() + sortedRows, row, LineLess { shown }) - rows.begin());
 }
 
 int insertBySortKey(RowList& rows, ListRow row)
@@ -219,6 +307,18 @@ int findLine(const RowList& rows, ShownLine shown, QStringView line)
         if (equalPadded(rows[i].line(shown), line))
             return int(i);
     return -1;
+}
+
+int findLineInOrder(const RowList& rows, ShownLine shown, QStringView line)
+{
+    const auto [first, last] = equalLines(rows.begin(), rows.end(), shown, line);
+    const auto found = std::find_if(first, last, [&](const ListRow& r) { return equalPadded(r.line(shown), line); });
+    return found == last ? -1 : int(found - rows.begin());
+}
+
+bool isInOrder(const RowList& rows, ShownLine shown)
+{
+    return std::is_sorted(rows.begin(), rows.end(), LineLess { shown });
 }
 
 } // namespace panelry

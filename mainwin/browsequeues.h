@@ -23,7 +23,10 @@ enum class ShownLine { Title, Publisher, Find };
 struct ListRow {
     qint64 pointer = 0; // record position in the catalogue file (64-bit: positions only grow)
     QString sortKey; // the shown line of a find result
-    QString starKey; // publisher line
+    // Publisher line. Empty in the rows a title-ordered list is built with on
+    // opening, which never show it; filled wherever the list is in publisher
+    // order and in every row made from a record later.
+    QString starKey;
     QString titleKey; // title line
     quint8 keyType = 0; // 1 title line, 2 publisher line; carried only
     QString category; // AllQueue rows only
@@ -44,31 +47,50 @@ public:
     bool empty() const { return m_rows.empty(); }
     ShownLine order() const { return m_order; }
 
-    // Replaces every row; rows are taken in physical order and keep it among
-    // equal lines, exactly as one sorted insertion after the other would.
+    // Replaces every row; equal lines keep the order of their record positions,
+    // exactly as one sorted insertion after the other in physical order would.
+    // Rows that come in that order already (read from the list index) cost one
+    // comparison each.
     void rebuild(RowList rows, ShownLine order);
     // Where insert() puts a row: after any rows with an equal line.
     int insertionIndex(const ListRow& row) const;
-    // Inserts at the row's sorted place; returns its index.
+    // Inserts at the row's sorted place; returns its index. Rows appended out of
+    // order stay behind every sorted row.
     int insert(ListRow row);
     // A row out of order, such as a new entry's blank line at the end.
-    void append(ListRow row) { m_rows.push_back(std::move(row)); }
-    void removeAt(int index) { m_rows.erase(m_rows.begin() + index); }
-    // Indexes of the rows of that record position, descending.
+    void append(ListRow row);
+    void removeAt(int index);
+    // Moves the row at `from` to `to` (both indexes of sorted rows, `to` counted
+    // as if the row were gone) and puts `row` in its place.
+    void moveRow(int from, int to, ListRow row);
+    int appended() const { return m_appended; } // the last rows, appended out of order
+    // Indexes of the rows of that record position, descending. Given the line
+    // the rows show in the list's order, only rows showing it (and those appended
+    // out of order) are looked at: a binary search, not a walk over every row.
+    std::vector<int> rowsOf(qint64 pointer, QStringView line) const;
     std::vector<int> rowsOf(qint64 pointer) const;
-    void clear() { m_rows.clear(); }
+    void clear();
     // Re-sorts in the current order (after rows were appended out of place).
     void sort();
-    bool isSorted() const;
+    // Whether every row stands at its sorted place (no row appended out of place).
+    bool inOrder() const { return m_appended == 0; }
 
 private:
     RowList m_rows;
     ShownLine m_order = ShownLine::Title;
+    int m_appended = 0; // the last rows, appended out of order
 };
 
 // The rows of AllQueue whose category equals `category`, in AllQueue order,
 // without their category.
 RowList rowsOfCategory(const AllQueue& all, QStringView category);
+
+// Moves the row at `from` to `to` (counted as if the row were gone) and puts
+// `row` there; the rows between shift by one.
+void moveWithin(RowList& rows, int from, int to, ListRow row);
+// Where a row goes among the first `sortedRows` rows, in order of `shown`: after
+// any rows with an equal line.
+int placeAfterEqualLines(const RowList& rows, int sortedRows, ShownLine shown, const ListRow& row);
 
 // Inserts a find result at its sorted place by its find line.
 int insertBySortKey(RowList& rows, ListRow row);
@@ -100,5 +122,9 @@ int letterOf(QStringView line);
 int rowForLetter(const RowList& rows, ShownLine shown, int letter);
 // The first row whose shown line equals `line` (trailing blanks ignored), or -1.
 int findLine(const RowList& rows, ShownLine shown, QStringView line);
+// The same for rows known to be in ascending order of that line: a binary search.
+int findLineInOrder(const RowList& rows, ShownLine shown, QStringView line);
+// Whether rows stand in ascending order of that line.
+bool isInOrder(const RowList& rows, ShownLine shown);
 
 } // namespace panelry

@@ -84,21 +84,15 @@ Status CatalogCommands::openCatalog(Failure failure)
     lists.clear();
     browse.rebuildCategoryTabs();
 
-    const OpenedCatalog opened
-        = openAndPurge(app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); });
+    RowList rows;
+    OpenedCatalog opened = openAndPurge(
+        app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); },
+        { [&rows](LiveEntry&& entry) { rows.push_back(rowOf(std::move(entry), ShownLine::Title)); }, false });
     state.fileOpen = opened.open.ok();
     if (!opened.open && failure == Failure::Tell)
         tellCannotOpen(state.catalogPath, opened.open);
 
-    std::vector<QString> categories, artists;
-    categories.reserve(opened.entries.size());
-    artists.reserve(opened.entries.size());
-    for (const LiveEntry& e : opened.entries) {
-        categories.push_back(e.category);
-        artists.push_back(e.artist);
-    }
-    lists.rebuild(
-        rowsOf(opened.entries, ShownLine::Title), ShownLine::Title, std::move(categories), std::move(artists));
+    lists.rebuild(std::move(rows), ShownLine::Title, std::move(opened.categories), std::move(opened.artists));
     browse.rebuildCategoryTabs();
     m_window.fields().setChoices();
 

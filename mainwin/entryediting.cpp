@@ -49,13 +49,18 @@ Status EntryEditing::flagRecord(qint64 position, bool deleted)
     return file.put();
 }
 
-void EntryEditing::reinsertFromBuffer()
+ListRow EntryEditing::reinsertFromBuffer(qint64 replaced, const QString& replacedLine)
 {
     BrowseController& browse = m_window.browse();
-    browse.insertQueue();
+    ListRow row = browse.rowFromBuffer();
+    if (replaced != 0)
+        m_window.lists().replaceQueue(replaced, replacedLine, row);
+    else
+        m_window.lists().insertQueue(row);
     browse.insertCategory();
     browse.insertArtist();
     m_window.fields().setChoices();
+    return row;
 }
 
 bool EntryEditing::addRecord(const CatalogRecord& shown)
@@ -198,10 +203,12 @@ bool EntryEditing::saveRecord()
     }
     const CatalogRecord edited = file.buffer(); // ChangeRecord
     const qint64 replaced = state.currentPointer;
-    m_window.lists().deleteQueue(replaced);
+    // The shown version's row goes once the new version is in the file, in the
+    // same change of the list that brings the new row.
+    const QString replacedLine = browse.orderLineOf(m_window.currentRecord());
 
     if (Status s = flagRecord(replaced, true); !s) {
-        abandonSave(s, QStringLiteral("Can't Save Panelry"), replaced, edited);
+        abandonSave(s, QStringLiteral("Can't Save Panelry"), edited);
         return false;
     }
     row.action = UndoRow::Save;
@@ -219,12 +226,12 @@ bool EntryEditing::saveRecord()
         added = file.commit();
     if (!added) {
         // Committing the flag without the new version would lose the entry.
-        abandonSave(added, QStringLiteral("Can't Add Saved Record"), replaced, edited);
+        abandonSave(added, QStringLiteral("Can't Add Saved Record"), edited);
         return false;
     }
     const qint64 position = file.position();
 
-    reinsertFromBuffer();
+    const ListRow saved = reinsertFromBuffer(replaced, replacedLine);
     QTabWidget* sheet = m_window.sheet();
     if (shownText(sheet->tabText(tabIndexOfNumber(state.currentTab))) != state.currentText) {
         // A new category tab came before the shown one, and the texts moved on.
@@ -250,7 +257,7 @@ bool EntryEditing::saveRecord()
             ? state.currentSortKey
             : (byTitle ? record.text(cf::TitleKey) : record.text(cf::ArtistKey));
     } else if (state.currentText != AllTabText) {
-        browse.buildTabQueue();
+        browse.updateTabQueue(replaced, &saved);
     }
     m_window.enableNewAndDuplicate();
     updateUndoButtons();
@@ -264,19 +271,14 @@ bool EntryEditing::saveRecord()
     return true;
 }
 
-void EntryEditing::abandonSave(
-    const Status& status, const QString& caption, qint64 replaced, const CatalogRecord& edited)
+void EntryEditing::abandonSave(const Status& status, const QString& caption, const CatalogRecord& edited)
 {
-    // Nothing of the save stays: the shown version is live again, its row is back
-    // and the buffer still holds what the user typed.
+    // Nothing of the save stays: the shown version is live again, its row never
+    // left the lists, and the buffer still holds what the user typed.
     CatalogFile& file = m_window.app().catalog;
     m_window.checkError(status, caption);
     (void)file.rollback();
-    if (file.get(replaced) && file.buffer().number(cf::Deleted) == 0)
-        reinsertFromBuffer();
     file.buffer() = edited;
-    if (m_window.state().currentText != AllTabText && m_window.state().pendingFind == 0)
-        m_window.browse().buildTabQueue();
     m_window.browse().selectLine(m_window.state().currentSortKey);
 }
 
@@ -296,11 +298,11 @@ void EntryEditing::deletePendingAdd()
         (void)file.erase();
     if (begun)
         (void)file.commit();
-    m_window.lists().deleteQueue(pending);
+    m_window.lists().deleteQueue(pending, QString()); // its row shows a blank line, or was appended
     if (state.pendingFind != 0)
         m_window.lists().removeFromTab(pending);
     else if (state.currentText != AllTabText)
-        m_window.browse().buildTabQueue();
+        m_window.browse().updateTabQueue(pending, nullptr);
     m_window.enableNewAndDuplicate();
 }
 
@@ -327,11 +329,12 @@ void EntryEditing::deleteEntry()
         return;
     }
     m_window.undo().push_back(row);
-    m_window.lists().deleteQueue(state.currentPointer);
+    m_window.lists().deleteQueue(
+        state.currentPointer, m_window.browse().orderLineOf(m_window.app().catalog.buffer()));
     if (state.pendingFind != 0)
         m_window.lists().removeFromTab(state.currentPointer); // a deleted entry no longer matches
     else if (state.currentText != AllTabText)
-        m_window.browse().buildTabQueue();
+        m_window.browse().updateTabQueue(state.currentPointer, nullptr);
     updateUndoButtons();
     // The next row takes the deleted one's place, in a rebuilt tab list as in
     // "ALL"; after the last row, the new last one.
@@ -366,16 +369,16 @@ void EntryEditing::undo()
         browse.displaySelection();
         break;
     case UndoRow::Save:
-    case UndoRow::Delete:
-        if (!undoFlags(row))
+    case UndoRow::Delete: {
+        QString producedLine;
+        if (!undoFlags(row, producedLine))
             return; // the row stays for the next try
-        if (row.action == UndoRow::Save) {
-            m_window.lists().deleteQueue(row.pointer);
+        const qint64 replaced = row.action == UndoRow::Save ? row.pointer : 0;
+        if (row.action == UndoRow::Save)
             state.currentPointer = row.oldPointer;
-        }
-        reinsertFromBuffer();
+        const ListRow restored = reinsertFromBuffer(replaced, producedLine);
         if (state.currentText != AllTabText && state.pendingFind == 0)
-            browse.buildTabQueue();
+            browse.updateTabQueue(replaced, &restored);
         state.currentSortKey = row.sortKey;
         state.currentKeyType = row.keyType;
         state.totalEntries = m_window.lists().all().size();
@@ -383,6 +386,7 @@ void EntryEditing::undo()
         browse.displaySelection();
         m_window.showTotal();
         break;
+    }
     default:
         break;
     }
@@ -391,7 +395,7 @@ void EntryEditing::undo()
     focusList();
 }
 
-bool EntryEditing::undoFlags(const UndoRow& row)
+bool EntryEditing::undoFlags(const UndoRow& row, QString& producedLine)
 {
     // All of the undo or none of it: a half-undone save would leave the entry
     // live in neither version.
@@ -408,6 +412,7 @@ bool EntryEditing::undoFlags(const UndoRow& row)
     };
     if (Status s = file.get(row.pointer); !s)
         return fail(s, {}); // a record that is gone: nothing to say, nothing to do
+    producedLine = m_window.browse().orderLineOf(file.buffer());
     if (row.action == UndoRow::Save) {
         file.buffer().setNumber(cf::Deleted, 1);
         if (Status s = file.put(); !s)

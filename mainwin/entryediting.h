@@ -6,6 +6,7 @@
 #pragma once
 
 #include "catalog/catalogrecord.h"
+#include "mainwin/browsequeues.h"
 #include "mainwin/mainstate.h"
 
 #include <optional>
@@ -54,11 +55,16 @@ private:
     bool addRecord(const CatalogRecord& shown);
     // The entry just added becomes the current one, and undoing removes it.
     void rememberNewEntry(UndoRow row);
-    bool undoFlags(const UndoRow& row);
+    // `producedLine` receives the list line of the version the undone operation
+    // produced (the saved or deleted record), in AllQueue's order.
+    bool undoFlags(const UndoRow& row, QString& producedLine);
     // Rewrites the stored record at `position` with its Deleted flag set to `deleted`.
     Status flagRecord(qint64 position, bool deleted);
-    void reinsertFromBuffer();
-    void abandonSave(const Status& status, const QString& caption, qint64 replaced, const CatalogRecord& edited);
+    // The buffer's entry into the lists, its category and publisher with it;
+    // returns its row. Given the position and line of a version it replaces,
+    // that version's row makes way for it in one change of the list.
+    ListRow reinsertFromBuffer(qint64 replaced = 0, const QString& replacedLine = {});
+    void abandonSave(const Status& status, const QString& caption, const CatalogRecord& edited);
     void updateUndoButtons();
     void focusList();
 

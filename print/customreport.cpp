@@ -265,22 +265,31 @@ QStringList buildCustomQueue(CatalogFile& file, const CustomSortField* sort)
     // Only the one column is read, and the shared buffer the main window shows is
     // never touched. The first record is the file's placeholder. An amount of 0
     // is "0.00", not blank, so only text leaves out its blanks.
+    // Text comes in its key's order: nearly the order wanted, with equal values
+    // together, so most repeats go before the sort and the sort is often skipped.
+    const bool isText = type == FieldType::Text;
     std::vector<RecordFile::FieldValue> read;
-    (void)file.readField(sort->field, { .skipFirst = true, .skipBlank = type == FieldType::Text }, read);
+    (void)file.readField(sort->field, { .skipFirst = true, .skipBlank = isText, .key = isText ? sort->key : -1 }, read);
     (void)file.commit();
 
     std::vector<QString> values;
     values.reserve(read.size());
-    for (RecordFile::FieldValue& value : read)
-        values.push_back(type == FieldType::Text ? std::move(value.text) : amountText(value.number));
+    for (RecordFile::FieldValue& value : read) {
+        QString text = isText ? std::move(value.text) : amountText(value.number);
+        if (values.empty() || values.back() != text)
+            values.push_back(std::move(text));
+    }
     // Text in its key's order; values that differ only in case stay apart.
-    if (type == FieldType::Text)
-        std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) {
+    if (isText) {
+        const auto less = [](const QString& a, const QString& b) {
             const int order = compareNoCase(a, b);
             return order != 0 ? order < 0 : a < b;
-        });
-    else
+        };
+        if (!std::is_sorted(values.begin(), values.end(), less))
+            std::sort(values.begin(), values.end(), less);
+    } else {
         std::sort(values.begin(), values.end());
+    }
     values.erase(std::unique(values.begin(), values.end()), values.end());
     return QStringList(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
 }

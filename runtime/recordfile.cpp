@@ -52,6 +52,14 @@ Status folderAccepts(const QString& path)
     return Status::success();
 }
 
+int listIndexOf(const Schema& schema, const QString& name)
+{
+    for (size_t i = 0; i < schema.listIndexes.size(); ++i)
+        if (schema.listIndexes[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
 Status notOpen()
 {
     return Status::fileSystem(EBADF, QStringLiteral("The file is not open"));
@@ -214,6 +222,8 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
     // A read-only open still reads in the right order: views name the collation.
     if (s && mode != Access::ReadOnly)
         s = rebuildAsciiKeys(check.asciiKeys);
+    if (s && withKeyCheck && mode != Access::ReadOnly)
+        ensureListIndexes(check.listIndexesMissing);
     if (s)
         s = prepareStatements();
     // Only now: recovering a hot journal, on the first read, needs the byte free.
@@ -272,8 +282,8 @@ Status RecordFile::Impl::checkLayout()
     return Status::success();
 }
 
-// The file must hold exactly what create() makes: the table and the keys'
-// indexes, each with the SQL we write, and what SQLite adds for itself. A
+// The file must hold exactly what create() makes: the table, the keys' and the
+// list indexes, each with the SQL we write, and what SQLite adds for itself. A
 // trigger, view, virtual table, other table or index could change entries or
 // hang the program the moment it runs, so a file with one is refused unchanged.
 // A key's index that is missing (an append that never reached buildKeys) is
@@ -286,6 +296,7 @@ Status RecordFile::Impl::checkObjects(SchemaCheck& check)
         return s;
     const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     std::vector<bool> present(schema.keys.size(), false);
+    check.listIndexesMissing.assign(schema.listIndexes.size(), true);
     bool foreign = false;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
@@ -308,6 +319,11 @@ Status RecordFile::Impl::checkObjects(SchemaCheck& check)
         if (key >= 0 && hasSql && text == sql::createIndex(schema, key, sql::NoCaseForm::Ascii)) {
             present[size_t(key)] = true;
             check.asciiKeys.push_back(key);
+            continue;
+        }
+        const int list = type == QLatin1String("index") && same(table, schema.table) ? listIndexOf(schema, name) : -1;
+        if (list >= 0 && hasSql && text == sql::createListIndex(schema, list)) {
+            check.listIndexesMissing[size_t(list)] = false;
             continue;
         }
         foreign = true;
@@ -334,6 +350,105 @@ Status RecordFile::Impl::rebuildAsciiKeys(const std::vector<int>& keys)
         return db.exec(QStringLiteral("COMMIT"));
     (void)db.exec(QStringLiteral("ROLLBACK")); // the first failure is the one to report
     return s;
+}
+
+// A file written before the list indexes existed gets them on its first open;
+// without them (a busy or read-only file) the lists are only slower to build.
+void RecordFile::Impl::ensureListIndexes(const std::vector<bool>& missing)
+{
+    for (int i = 0; i < int(missing.size()); ++i) {
+        if (!missing[size_t(i)] || !db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            continue;
+        Status s = db.exec(sql::dropListIndex(schema, i));
+        if (s)
+            s = db.exec(sql::createListIndex(schema, i));
+        (void)db.exec(s ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    }
+}
+
+bool RecordFile::Impl::listIndexPresent(int index)
+{
+    SchemaCheck check;
+    return checkObjects(check).ok() && !check.listIndexesMissing[size_t(index)];
+}
+
+namespace {
+
+// Adds in one transaction before bulk keys are considered, and the page cache
+// (KiB, as SQLite's negative cache_size counts) that building indexes in bulk
+// sorts in without spilling to temporary files.
+constexpr qint64 BulkAddRun = 1000;
+constexpr int BulkCacheKiB = 64 * 1024;
+constexpr int DefaultCacheKiB = 2000;
+
+QString cacheSizePragma(int kib)
+{
+    return QStringLiteral("PRAGMA cache_size = -%1").arg(kib);
+}
+
+} // namespace
+
+Status RecordFile::Impl::dropIndexes()
+{
+    for (int k = 0; k < int(schema.keys.size()); ++k)
+        if (Status s = db.exec(sql::dropIndex(schema, k)); !s)
+            return s;
+    for (int i = 0; i < int(schema.listIndexes.size()); ++i)
+        if (Status s = db.exec(sql::dropListIndex(schema, i)); !s)
+            return s;
+    return Status::success();
+}
+
+Status RecordFile::Impl::createIndexes()
+{
+    (void)db.exec(cacheSizePragma(BulkCacheKiB));
+    Status s = Status::success();
+    for (int k = 0; s && k < int(schema.keys.size()); ++k) {
+        s = db.exec(sql::dropIndex(schema, k));
+        if (s)
+            s = db.exec(sql::createIndex(schema, k));
+    }
+    for (int i = 0; s && i < int(schema.listIndexes.size()); ++i) {
+        s = db.exec(sql::dropListIndex(schema, i));
+        if (s)
+            s = db.exec(sql::createListIndex(schema, i));
+    }
+    (void)db.exec(cacheSizePragma(DefaultCacheKiB));
+    return s;
+}
+
+void RecordFile::Impl::noteAdd()
+{
+    if (bulkKeys || keysDropped || sqlite3_get_autocommit(db.get()))
+        return;
+    ++addsInTransaction;
+    // Checked at 1000, 2000, 4000 ... adds: rebuilding costs about what the rows
+    // already in the file cost, so it pays once the run outgrows them.
+    if (addsInTransaction < BulkAddRun || (addsInTransaction & (addsInTransaction - 1)) != 0)
+        return;
+    qint64 last = 0;
+    if (!db.queryInt(QStringLiteral("SELECT max(%1) FROM %2")
+                         .arg(QLatin1String(sql::PositionColumn), sql::quoted(schema.table)),
+            last))
+        return;
+    if (last - addsInTransaction > addsInTransaction)
+        return;
+    stopScan();
+    // A failed drop leaves the keys kept row by row; the rollback of a failed
+    // transaction brings back any that went.
+    if (dropIndexes())
+        bulkKeys = true;
+}
+
+Status RecordFile::Impl::commitTransaction()
+{
+    if (bulkKeys) {
+        if (Status s = createIndexes(); !s)
+            return s; // still inside the transaction: the caller rolls back
+        bulkKeys = false;
+    }
+    addsInTransaction = 0;
+    return db.exec(QStringLiteral("COMMIT"));
 }
 
 Status RecordFile::Impl::prepareStatements()
@@ -445,6 +560,8 @@ Status RecordFile::create()
                             sql::createTable(d.schema)};
         for (int k = 0; k < int(d.schema.keys.size()); ++k)
             script << sql::createIndex(d.schema, k);
+        for (int i = 0; i < int(d.schema.listIndexes.size()); ++i)
+            script << sql::createListIndex(d.schema, i);
         script << QStringLiteral("COMMIT");
         for (const QString& statement : script) {
             if (!s)
@@ -474,8 +591,12 @@ void RecordFile::close()
         return;
     d.stopScan();
     // A stream is finished; a transaction the caller left open is undone.
-    if (!sqlite3_get_autocommit(d.db.get()))
-        (void)d.db.exec(d.streaming ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!sqlite3_get_autocommit(d.db.get())) {
+        if (!d.streaming || !d.commitTransaction())
+            (void)d.db.exec(QStringLiteral("ROLLBACK"));
+    }
+    d.bulkKeys = false;
+    d.addsInTransaction = 0;
     d.closeConnection();
 }
 
@@ -605,9 +726,11 @@ Status RecordFile::add()
     d.bindFields(d.st.insert);
     d.beginOwnWrite();
     Status s = d.stepWrite(d.st.insert);
-    d.endOwnWrite();
-    if (s)
+    if (s) {
         d.position = sqlite3_last_insert_rowid(d.db.get());
+        d.noteAdd();
+    }
+    d.endOwnWrite();
     return s;
 }
 
@@ -666,13 +789,12 @@ Status RecordFile::append()
     if (!d.keysDropped) {
         d.stopScan();
         d.beginOwnWrite();
-        for (int k = 0; k < int(d.schema.keys.size()); ++k)
-            if (Status s = d.db.exec(sql::dropIndex(d.schema, k)); !s) {
-                d.endOwnWrite();
-                return s;
-            }
+        const Status dropped = d.dropIndexes();
         d.endOwnWrite();
+        if (!dropped)
+            return dropped;
         d.keysDropped = true;
+        d.bulkKeys = false; // buildKeys() builds them now
     }
     return add();
 }
@@ -691,11 +813,10 @@ Status RecordFile::buildKeys()
     const bool ownTransaction = sqlite3_get_autocommit(d.db.get()) != 0;
     d.beginOwnWrite();
     Status s = ownTransaction ? d.db.exec(QStringLiteral("BEGIN IMMEDIATE")) : Status::success();
-    for (int k = 0; s && k < int(d.schema.keys.size()); ++k) {
-        s = d.db.exec(sql::dropIndex(d.schema, k));
-        if (s)
-            s = d.db.exec(sql::createIndex(d.schema, k));
-    }
+    if (s)
+        s = d.createIndexes();
+    if (s)
+        d.bulkKeys = false;
     if (ownTransaction) {
         if (s)
             s = d.db.exec(QStringLiteral("COMMIT"));
@@ -722,6 +843,7 @@ Status RecordFile::stream()
     Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     d.endOwnWrite();
     d.streaming = s.ok();
+    d.addsInTransaction = 0;
     return s;
 }
 
@@ -733,7 +855,7 @@ Status RecordFile::flush()
     if (!d.streaming)
         return Status::success();
     d.stopScan();
-    Status s = d.db.exec(QStringLiteral("COMMIT"));
+    Status s = d.commitTransaction();
     d.endOwnWrite();
     if (s)
         d.streaming = false;
@@ -774,6 +896,7 @@ Status RecordFile::begin()
         return Status::success();
     }
     sqlite3_busy_timeout(d.db.get(), 1000);
+    d.addsInTransaction = 0;
     d.beginOwnWrite();
     Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     d.endOwnWrite();
@@ -786,7 +909,8 @@ Status RecordFile::commit()
     if (!d.db.isOpen())
         return notOpen();
     d.stopScan();
-    Status s = d.db.exec(QStringLiteral("COMMIT"));
+    d.beginOwnWrite(); // bulk keys may be built first
+    Status s = d.commitTransaction();
     d.endOwnWrite();
     return s;
 }
@@ -803,6 +927,8 @@ Status RecordFile::rollback()
     if (s) {
         Impl::SchemaCheck check;
         d.keysDropped = !d.checkObjects(check).ok() || check.keysMissing || !check.asciiKeys.empty();
+        d.bulkKeys = false;
+        d.addsInTransaction = 0;
     }
     return s;
 }

@@ -73,9 +73,16 @@ public:
     struct FieldScan {
         bool skipFirst = false;  // leave out the record physical order reads first
         bool skipBlank = false;  // leave out blank values (see Record::isBlank)
+        // With skipBlank, a key whose first component is the field: the values
+        // then come in that key's order (read from its index), so equal values
+        // stand together and a sort of them has little left to do.
+        int key = -1;
     };
     // Appends to `out`; after a failed read it holds the values read before it.
     Status readField(int field, FieldScan scan, std::vector<FieldValue>& out);
+
+    // Whether the file holds that list index, so scanColumns reads no wide rows.
+    bool hasListIndex(int listIndex) const;
 
     // The positions, in physical order, of the records in which one of `fields`,
     // as a window shows it, contains a text: exactly the records for which
@@ -101,12 +108,16 @@ public:
     // Nothing is decoded that the caller does not ask for: text comes as the
     // stored UTF-8 bytes, and textOf() turns bytes into what the buffer would
     // hold, so a caller can decode each distinct value once. Numbers are clamped
-    // as the buffer clamps them. Rows come in physical order; the buffer,
-    // position() and a physical scan in progress are left alone.
+    // as the buffer clamps them. Rows come in physical order, or in the order of
+    // a list index (see Schema::listIndexes): then they are read from the index
+    // itself when the file has it, so no wide row is touched, and come in the
+    // same order without it. The buffer, position() and a physical scan in
+    // progress are left alone.
     struct ColumnScan {
         std::vector<int> fields;
         bool skipFirst = false; // leave out the record physical order reads first
         int zeroField = -1;     // when >= 0: only records whose number field holds 0
+        int listIndex = -1;     // when >= 0: in the order of Schema::listIndexes[listIndex]
     };
     class ScanRow {
     public:

@@ -29,6 +29,16 @@ struct KeyDef {
     bool optional = false;     // records whose components are all blank or zero stay out
 };
 
+// An index that is no key: it holds the few fields a list is built from, ordered
+// by `order` and then by record position, so the list can be read from it in its
+// own order without touching the wide rows. Text compares as the no-case keys
+// and the in-memory lists do; every record is in it.
+struct ListIndexDef {
+    QString name;
+    std::vector<int> order;    // component fields giving the order, before position
+    std::vector<int> carried;  // further fields held for reading, after position
+};
+
 // Characters a field takes in the fixed-width record image: its width for text,
 // otherwise the digits of its range with a sign place where it can be negative
 // (Decimal 8, Byte 3, Long 11).
@@ -38,6 +48,7 @@ struct Schema {
     QString table;             // SQL table name
     std::vector<FieldDef> fields;
     std::vector<KeyDef> keys;
+    std::vector<ListIndexDef> listIndexes;
 
     int fieldIndex(const QString& name) const;  // -1 when unknown
     int keyIndex(const QString& name) const;    // -1 when unknown

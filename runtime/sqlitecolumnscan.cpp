@@ -7,6 +7,7 @@
 #include "runtime/sqliteschema.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace panelry {
 
@@ -49,7 +50,8 @@ Status RecordFile::scanColumns(const ColumnScan& scan, const std::function<void(
     const auto valid = [fieldCount](int f) { return f >= 0 && f < fieldCount; };
     if (!std::all_of(scan.fields.begin(), scan.fields.end(), valid)
         || (scan.zeroField >= 0
-            && (!valid(scan.zeroField) || d.schema.fields[size_t(scan.zeroField)].type == FieldType::Text)))
+            && (!valid(scan.zeroField) || d.schema.fields[size_t(scan.zeroField)].type == FieldType::Text))
+        || scan.listIndex >= int(d.schema.listIndexes.size()))
         return Status::error(err::InvalidRecordDeclaration);
 
     const QString table = sql::quoted(d.schema.table);
@@ -67,6 +69,8 @@ Status RecordFile::scanColumns(const ColumnScan& scan, const std::function<void(
     if (scan.zeroField >= 0)
         text += QStringLiteral(" AND ") + sql::quoted(d.schema.fields[size_t(scan.zeroField)].name)
             + QStringLiteral(" = ?2");
+    if (scan.listIndex >= 0)
+        text += QStringLiteral(" ORDER BY ") + sql::listIndexOrder(d.schema, scan.listIndex);
 
     d.stopScan();
     sqlite::Statement q;
@@ -85,6 +89,12 @@ Status RecordFile::scanColumns(const ColumnScan& scan, const std::function<void(
 QString RecordFile::textOf(int field, QByteArrayView bytes) const
 {
     const FieldDef& def = m_impl->schema.fields[size_t(field)];
+    // No more bytes than the width, no trailing blank, no NUL: the decoded text
+    // needs no fitting (decoding never makes more characters than bytes). Most
+    // stored text is so, and a list of many entries decodes one or two each.
+    if (bytes.isEmpty()
+        || (bytes.size() <= def.width && bytes.back() != ' ' && !std::memchr(bytes.data(), 0, size_t(bytes.size()))))
+        return QString::fromUtf8(bytes);
     return fittedText(QString::fromUtf8(bytes), def);
 }
 

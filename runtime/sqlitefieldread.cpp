@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading one field of every record. Only that column is selected, so SQLite can
-// answer from an index that holds it instead of walking every wide row.
+// Reading a few fields of every record. Only those columns are selected, so
+// SQLite can answer from an index that holds them instead of walking every wide
+// row.
 #include "runtime/recordfile.h"
 
 #include "runtime/sqliterecordfile.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The blank test is the buffer's, so it is applied again after fitting; the SQL
 // condition only lets SQLite use an optional key's partial index.
-QString readFieldSql(const Schema& schema, const FieldDef& def, bool skipBlank)
+QString readFieldSql(const Schema& schema, const FieldDef& def, bool skipBlank, int key)
 {
     const QString column = sql::quoted(def.name);
     QString text = QStringLiteral("SELECT %1, %2 FROM %3")
@@ -24,10 +25,36 @@ QString readFieldSql(const Schema& schema, const FieldDef& def, bool skipBlank)
     if (skipBlank)
         text += QStringLiteral(" WHERE %1 <> %2")
                     .arg(column, def.type == FieldType::Text ? QStringLiteral("''") : QStringLiteral("0"));
+    if (skipBlank && key >= 0) {
+        // A non-blank first component puts the record in an optional key, so the
+        // key's own condition changes nothing and lets SQLite read its index.
+        if (const QString presence = sql::keyPresence(schema, key); !presence.isEmpty())
+            text += QStringLiteral(" AND ") + presence;
+        text += QStringLiteral(" ORDER BY ") + sql::orderBy(schema, key);
+    }
     return text;
 }
 
+// The placeholder's position, or 0 (no record has it) when `skipFirst` is off.
+Status firstPosition(RecordFile::Impl& d, bool skipFirst, qint64& first)
+{
+    first = 0;
+    if (!skipFirst)
+        return Status::success();
+    return d.db.queryInt(
+        QStringLiteral("SELECT min(%1) FROM %2").arg(QLatin1String(sql::PositionColumn), sql::quoted(d.schema.table)),
+        first);
+}
+
 } // namespace
+
+bool RecordFile::hasListIndex(int listIndex) const
+{
+    Impl& d = *m_impl;
+    if (!d.db.isOpen() || listIndex < 0 || listIndex >= int(d.schema.listIndexes.size()))
+        return false;
+    return d.listIndexPresent(listIndex);
+}
 
 Status RecordFile::readField(int field, FieldScan scan, std::vector<FieldValue>& out)
 {
@@ -38,18 +65,16 @@ Status RecordFile::readField(int field, FieldScan scan, std::vector<FieldValue>&
         return Status::error(err::InvalidRecordDeclaration);
     const FieldDef& def = d.schema.fields[size_t(field)];
     const bool isText = def.type == FieldType::Text;
+    if (scan.key >= int(d.schema.keys.size())
+        || (scan.key >= 0 && d.schema.keys[size_t(scan.key)].fields.front() != field))
+        return Status::error(err::InvalidRecordDeclaration);
 
-    qint64 first = 0; // no record has position 0
-    if (scan.skipFirst) {
-        if (Status s = d.db.queryInt(QStringLiteral("SELECT min(%1) FROM %2")
-                                         .arg(QLatin1String(sql::PositionColumn), sql::quoted(d.schema.table)),
-                first);
-            !s)
-            return s;
-    }
+    qint64 first = 0;
+    if (Status s = firstPosition(d, scan.skipFirst, first); !s)
+        return s;
 
     sqlite::Statement q;
-    if (Status s = q.prepare(d.db.get(), readFieldSql(d.schema, def, scan.skipBlank)); !s)
+    if (Status s = q.prepare(d.db.get(), readFieldSql(d.schema, def, scan.skipBlank, scan.key)); !s)
         return s;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {

@@ -32,6 +32,10 @@ struct RecordFile::Impl {
     bool scanActive = false;   // st.scan is stepping
     bool streaming = false;    // stream() opened the transaction
     bool keysDropped = false;  // append() took the indexes away; buildKeys() restores them
+    // A long run of adds inside one transaction drops the indexes and builds them
+    // again in bulk when it commits: far cheaper than keeping them row by row.
+    qint64 addsInTransaction = 0;
+    bool bulkKeys = false;     // the indexes are gone until the transaction ends
 
     Status openConnection(Access mode, bool checkKeys);
     void closeConnection();
@@ -40,9 +44,16 @@ struct RecordFile::Impl {
     struct SchemaCheck {
         bool keysMissing = false;      // an index of a key is not there
         std::vector<int> asciiKeys;    // keys still in the form before our collation
+        std::vector<bool> listIndexesMissing; // by list index
     };
     Status checkObjects(SchemaCheck& check);
     Status rebuildAsciiKeys(const std::vector<int>& keys);
+    bool listIndexPresent(int index);        // and as we would build it
+    void ensureListIndexes(const std::vector<bool>& missing); // builds them, when it can
+    Status dropIndexes();                    // every key and list index
+    Status createIndexes();                  // every key and list index, in bulk
+    void noteAdd();                          // may switch a long run of adds to bulk keys
+    Status commitTransaction();              // bulk keys rebuilt first
     Status prepareStatements();
     Status writable() const;
     // Around each of our writes: other processes' writers are shut out again as

@@ -61,6 +61,31 @@ QString dropIndex(const Schema& schema, int key)
     return QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(schema.keys[size_t(key)].name));
 }
 
+QString listIndexOrder(const Schema& schema, int index)
+{
+    QStringList parts;
+    for (int field : schema.listIndexes[size_t(index)].order)
+        parts << quoted(schema.fields[size_t(field)].name)
+                     + (isText(schema, field) ? QStringLiteral(" COLLATE ") + QLatin1String(NoCaseCollation) : QString());
+    parts << QLatin1String(PositionColumn);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString createListIndex(const Schema& schema, int index)
+{
+    const ListIndexDef& l = schema.listIndexes[size_t(index)];
+    QStringList parts { listIndexOrder(schema, index) };
+    for (int field : l.carried)
+        parts << quoted(schema.fields[size_t(field)].name);
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(quoted(l.name), quoted(schema.table), parts.join(QStringLiteral(", ")));
+}
+
+QString dropListIndex(const Schema& schema, int index)
+{
+    return QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(schema.listIndexes[size_t(index)].name));
+}
+
 QString keyPresence(const Schema& schema, int key)
 {
     const KeyDef& k = schema.keys[size_t(key)];

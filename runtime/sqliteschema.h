@@ -21,6 +21,11 @@ QString createTable(const Schema& schema);
 enum class NoCaseForm { Current, Ascii };
 QString createIndex(const Schema& schema, int key, NoCaseForm form = NoCaseForm::Current);
 QString dropIndex(const Schema& schema, int key);
+// A list index's order: its components (text in our no-case collation), then
+// position; the ORDER BY that reads it.
+QString listIndexOrder(const Schema& schema, int index);
+QString createListIndex(const Schema& schema, int index);
+QString dropListIndex(const Schema& schema, int index);
 // For an optional key: "(a <> '' OR b <> 0 ...)", the rows the key holds; the
 // index's WHERE and the view's condition are this same text, so SQLite can use the
 // partial index. Empty for a key that is not optional.

@@ -112,17 +112,21 @@ std::vector<CatalogRecord> generateRecords(int count, quint32 seed)
 
 Status generateCatalog(CatalogFile& file, int count, quint32 seed)
 {
+    // Appended and keyed in bulk: the file is the same as one added to record by
+    // record, made in a fraction of the time.
     Source src(seed);
-    if (Status s = file.begin(); !s)
+    if (Status s = file.stream(); !s)
         return s;
     for (int i = 0; i < count; ++i) {
         fill(file.buffer(), src, i);
-        if (Status s = file.add(); !s) {
+        if (Status s = file.append(); !s) {
             (void)file.rollback();
             return s;
         }
     }
-    return file.commit();
+    if (Status s = file.flush(); !s)
+        return s;
+    return file.buildKeys();
 }
 
 QString standardCatalog(int count)
@@ -134,8 +138,15 @@ QString standardCatalog(int count)
     const QString path = QDir(dir).absoluteFilePath(QStringLiteral("catalog-%1.pnl").arg(count));
     CatalogFile file;
     file.setName(path);
-    if (file.open(Access::ReadOnly).ok() && file.records() == count)
+    if (file.open(Access::ReadOnly).ok() && file.records() == count) {
+        if (file.hasListIndex(ListLinesIndex))
+            return path;
+        // Opened for writing once, as the program opens it: a file generated
+        // before the list index existed gets it now.
+        file.close();
+        (void)file.open();
         return path;
+    }
     file.close();
     if (!file.create().ok() || !file.open().ok() || !generateCatalog(file, count, StandardSeed).ok())
         return QString();

@@ -2,6 +2,7 @@
 #include "test_mainwindow_fixture.h"
 
 #include "mainwin/browse.h"
+#include "mainwin/browsemodel.h"
 #include "mainwin/findcommand.h"
 
 #include <QCheckBox>
@@ -191,4 +192,48 @@ TEST_F(Browse, FindListsMatchesUnderItsOwnTabAndAnyOtherTabRemovesIt)
     clickTab(0);
     EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Horror" }));
     EXPECT_TRUE(action("EntryUndo")->isEnabled());
+}
+
+TEST_F(Browse, OpeningListsStoredLinesInCharacterOrderAndEqualLinesInFileOrder)
+{
+    // Lines as an import stores them, not as a save would build them: case alone
+    // never decides, so equal lines keep the file's order; a line continues past
+    // its equal beginning with a control character; lines of no letters.
+    const std::pair<const char*, const char*> stored[] = {
+        { "Tide", "Pub (Tide)" }, { "Tide\tX", "" }, { "tide", "" }, { "Same", "B (Same)" },
+        { "Same  ", "A (Same)" }, { "\xEE\x80\x80", "" }, { "\xF0\x9F\x98\x80", "" }, { "Same", "A (Same)" },
+    };
+    {
+        CatalogFile file;
+        file.setName(path("Example.pnl"));
+        ASSERT_TRUE(file.create().ok());
+        ASSERT_TRUE(file.open().ok());
+        file.buffer().clear();
+        ASSERT_TRUE(file.add().ok()); // the placeholder, position 1
+        int n = 0;
+        for (const auto& [titleLine, publisherLine] : stored) {
+            file.buffer().clear();
+            file.buffer().setText(cf::Title, QStringLiteral("Entry %1").arg(++n));
+            file.buffer().setText(cf::TitleKey, QString::fromUtf8(titleLine));
+            file.buffer().setText(cf::ArtistKey, QString::fromUtf8(publisherLine));
+            ASSERT_TRUE(file.add().ok());
+        }
+    }
+    start();
+    const auto pointers = [this] {
+        std::vector<qint64> out;
+        for (int r = 0; r < list()->model()->rowCount(); ++r)
+            out.push_back(list()->model()->index(r, 0).data(BrowseModel::PointerRole).toLongLong());
+        return out;
+    };
+    EXPECT_EQ(shownLines(),
+        (QStringList { "Same", "Same", "Same", "Tide", "tide", "Tide\tX", QString::fromUtf8("\xEE\x80\x80"),
+            QString::fromUtf8("\xF0\x9F\x98\x80") }));
+    EXPECT_EQ(pointers(), (std::vector<qint64> { 5, 6, 9, 2, 4, 3, 7, 8 }));
+
+    click("ListByStars");
+    EXPECT_EQ(shownLines(), (QStringList { "", "", "", "", "A (Same)", "A (Same)", "B (Same)", "Pub (Tide)" }));
+    EXPECT_EQ(pointers(), (std::vector<qint64> { 3, 4, 7, 8, 6, 9, 5, 2 }));
+    click("ListByStars");
+    EXPECT_EQ(pointers(), (std::vector<qint64> { 5, 6, 9, 2, 4, 3, 7, 8 }));
 }

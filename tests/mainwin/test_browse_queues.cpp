@@ -3,6 +3,7 @@
 #include "mainwin/browsequeues.h"
 
 #include <QAbstractItemModelTester>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace panelry;
@@ -184,5 +185,83 @@ TEST(TextSet, InsertReportsWhereTheTextWent)
         ListRow r;
         r.sortKey = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
         ASSERT_EQ(insertBySortKey(rows, r), i);
+    }
+}
+
+TEST(BrowseLists, ChangesInPlaceGiveTheListsARebuildWouldGive)
+{
+    // A seeded walk of saves, deletes, undos and new entries against the plain
+    // way: AllQueue by sorted insertion, the tab built from AllQueue again.
+    std::mt19937 random(1801);
+    const auto pick = [&](int n) { return int(random() % quint32(n)); };
+    const QString words[] = { "Ant", "ant", "Bee", "Bee ", "Cat", "Zed", "" };
+    const QString categories[] = { "Horror", "War", "" };
+    const auto makeRow = [&](qint64 pointer) {
+        return row(pointer, words[pick(7)] + (pick(2) ? QStringLiteral(" (P)") : QString()), {}, categories[pick(3)]);
+    };
+    for (ShownLine shown : { ShownLine::Title, ShownLine::Publisher }) {
+        BrowseLists lists;
+        QAbstractItemModelTester tester(&lists.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        qint64 next = 2;
+        RowList start;
+        for (int i = 0; i < 30; ++i) {
+            ListRow r = makeRow(next++);
+            r.starKey = r.titleKey;
+            start.push_back(r);
+        }
+        lists.rebuild(start, shown, { "Horror", "War" }, {});
+        AllQueue reference;
+        reference.rebuild(start, shown);
+        lists.showTab();
+        ASSERT_TRUE(lists.buildTabQueue(u"Horror"));
+        for (int step = 0; step < 400; ++step) {
+            SCOPED_TRACE(step);
+            const RowList& rows = lists.all().rows();
+            const ListRow old = rows[size_t(pick(int(rows.size())))];
+            ListRow made = makeRow(next++);
+            made.starKey = made.titleKey;
+            switch (pick(3)) {
+            case 0: // a save, or the undo of one
+                lists.replaceQueue(old.pointer, old.line(shown), made);
+                for (int i : reference.rowsOf(old.pointer))
+                    reference.removeAt(i);
+                reference.insert(made);
+                lists.updateTabQueue(u"Horror", old.pointer, &made);
+                break;
+            case 1: // a delete
+                lists.deleteQueue(old.pointer, old.line(shown));
+                for (int i : reference.rowsOf(old.pointer))
+                    reference.removeAt(i);
+                lists.updateTabQueue(u"Horror", old.pointer, nullptr);
+                break;
+            default: // the undo of a delete
+                lists.insertQueue(made);
+                reference.insert(made);
+                lists.updateTabQueue(u"Horror", 0, &made);
+                break;
+            }
+            if (lists.all().size() < 5) {
+                ListRow extra = makeRow(next++);
+                extra.starKey = extra.titleKey;
+                lists.insertQueue(extra);
+                reference.insert(extra);
+                lists.updateTabQueue(u"Horror", 0, &extra);
+            }
+            std::vector<qint64> got, want;
+            for (const ListRow& r : lists.all().rows())
+                got.push_back(r.pointer);
+            for (const ListRow& r : reference.rows())
+                want.push_back(r.pointer);
+            ASSERT_EQ(got, want);
+            std::vector<qint64> tab, rebuilt;
+            for (const ListRow& r : lists.tab())
+                tab.push_back(r.pointer);
+            for (const ListRow& r : rowsOfCategory(reference, u"Horror"))
+                rebuilt.push_back(r.pointer);
+            ASSERT_EQ(tab, rebuilt);
+            if (!tab.empty())
+                ASSERT_EQ(lists.findShown(lists.tab().back().line(shown)),
+                    findLine(lists.tab(), shown, lists.tab().back().line(shown)));
+        }
     }
 }

@@ -23,7 +23,8 @@ const std::vector<EntrySpec> AccentedTitles = { { "Edge" }, { "Éclair" }, { "É
 const QStringList AccentedOrder = { "éa ()", "Éclair ()", "Edge ()", "edge ()", "Ézra ()" };
 
 // Puts every no-case key of the file back in the form files had before our
-// collation: SQLite's NOCASE, which folds A to Z only.
+// collation: SQLite's NOCASE, which folds A to Z only; such files had no list
+// index either.
 void writeKeysOfTheFormerForm(const QString& path)
 {
     const Schema& schema = catalogSchema();
@@ -33,6 +34,8 @@ void writeKeysOfTheFormerForm(const QString& path)
             continue;
         script << recordsql::dropIndex(schema, k) << recordsql::createIndex(schema, k, recordsql::NoCaseForm::Ascii);
     }
+    for (int i = 0; i < int(schema.listIndexes.size()); ++i)
+        script << recordsql::dropListIndex(schema, i);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite::addNoCaseCollation(db), SQLITE_OK);
