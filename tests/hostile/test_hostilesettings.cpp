@@ -112,8 +112,9 @@ TEST_P(HostileSettings, GiveReadableCaptionsOrTheirDefaultsAndStayAsTheyWere)
     EXPECT_EQ(storedCatalogPath(app).toStdString(), c.catalogPath.toStdString());
 
     EXPECT_TRUE(PathSnapshot::of(app.settingsPath) == before) << "reading changed the file";
-    // Reading a megabyte may hold a few copies of it, never much more.
-    EXPECT_LT(peakMemoryMb() - memoryBefore, 64);
+    // Reading a megabyte may hold a few copies of it (and the sanitizers' own
+    // bookkeeping), never the hundreds of megabytes a file without a cap took.
+    EXPECT_LT(peakMemoryMb() - memoryBefore, 256);
     EXPECT_TRUE(desktop.messages.empty());
 }
 
