@@ -31,7 +31,7 @@ inline QString offeredFileNames(QFileDialog& dialog, const QString& folder, cons
         names.sort(Qt::CaseInsensitive);
         return names.join(QLatin1Char(','));
     };
-    QTest::qWaitFor([&] { return offered() == expected; }, 5000);
+    (void)QTest::qWaitFor([&] { return offered() == expected; }, 5000); // the caller compares
     const QString names = offered();
     dialog.hide();
     return names;
