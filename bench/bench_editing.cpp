@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <chrono>
 #include <string.h> // memmem
 #include <map>
 #include <memory>
@@ -49,6 +50,17 @@ struct EditCopy {
     QString path;
 };
 
+// The find floor's own connection to the same copy, kept for the whole run as the
+// window keeps its own: a connection opened per run would pay for mapping the
+// file's pages afresh, which the window's long-open one has long done.
+struct FloorConnection {
+    FloorConnection() = default;
+    FloorConnection(const FloorConnection&) = delete;
+    FloorConnection& operator=(const FloorConnection&) = delete;
+    ~FloorConnection() { sqlite3_close(db); }
+    sqlite3* db = nullptr;
+};
+
 // A started main window over its own copy of the catalogue.
 struct Bench {
     explicit Bench(int count)
@@ -67,6 +79,7 @@ struct Bench {
     bool ready() const { return bench::hasEntries(window.get()); }
 
     EditCopy copy;
+    FloorConnection floor;
     bench::SilentDesktop desktop;
     App app;
     std::unique_ptr<MainWindow> window;
@@ -77,6 +90,11 @@ Bench& benchOf(int count)
     return bench::fixtureOf<Bench>(count);
 }
 
+qint64 findFloor(Bench& b);
+
+// Each find is paired with a run of its floor, taking turns at going first, so
+// that both meet the same state of a page cache too small for the whole file:
+// the ratio counter is their quotient over the run.
 void BM_Find(benchmark::State& state)
 {
     Bench& b = benchOf(int(state.range(0)));
@@ -84,60 +102,93 @@ void BM_Find(benchmark::State& state)
         state.SkipWithError("no catalogue");
         return;
     }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration found {}, floor {};
+    bool floorFirst = false;
+    const auto timedFloor = [&] {
+        const Clock::time_point start = Clock::now();
+        (void)findFloor(b);
+        floor += Clock::now() - start;
+    };
     for (auto _ : state) {
+        state.PauseTiming();
+        if (floorFirst)
+            timedFloor();
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
         b.window->find().findCommand();
         QCoreApplication::processEvents();
+        found += Clock::now() - start;
+        state.PauseTiming();
+        if (!floorFirst)
+            timedFloor();
+        floorFirst = !floorFirst;
+        state.ResumeTiming();
     }
     state.counters["matches"] = double(b.window->lists().active().size());
+    if (floor.count() > 0)
+        state.counters["ratio"] = double(found.count()) / double(floor.count());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The floor of a find: in one open connection (memory-mapped, as the catalogue
-// is) to the same file, read the text columns Find searches of every record and search each one's
-// bytes in place for the same text; the placeholder and superseded versions are
-// left out. No joining, no copying, nothing decoded; glibc's memmem, the quickest
-// search of bytes at hand.
-void BM_FindFloor(benchmark::State& state)
+// The floor of a find: in one connection (memory-mapped, as the catalogue is) to
+// the same file, read the text columns Find searches of every record and search
+// each one's bytes in place for the same text; the placeholder and superseded
+// versions are left out. No joining, no copying, nothing decoded; glibc's memmem,
+// the quickest search of bytes at hand. The number of matches, or -1 when the
+// file cannot be read.
+qint64 findFloor(Bench& b)
 {
-    // The very file Find searches, so both read the same pages from the same cache.
-    const QString path = benchOf(int(state.range(0))).copy.path;
-    sqlite3* db = nullptr;
-    if (path.isEmpty() || sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)) {
-        state.SkipWithError("no catalogue");
-        sqlite3_close(db);
-        return;
+    if (!b.floor.db) {
+        if (b.copy.path.isEmpty()
+            || sqlite3_open_v2(b.copy.path.toUtf8().constData(), &b.floor.db, SQLITE_OPEN_READONLY, nullptr))
+            return -1;
+        sqlite3_exec(b.floor.db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
     }
-    sqlite3_exec(db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
-    QStringList columns { QStringLiteral("position"), QStringLiteral("\"Deleted\"") };
-    for (const RecordFile::ShownField& f : findSearchedFields()) {
-        const FieldDef& def = catalogSchema().fields[size_t(f.field)];
-        if (def.type == FieldType::Text && f.picture.kind() == Picture::Kind::Text)
-            columns << recordsql::quoted(def.name);
-    }
-    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY position")
+    static const auto [sql, columnCount] = [] {
+        QStringList columns { QStringLiteral("position"), QStringLiteral("\"Deleted\"") };
+        for (const RecordFile::ShownField& f : findSearchedFields()) {
+            const FieldDef& def = catalogSchema().fields[size_t(f.field)];
+            if (def.type == FieldType::Text && f.picture.kind() == Picture::Kind::Text)
+                columns << recordsql::quoted(def.name);
+        }
+        return std::pair { QStringLiteral("SELECT %1 FROM %2 ORDER BY position")
                                .arg(columns.join(QStringLiteral(", ")), recordsql::quoted(catalogSchema().table))
-                               .toUtf8();
-    const QByteArray sought = Sought.toUtf8();
+                               .toUtf8(),
+            int(columns.size()) };
+    }();
+    static const QByteArray sought = Sought.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(b.floor.db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return -1;
     qint64 matches = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-        matches = 0;
-        for (bool first = true; sqlite3_step(st) == SQLITE_ROW; first = false) {
-            if (first || sqlite3_column_int64(st, 1) != 0)
-                continue;
-            for (int c = 2; c < int(columns.size()); ++c) {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                const int n = sqlite3_column_bytes(st, c);
-                if (p && memmem(p, size_t(n), sought.constData(), size_t(sought.size()))) {
-                    ++matches;
-                    break;
-                }
+    for (bool first = true; sqlite3_step(st) == SQLITE_ROW; first = false) {
+        if (first || sqlite3_column_int64(st, 1) != 0)
+            continue;
+        for (int c = 2; c < columnCount; ++c) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const int n = sqlite3_column_bytes(st, c);
+            if (p && memmem(p, size_t(n), sought.constData(), size_t(sought.size()))) {
+                ++matches;
+                break;
             }
         }
-        sqlite3_finalize(st);
     }
-    sqlite3_close(db);
+    sqlite3_finalize(st);
+    return matches;
+}
+
+void BM_FindFloor(benchmark::State& state)
+{
+    Bench& b = benchOf(int(state.range(0)));
+    qint64 matches = 0;
+    for (auto _ : state) {
+        matches = findFloor(b);
+        if (matches < 0) {
+            state.SkipWithError("no catalogue");
+            return;
+        }
+    }
     state.counters["matches"] = double(matches);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
