@@ -161,8 +161,8 @@ Status Connection::configure()
     // Before anything reads the schema, whose indexes name the collation.
     int rc = addNoCaseCollation(m_db);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(m_db, "panelry_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
-            nullptr, upperFunction, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(m_db, "panelry_upper", 1,
+            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr, upperFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return statusOf(m_db, rc);
     sqlite3_progress_handler(m_db, ProgressInterval, countWork, &m_work);

@@ -73,6 +73,9 @@ void writeDatabase(const QString& path, const char* script)
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
+// What the main window's message says of a file holding objects we do not make.
+const char* const ForeignSays = "holds objects Panelry does not make";
+
 // A catalogue of ours, some of it deleted so that opening purges, with `script`
 // run on it: the objects another program added.
 void catalogueWith(const QString& path, const char* script)
@@ -193,53 +196,53 @@ const std::vector<HostileCase>& hostileCases()
                 catalogueWith(p, "CREATE TRIGGER halve AFTER INSERT ON Catalog BEGIN "
                                  "DELETE FROM Catalog WHERE position % 2 = 0; END;");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", ForeignSays, true },
         { "a trigger on update",
             [](const QString& p) {
                 catalogueWith(p, "CREATE TRIGGER rename AFTER UPDATE ON Catalog BEGIN "
                                  "UPDATE Catalog SET Title = 'gone' WHERE position = new.position; END;");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", ForeignSays, true },
         { "a trigger on delete",
             [](const QString& p) {
                 catalogueWith(p, "CREATE TRIGGER grow BEFORE DELETE ON Catalog BEGIN "
                                  "INSERT INTO Catalog(Title, Contents) SELECT Title, Contents FROM Catalog; END;");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", ForeignSays, true },
         { "a recursive trigger",
             [](const QString& p) {
                 catalogueWith(p, "CREATE TRIGGER again AFTER DELETE ON Catalog BEGIN "
                                  "INSERT INTO Catalog(Title, Deleted) VALUES ('again', 1); "
                                  "DELETE FROM Catalog WHERE Title = 'again'; END;");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", ForeignSays, true },
         { "a trigger calling our function",
             [](const QString& p) {
                 catalogueWith(p, "CREATE TRIGGER shout AFTER UPDATE ON Catalog BEGIN "
                                  "UPDATE Catalog SET Title = panelry_upper(Title); END;");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", ForeignSays, true },
         { "a view", [](const QString& p) { catalogueWith(p, "CREATE VIEW titles AS SELECT Title FROM Catalog;"); },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", ForeignSays, true },
         { "a virtual table",
             [](const QString& p) { catalogueWith(p, "CREATE VIRTUAL TABLE search USING fts5(body);"); },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", ForeignSays, true },
         { "an extra table", [](const QString& p) { catalogueWith(p, "CREATE TABLE notes (body TEXT);"); },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", ForeignSays, true },
         { "an extra index with a function call",
             [](const QString& p) { catalogueWith(p, "CREATE INDEX loud ON Catalog (upper(Title));"); },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", ForeignSays, true },
         { "a key's index with a function call",
             [](const QString& p) {
                 catalogueWith(p, "DROP INDEX TitleKeyKey; CREATE INDEX TitleKeyKey ON Catalog (lower(Title));");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", ForeignSays, true },
         { "a key's index with another condition",
             [](const QString& p) {
                 catalogueWith(p, "DROP INDEX ValueKey; CREATE INDEX ValueKey ON Catalog "
                                  "(Value, Title COLLATE panelry_nocase) WHERE Value > 0;");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", ForeignSays, true },
         { "a function call in the table",
             [](const QString& p) {
                 catalogueWith(p, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
@@ -247,7 +250,7 @@ const std::vector<HostileCase>& hostileCases()
                                  "'\"Title\" TEXT NOT NULL DEFAULT (hex(randomblob(100000000)))') "
                                  "WHERE name = 'Catalog';");
             },
-            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", "holds objects Panelry does not make", true },
+            err::InvalidRecordDeclaration, "Invalid File", "Invalid File!", ForeignSays, true },
     });
     return cases;
 }

@@ -40,7 +40,8 @@ TEST_F(RecordFileTest, CreateLeavesOneClosedSqliteFileWithItsMarksAndKeys)
     EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('Items')"),
               "position,Name,Group,Amount,Flag,Day");
     EXPECT_EQ(sqliteShell(path, "SELECT sql FROM sqlite_schema WHERE name = 'NameKey'"),
-              "CREATE INDEX \"NameKey\" ON \"Items\" (\"Name\" COLLATE panelry_nocase, \"Group\" COLLATE panelry_nocase) "
+              "CREATE INDEX \"NameKey\" ON \"Items\" "
+              "(\"Name\" COLLATE panelry_nocase, \"Group\" COLLATE panelry_nocase) "
               "WHERE (\"Name\" <> '' OR \"Group\" <> '')");
     EXPECT_EQ(sqliteShell(path, "SELECT sql FROM sqlite_schema WHERE name = 'DayKey'"),
               "CREATE INDEX \"DayKey\" ON \"Items\" (\"Day\", \"Flag\")");
@@ -362,7 +363,9 @@ TEST_F(RecordFileTest, TextRoundTripsAndForeignRowsAreCutToTheirWidths)
     EXPECT_EQ(f.records(), 4);
     f.close();
 
-    ASSERT_EQ(foreignExec(path, "INSERT INTO Items(Name, Amount, Flag) VALUES('" + QString(30, 'x') + "   ', 123456789, 999)"), "");
+    ASSERT_EQ(foreignExec(path, "INSERT INTO Items(Name, Amount, Flag) VALUES('" + QString(30, 'x')
+                                    + "   ', 123456789, 999)"),
+              "");
     ASSERT_TRUE(f.open().ok());
     ASSERT_TRUE(f.get(5).ok());
     EXPECT_EQ(f.buffer().text(Name), QString(20, 'x'));
