@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Editing on a generated catalogue, driven through the main window offscreen:
 // find (every record read and searched, the results listed under their tab)
-// against the sqlite3 shell searching the same file's text columns for the same
-// text, and one Save, Undo, Delete, New and Duplicate (file, lists and
-// selection) against the bare SQLite writes they cannot do without.
+// against its floor, a search of each text column the user sees in its bytes in
+// place (the sqlite3 shell joining every text column is kept as an extra row), and
+// one Save, Undo, Delete, New and Duplicate (file, lists and selection) against
+// the bare SQLite writes they cannot do without.
 #include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
 #include "bench/windowbench.h"
@@ -23,6 +24,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <string.h> // memmem
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -90,8 +92,59 @@ void BM_Find(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The floor of a find: in one open connection (memory-mapped, as the catalogue
+// is) to the same file, read the text columns Find searches of every record and search each one's
+// bytes in place for the same text; the placeholder and superseded versions are
+// left out. No joining, no copying, nothing decoded; glibc's memmem, the quickest
+// search of bytes at hand.
+void BM_FindFloor(benchmark::State& state)
+{
+    // The very file Find searches, so both read the same pages from the same cache.
+    const QString path = benchOf(int(state.range(0))).copy.path;
+    sqlite3* db = nullptr;
+    if (path.isEmpty() || sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)) {
+        state.SkipWithError("no catalogue");
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_exec(db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
+    QStringList columns { QStringLiteral("position"), QStringLiteral("\"Deleted\"") };
+    for (const RecordFile::ShownField& f : findSearchedFields()) {
+        const FieldDef& def = catalogSchema().fields[size_t(f.field)];
+        if (def.type == FieldType::Text && f.picture.kind() == Picture::Kind::Text)
+            columns << recordsql::quoted(def.name);
+    }
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY position")
+                               .arg(columns.join(QStringLiteral(", ")), recordsql::quoted(catalogSchema().table))
+                               .toUtf8();
+    const QByteArray sought = Sought.toUtf8();
+    qint64 matches = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        matches = 0;
+        for (bool first = true; sqlite3_step(st) == SQLITE_ROW; first = false) {
+            if (first || sqlite3_column_int64(st, 1) != 0)
+                continue;
+            for (int c = 2; c < int(columns.size()); ++c) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                const int n = sqlite3_column_bytes(st, c);
+                if (p && memmem(p, size_t(n), sought.constData(), size_t(sought.size()))) {
+                    ++matches;
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    state.counters["matches"] = double(matches);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The sqlite3 shell over the same file: every text column joined, searched with
-// instr for the same text, which is bound as a parameter.
+// instr for the same text, which is bound as a parameter. An extra row: the
+// process, the joining and the columns nobody sees make it no floor.
 void BM_FindShell(benchmark::State& state)
 {
     const QString path = bench::standardCatalog(int(state.range(0)));
@@ -371,7 +424,8 @@ void registerAll()
             void (*run)(benchmark::State&);
         } benchmarks[] = {
             { "Find", BM_Find },
-            { "Find/baseline", BM_FindShell },
+            { "Find/baseline", BM_FindFloor },
+            { "Find/shell", BM_FindShell },
             { "Save", BM_Save },
             { "Save/baseline", BM_SaveBaseline },
             { "Undo", BM_Undo },

@@ -5,6 +5,7 @@
 // scan of the columns they come from, read through the same memory map.
 #include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
+#include "bench/windowbench.h"
 #include "catalog/app.h"
 #include "stats/statswindow.h"
 
@@ -19,16 +20,17 @@ using namespace panelry;
 
 namespace {
 
-// The sizes asked for, and 300,000 entries, the size the window must open
-// within 300 ms at.
+// The sizes bench/run asks for; run by hand, the usual sizes and 300,000
+// entries, the size the window must open within 300 ms at.
 std::set<int> sizes()
 {
     std::set<int> out;
     for (const QString& size : qEnvironmentVariable("PANELRY_BENCH_SIZES").split(QLatin1Char(','), Qt::SkipEmptyParts))
         out.insert(size.toInt());
-    if (out.empty())
+    if (out.empty()) {
         out.insert(std::begin(bench::Sizes), std::end(bench::Sizes));
-    out.insert(300000);
+        out.insert(300000);
+    }
     return out;
 }
 
@@ -132,37 +134,23 @@ void BM_ScanBaseline(benchmark::State& state)
 
 void registerAll()
 {
-    for (int n : sizes()) {
-        benchmark::RegisterBenchmark("OpenStatistics", BM_OpenStatistics)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark("OpenStatistics/baseline", BM_ScanBaseline)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark("StatisticsFigures", BM_GatherFigures)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark("StatisticsFigures/baseline", BM_ScanBaseline)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
+    const struct {
+        const char* name;
+        void (*run)(benchmark::State&);
+    } benchmarks[] = {
+        { "OpenStatistics", BM_OpenStatistics },
+        { "OpenStatistics/baseline", BM_ScanBaseline },
+        { "StatisticsFigures", BM_GatherFigures },
+        { "StatisticsFigures/baseline", BM_ScanBaseline },
+    };
+    for (int n : sizes())
+        for (const auto& b : benchmarks)
+            benchmark::RegisterBenchmark(b.name, b.run)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::fixtures<Bench>().clear();
-    return 0;
+    return bench::windowBenchmarkMain<Bench>(argc, argv, registerAll);
 }

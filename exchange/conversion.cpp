@@ -190,36 +190,45 @@ Status buildCatalogue(const QString& csvPath, const QString& built, ConversionOb
     return target.flush();
 }
 
-} // namespace
-
-Status exportToCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer)
+Status renameIntoPlace(const QString& built, const QString& target)
 {
-    if (Status status = replaceable(csvPath); !status)
-        return status;
-    const QString built = replacementNameFor(csvPath);
-    if (Status status = writeCsv(catalogPath, built, observer); !status) {
-        discard(built);
-        return status;
-    }
-    if (::rename(QFile::encodeName(built).constData(), QFile::encodeName(csvPath).constData()) != 0) {
+    if (::rename(QFile::encodeName(built).constData(), QFile::encodeName(target).constData()) != 0) {
         const int e = errno;
         discard(built);
         return Status::fromErrno(e);
     }
-    (void)syncFileAndFolder(csvPath, QFileInfo(csvPath).absolutePath());
+    (void)syncFileAndFolder(target, QFileInfo(target).absolutePath());
     return Status::success();
+}
+
+// Builds the file that replaces `target` beside it, under a name of its own, and
+// puts it in place only when `build` succeeded; nothing is left beside it otherwise.
+template <class Build, class Place>
+Status replaceWhole(const QString& target, Build build, Place place)
+{
+    if (Status status = replaceable(target); !status)
+        return status;
+    const QString built = replacementNameFor(target);
+    if (Status status = build(built); !status) {
+        discard(built);
+        return status;
+    }
+    return place(built, target);
+}
+
+} // namespace
+
+Status exportToCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer)
+{
+    return replaceWhole(
+        csvPath, [&](const QString& built) { return writeCsv(catalogPath, built, observer); }, renameIntoPlace);
 }
 
 Status importFromCsv(const QString& csvPath, const QString& catalogPath, ConversionObserver& observer)
 {
-    if (Status status = replaceable(catalogPath); !status)
-        return status;
-    const QString built = replacementNameFor(catalogPath);
-    if (Status status = buildCatalogue(csvPath, built, observer); !status) {
-        discard(built);
-        return status;
-    }
-    return replaceRecordFile(built, catalogPath);
+    return replaceWhole(
+        catalogPath, [&](const QString& built) { return buildCatalogue(csvPath, built, observer); },
+        replaceRecordFile);
 }
 
 } // namespace panelry

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace panelry {
@@ -175,6 +176,33 @@ void BrowseController::selectPointer(qint64 pointer)
         }
 }
 
+void BrowseController::selectionMoved()
+{
+    // A click's press sets the current row, which runs rowSelected (a save may
+    // move the rows), and only then selects by the position pressed: the
+    // highlight would fall on whatever row moved there.
+    QListView* list = m_window.entryList();
+    const QModelIndex current = list->currentIndex();
+    if (m_quiet || !current.isValid())
+        return;
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    if (selected.size() == 1 && selected.front() == current)
+        return;
+    const QScopedValueRollback quiet(m_quiet, true);
+    list->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+}
+
+void BrowseController::selectEntry(qint64 pointer)
+{
+    const RowList& rows = m_window.lists().active();
+    if (std::any_of(rows.begin(), rows.end(), [pointer](const ListRow& r) { return r.pointer == pointer; })) {
+        selectPointer(pointer);
+        fitPicture();
+    } else {
+        selectCurrentEntry();
+    }
+}
+
 int BrowseController::selectedRow() const
 {
     const QModelIndex current = m_window.entryList()->currentIndex();
@@ -196,15 +224,23 @@ void BrowseController::displaySelection()
 {
     MainState& state = m_window.state();
     BrowseLists& lists = m_window.lists();
-    if (lists.all().empty())
-        return;
     if (lists.active().empty() && state.currentText != AllTabText) {
-        // The category lost its last entry meanwhile: drop its tab, show "ALL".
-        deleteCategory();
+        // The category (or the find) lost its last entry meanwhile: drop its
+        // tab, show "ALL". The find tab is no category's.
+        if (state.pendingFind != 0 && dropFindTab)
+            dropFindTab();
+        else
+            deleteCategory();
         selectAllTab();
         state.currentTab = AllTabNumber;
         state.currentText = AllTabText;
         lists.showAll();
+    }
+    if (lists.all().empty()) {
+        // The fields keep what they show, but there is no entry to save it to.
+        state.recordChanged = false;
+        m_window.setEnabled({ "Save", "EntrySave" }, false);
+        return;
     }
     int row = selectedRow();
     if (row < 0 || row >= int(lists.active().size())) {
@@ -348,6 +384,9 @@ void BrowseController::orderToggled(bool byPublisher)
     }
     BrowseLists& lists = m_window.lists();
     lists.rebuildAll(std::move(rows), orderLine());
+    // The purge may have removed entries without a title.
+    state.totalEntries = lists.all().size();
+    m_window.showTotal();
     if (state.fileOpen) {
         // The purge took the versions the undo list would bring back.
         m_window.undo().clear();
@@ -379,7 +418,9 @@ void BrowseController::orderToggled(bool byPublisher)
     m_window.currentRecord() = file.buffer();
     state.currentSortKey = state.listByStars ? shown.starKey : shown.titleKey;
     state.currentKeyType = shown.keyType;
+    // A clean entry has SAVE off; left on, it would save the first row unasked.
     state.recordChanged = false;
+    m_window.setEnabled({ "Save", "EntrySave" }, false);
     m_window.enableNewAndDuplicate();
     fitPicture();
 }

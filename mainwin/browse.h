@@ -55,12 +55,16 @@ public:
     void selectRow(int row); // selects a row without running the handler
     void selectLine(const QString& line); // the first row showing `line`, if any
     void selectPointer(qint64 pointer); // the row of that record position, if any
+    // The row of that entry, else (not listed) the row of CurrentSortKey.
+    void selectEntry(qint64 pointer);
     int selectedRow() const;
 
     // Handlers.
     void tabSelected();
     void letterChosen(int letter);
     void rowSelected();
+    // Keeps the highlight on the current row, the one the fields show.
+    void selectionMoved();
     void orderToggled(bool byPublisher);
 
     // Set by the editing routines: discards a pending new entry, saves the shown one.

@@ -124,6 +124,25 @@ void CatalogCommands::newFile()
     openCatalog();
 }
 
+namespace {
+
+// Whether `chosen` opens, tried beside the open catalogue so that nothing of the
+// user's is closed for a file that will not open. The open catalogue itself
+// would be refused as locked by us: choosing it again simply reopens it.
+Status triedBeside(const QString& chosen, const QString& openPath)
+{
+    const QString canonical = QFileInfo(chosen).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical == QFileInfo(rtrimmed(openPath)).canonicalFilePath())
+        return Status::success();
+    CatalogFile trial;
+    trial.setName(chosen);
+    const Status opened = trial.open();
+    trial.close();
+    return opened;
+}
+
+} // namespace
+
 void CatalogCommands::openFile()
 {
     MainState& state = m_window.state();
@@ -133,19 +152,27 @@ void CatalogCommands::openFile()
         return;
     const QString previous = state.catalogPath;
     const bool hadOneOpen = state.fileOpen;
+    const QString stays = QStringLiteral("The catalogue you had open, \"%1\", stays open.")
+                              .arg(QFileInfo(rtrimmed(previous)).absoluteFilePath());
+    // Not a catalogue (a CSV chosen through ALL, say), or locked: the user goes
+    // on in the catalogue they had, with its undo list and the entry shown.
+    if (hadOneOpen) {
+        if (const Status tried = triedBeside(*chosen, previous); !tried) {
+            tellCannotOpen(*chosen, tried, stays);
+            return;
+        }
+    }
     state.catalogPath = *chosen;
     app.catalog.close();
     const Status opened = tryOpenCatalog();
     if (opened)
         return;
-    // Not a catalogue (a CSV chosen through ALL, say), or locked: the user
-    // goes on in the catalogue they had.
+    // It opened a moment ago and not now (another program took it meanwhile).
     QString whatNow;
     if (hadOneOpen) {
         state.catalogPath = previous;
         if (tryOpenCatalog())
-            whatNow = QStringLiteral("The catalogue you had open, \"%1\", is open again.")
-                          .arg(QFileInfo(rtrimmed(previous)).absoluteFilePath());
+            whatNow = stays;
     }
     tellCannotOpen(*chosen, opened, whatNow);
 }

@@ -219,6 +219,7 @@ void Dispatch::connectControls()
     QListView* list = m_window.entryList();
     // A click on a row moves the focus first, which completes the field left.
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [&browse] { browse.rowSelected(); });
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [&browse] { browse.selectionMoved(); });
     // The model is rebound, never replaced, so the selection model stays the same.
     list->installEventFilter(this);
     if (auto* order = qobject_cast<QCheckBox*>(m_window.control(QStringLiteral("ListByStars"))))

@@ -155,9 +155,11 @@ void EditFields::setChoices()
 bool EditFields::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
-        // The window coming back (after a dialog, say) is not the field taking the focus.
+        // The window coming back (after a dialog, say) or a menu handing the focus
+        // back is not the field taking the focus.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && reason != Qt::MenuBarFocusReason)
             fieldTookFocus();
     }
     return QObject::eventFilter(watched, event);

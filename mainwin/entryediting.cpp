@@ -69,6 +69,9 @@ bool EntryEditing::addRecord(const CatalogRecord& shown)
     CatalogFile& file = m_window.app().catalog;
     CatalogRecord& record = file.buffer();
     const QDateTime moment = m_window.app().now();
+    // Undoing the first save brings this version back as a live entry, listed
+    // by its keys: they must be its own, not those of the entry it was copied from.
+    BuildKeys(record);
     record.setNumber(cf::Deleted, 1);
     record.setNumber(cf::CreatedDate, today(moment));
     record.setNumber(cf::CreatedTime, panelry::now(moment));
@@ -157,8 +160,9 @@ void EntryEditing::saveEntry()
     state.totalEntries = m_window.lists().all().size();
     state.recordChanged = false;
     m_window.lists().sortAll();
-    // The sort starts the list afresh; the saved entry is still the one to show.
-    m_window.browse().selectCurrentEntry();
+    // The sort starts the list afresh; the saved entry is still the one to show,
+    // not another of the same line.
+    m_window.browse().selectEntry(state.currentPointer);
     m_window.browse().displaySelection();
 }
 
@@ -167,14 +171,18 @@ void EntryEditing::keepTypedEntry()
     MainState& state = m_window.state();
     if (!state.fileOpen || state.pendingFind != 0)
         return;
-    if (state.pendingAdd != 0) {
-        saveEntry(); // without a title, the pending entry goes
-        return;
-    }
     // Only a real change makes a version: a field merely visited does not.
-    if (state.recordChanged && !m_window.lists().all().empty()
-        && !(m_window.app().catalog.buffer() == m_window.currentRecord()))
-        saveEntry();
+    // Without a title, a pending entry goes.
+    const bool changed = state.recordChanged && !m_window.lists().all().empty()
+        && !(m_window.app().catalog.buffer() == m_window.currentRecord());
+    if (state.pendingAdd == 0 && !changed)
+        return;
+    saveEntry();
+    // A save that left the category tab empty has posted the switch to "ALL";
+    // the command that follows must find it made.
+    QTabWidget* sheet = m_window.sheet();
+    if (sheet->tabText(sheet->currentIndex()) != state.currentText)
+        m_window.browse().tabSelected();
 }
 
 bool EntryEditing::saveRecord()
@@ -253,7 +261,13 @@ bool EntryEditing::saveRecord()
     }
     m_window.enableNewAndDuplicate();
     updateUndoButtons();
-    browse.selectCurrentEntry();
+    // A new entry saved by moving to another row counts as much as one saved by SAVE.
+    state.totalEntries = m_window.lists().all().size();
+    m_window.showTotal();
+    if (rtrimmed(state.newSortKey).isEmpty())
+        browse.selectEntry(position);
+    else
+        browse.selectCurrentEntry(); // the row the user clicked
     return true;
 }
 
@@ -345,11 +359,13 @@ void EntryEditing::undo()
     switch (row.action) {
     case UndoRow::NewEntry:
         deletePendingAdd();
-        if (!file.get(row.oldPointer))
-            return; // the row stays for the next try
-        state.currentSortKey = row.sortKey;
-        state.currentKeyType = row.keyType;
-        browse.selectCurrentEntry();
+        // The new entry is gone whether or not the one shown before can be read
+        // (in a catalogue that was empty there was none): the row is done.
+        if (file.get(row.oldPointer)) {
+            state.currentSortKey = row.sortKey;
+            state.currentKeyType = row.keyType;
+            browse.selectEntry(row.oldPointer);
+        }
         browse.displaySelection();
         break;
     case UndoRow::Save:
@@ -366,7 +382,7 @@ void EntryEditing::undo()
         state.currentSortKey = row.sortKey;
         state.currentKeyType = row.keyType;
         state.totalEntries = m_window.lists().all().size();
-        browse.selectCurrentEntry();
+        browse.selectEntry(row.action == UndoRow::Save ? row.oldPointer : row.pointer);
         browse.displaySelection();
         m_window.showTotal();
         break;

@@ -6,6 +6,7 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
 #include "runtime/boundentry.h"
+#include "runtime/picture.h"
 #include "runtime/textmatch.h"
 
 #include <QCheckBox>
@@ -19,11 +20,7 @@
 
 namespace panelry {
 
-namespace {
-
-// What the user can see of an entry: every edit field as its picture shows it,
-// and the history and story texts in their editors.
-const std::vector<RecordFile::ShownField>& shownFields()
+const std::vector<RecordFile::ShownField>& findSearchedFields()
 {
     static const std::vector<RecordFile::ShownField> fields = [] {
         std::vector<RecordFile::ShownField> out;
@@ -35,8 +32,6 @@ const std::vector<RecordFile::ShownField>& shownFields()
     }();
     return fields;
 }
-
-} // namespace
 
 QString findTabText(const QString& findString)
 {
@@ -50,7 +45,7 @@ RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase)
     search.ignoreCase = ignoreCase;
     search.skipFirst = true; // the placeholder
     search.zeroField = cf::Deleted;
-    search.fields = shownFields();
+    search.fields = findSearchedFields();
     std::vector<qint64> found;
     (void)file.searchShown(search, found); // a failed read keeps what it found before
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mainwin/browsequeues.h"
+#include "runtime/recordfile.h"
 #include "runtime/windowdef.h"
 
 #include <QDialog>
@@ -18,6 +19,10 @@ class CatalogFile;
 
 inline const QString NoMatchText = QStringLiteral("No Matching Comics Were Found");
 inline const QString NoMatchCaption = QStringLiteral("Find Matching Comic Entries");
+
+// What Find searches of an entry, what the user can see of it: every edit field
+// as its picture shows it, and the history and story texts in their editors.
+const std::vector<RecordFile::ShownField>& findSearchedFields();
 
 // The find tab's text: Has "text".
 QString findTabText(const QString& findString);

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace panelry {
 
@@ -80,6 +82,27 @@ private:
     bool m_allPages = true;
 };
 
+// Below `other`, else above it, centred on it and inside the screen's area.
+void placeClearOf(QWidget& dialog, const QWidget& other)
+{
+    const QScreen* screen = other.screen();
+    if (!screen)
+        return;
+    constexpr int Gap = 12;
+    const QRect area = screen->availableGeometry();
+    const QRect clear = other.frameGeometry();
+    // The frame is not known before the dialog is shown: leave room for one.
+    const int frame = other.frameGeometry().height() - other.geometry().height();
+    const QSize size(dialog.width(), dialog.height() + frame);
+    int y = clear.bottom() + 1 + Gap;
+    if (y + size.height() > area.bottom() + 1)
+        y = clear.top() - Gap - size.height();
+    if (y < area.top())
+        return; // no room: where the desktop puts it
+    const int x = std::clamp(clear.center().x() - size.width() / 2, area.left(), area.right() + 1 - size.width());
+    dialog.move(x, y);
+}
+
 } // namespace
 
 const WindowDef& printPagesWindow()
@@ -88,10 +111,12 @@ const WindowDef& printPagesWindow()
     return def;
 }
 
-void PrintPages(App& app)
+void PrintPages(App& app, const QWidget* keepInSight)
 {
     QDialog dialog(app.desktop.parentWindow());
     const BuiltWindow built = buildWindow(dialog, printPagesWindow(), [&app] { app.desktop.beep(); });
+    if (keepInSight && keepInSight->isVisible())
+        placeClearOf(dialog, *keepInSight);
     auto* all = built.get<QRadioButton>("AllPages");
     auto* range = built.get<QRadioButton>("Range");
     auto* from = built.get<BoundEntry>("FromPage");

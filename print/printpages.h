@@ -13,6 +13,8 @@ namespace panelry {
 const WindowDef& printPagesWindow();
 
 // Modal. The range follows the radio button that last received the focus.
-void PrintPages(App& app);
+// The dialog stands clear of `keepInSight` (the run's progress window) when
+// the screen has room beside it.
+void PrintPages(App& app, const QWidget* keepInSight = nullptr);
 
 } // namespace panelry

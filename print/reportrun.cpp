@@ -59,6 +59,7 @@ private:
     // Reads the next record of the view into the buffer; false at the end.
     bool getNextRecord();
     void showProgress();
+    void showWritingPages();
     void finishCompleted();
     void procedureReturn();
     void fail(const QString& what, const Status& status);
@@ -99,9 +100,14 @@ ReportRunResult Runner::exec()
     buildProgressWindow();
     (void)m_app.catalog.send(QStringLiteral("QUICKSCAN=on")); // a hint to the driver; its reply tells nothing
 
+    // The run's dialogs stand over its progress window, which stands over the
+    // main window: none of them hides it.
+    QWidget* mainWindow = m_app.desktop.parentWindow();
+    m_app.desktop.setParentWindow(&m_window);
     QTimer::singleShot(0, &m_window, [this] { onOpened(); });
     m_window.exec();
     m_timer.stop();
+    m_app.desktop.setParentWindow(mainWindow);
 
     (void)m_app.catalog.send(QStringLiteral("QUICKSCAN=off"));
     if (m_localResponse == 1)
@@ -117,6 +123,8 @@ ReportRunResult Runner::exec()
 
 void Runner::buildProgressWindow()
 {
+    if (QWidget* mainWindow = m_app.desktop.parentWindow())
+        m_window.setParent(mainWindow, Qt::Dialog);
     m_built = buildWindow(m_window, progressWindowDef(), [this] { m_app.desktop.beep(); });
     m_window.setWindowTitle(m_run.title);
     for (const char* name : { "Progress:UserString", "Progress:PctText" }) {
@@ -157,12 +165,15 @@ void Runner::onOpened()
         fail(QStringLiteral("The report could not be started"), opened);
         return;
     }
-    PrintPages(m_app);
+    PrintPages(m_app, &m_window);
     if (!m_app.print.printOK) {
         m_result.end = RunEnd::RangeCancelled;
         m_window.reject();
         return;
     }
+    // Back from the range dialog: the progress window is where the user looks.
+    m_window.raise();
+    m_window.activateWindow();
     m_report.setPrintRange(m_app.print.printPropFrom, m_app.print.printPropTo);
     m_generating = true;
     m_timer.start();
@@ -185,7 +196,20 @@ void Runner::onTick()
     if (m_localResponse == 1) {
         m_timer.stop();
         m_window.accept();
+    } else if (m_percent >= 100) {
+        showWritingPages();
     }
+}
+
+void Runner::showWritingPages()
+{
+    // The percentage counts the first 500 records only; a longer report goes on
+    // writing its pages, and says which page it is at.
+    auto* bar = m_built.get<QProgressBar>(QStringLiteral("Progress:Thermometer"));
+    if (bar && bar->maximum() != 0)
+        bar->setRange(0, 0); // busy
+    if (auto* user = m_built.get<QLabel>(QStringLiteral("Progress:UserString")))
+        user->setText(QStringLiteral("Writing page images: page %1").arg(m_report.pageCount() + 1));
 }
 
 void Runner::onCancel()

@@ -50,6 +50,14 @@ QString firstCharacters(const QString& text, int count)
     return text.left(index);
 }
 
+QString plainAmount(qint64 hundredths)
+{
+    const bool negative = hundredths < 0;
+    const quint64 magnitude = negative ? 0 - quint64(hundredths) : quint64(hundredths);
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + QLatin1Char('.')
+        + QString::number(magnitude % 100).rightJustified(2, QLatin1Char('0'));
+}
+
 int characterCount(const QString& text)
 {
     int count = 0;

@@ -60,4 +60,8 @@ private:
 QString firstCharacters(const QString& text, int count);
 int characterCount(const QString& text);
 
+// An amount in hundredths as a plain decimal, without sign or grouping but a
+// leading minus: "1234.50", "-3.50", "0.00" (what a spreadsheet reads as a number).
+QString plainAmount(qint64 hundredths);
+
 } // namespace panelry

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
+#include <string.h> // memmem
 #include <string>
 #include <utility>
 
@@ -77,7 +77,6 @@ public:
     Sought(const QString& text, bool ignoreCase)
         : m_text(ignoreCase ? text.toUpper() : text)
         , m_bytes(m_text.toUtf8())
-        , m_searcher(m_bytes.cbegin(), m_bytes.cend())
         , m_ignoreCase(ignoreCase)
         , m_blank(m_text.contains(QLatin1Char(' ')))
         // Half a surrogate pair matches inside a pair in UTF-16 only; a replacement
@@ -91,7 +90,13 @@ public:
     bool hasBlank() const { return m_blank; }
     bool bytesExact() const { return m_bytesExact; }
 
-    bool inBytes(const char* begin, const char* end) const { return std::search(begin, end, m_searcher) != end; }
+    // glibc's memmem is the quickest search of bytes there is here.
+    bool inBytes(const char* begin, const char* end) const
+    {
+        if (end - begin < m_bytes.size()) // also keeps a null column from memmem
+            return false;
+        return memmem(begin, size_t(end - begin), m_bytes.constData(), size_t(m_bytes.size())) != nullptr;
+    }
     bool inShown(const QString& shown) const
     {
         return (m_ignoreCase ? shown.toUpper() : shown).contains(m_text);
@@ -100,7 +105,6 @@ public:
 private:
     QString m_text;
     QByteArray m_bytes;
-    std::boyer_moore_horspool_searcher<const char*> m_searcher;
     bool m_ignoreCase;
     bool m_blank;
     bool m_bytesExact;

@@ -29,7 +29,7 @@ const Column GroupColumns[] = {
     { "Gain", 5400, 1050, "N$15.2", ReportAlign::Right },
 };
 const Column EntryColumns[] = {
-    { "Title", 63, 2237, "s40", ReportAlign::Left },
+    { "Title", 63, 2137, "s40", ReportAlign::Left },
     { "Issue", 2300, 550, "s10", ReportAlign::Left },
     { "Publisher", 2850, 1250, "s22", ReportAlign::Left },
     { "Value", 4100, 800, "N$15.2", ReportAlign::Right },
@@ -37,11 +37,17 @@ const Column EntryColumns[] = {
     { "Gain", 5700, 750, "N$15.2", ReportAlign::Right },
 };
 
-template <size_t N> ReportBand headingBand(const Column (&columns)[N])
+// A section's title and the column headings under it, in one band, so that a
+// title never stands alone at the foot of a page.
+template <size_t N> ReportBand sectionBand(const Column (&columns)[N])
 {
-    ReportBand band { 0, 0, 0, 300, { reportBox({ 0, 20, BodyWidth, 260 }, LightYellow) } };
+    ReportBand band { 0, 0, 0, 820,
+        {
+            reportField({ 0, 200, BodyWidth, 260 }, QStringLiteral("Section"), {}, arial(12, true)),
+            reportBox({ 0, 540, BodyWidth, 260 }, LightYellow),
+        } };
     for (size_t i = 0; i < N; ++i)
-        band.controls.push_back(reportField({ columns[i].x, 50, columns[i].width, 198 },
+        band.controls.push_back(reportField({ columns[i].x, 570, columns[i].width, 198 },
             QStringLiteral("Heading%1").arg(i), {}, arial(9, true), columns[i].align));
     return band;
 }
@@ -58,9 +64,9 @@ template <size_t N> ReportBand rowBand(const Column (&columns)[N], bool bold, bo
     return band;
 }
 
-ReportValues headingValues(const QStringList& texts)
+ReportValues sectionValues(const QString& title, const QStringList& texts)
 {
-    ReportValues values;
+    ReportValues values { { QStringLiteral("Section"), ReportValue::ofText(title) } };
     for (int i = 0; i < texts.size(); ++i)
         values.insert(QStringLiteral("Heading%1").arg(i), ReportValue::ofText(texts[i]));
     return values;
@@ -104,11 +110,10 @@ ReportDef statisticsReportLayout(const QString& catalogName)
             reportPageNumber({ 6052, 10, 375, 208 }, QStringLiteral("s5"), arial(9), ReportAlign::Right),
         } };
     def.details = {
-        { 0, 0, 0, 520, { reportField({ 0, 200, BodyWidth, 260 }, QStringLiteral("Section"), {}, arial(12, true)) } },
-        headingBand(GroupColumns),
+        sectionBand(GroupColumns),
         rowBand(GroupColumns, false, false),
         rowBand(GroupColumns, true, true),
-        headingBand(EntryColumns),
+        sectionBand(EntryColumns),
         rowBand(EntryColumns, false, false),
     };
     return def;
@@ -118,26 +123,20 @@ Status printStatistics(Report& report, const CollectionFigures& figures, const C
 {
     // The bands in printing order, then printed until one fails.
     std::vector<std::pair<int, ReportValues>> bands;
-    const auto section = [&bands](const QString& title) {
-        bands.push_back({ statsband::Section, { { QStringLiteral("Section"), ReportValue::ofText(title) } } });
-    };
-    section(QStringLiteral("Collection Totals"));
-    bands.push_back({ statsband::Headings, headingValues(groupHeadings(QString())) });
+    bands.push_back({ statsband::Section, sectionValues(QStringLiteral("Collection Totals"), groupHeadings(QString())) });
     bands.push_back({ statsband::Total, figureValues(QStringLiteral("All entries"), figures.totals) });
     for (Grouping grouping : AllGroupings) {
         const StatsTable table = groupTable(figures, grouping, captions);
-        section(groupingTitle(grouping, captions));
-        bands.push_back({ statsband::Headings, headingValues(groupHeadings(table.heading)) });
+        bands.push_back({ statsband::Section, sectionValues(groupingTitle(grouping, captions), groupHeadings(table.heading)) });
         for (const StatsRow& row : table.rows)
             bands.push_back({ statsband::Row, figureValues(row.label, row.figures) });
         bands.push_back({ statsband::Total, figureValues(QStringLiteral("Total"), figures.totals) });
     }
-    section(QStringLiteral("Most Valuable Entries"));
     QStringList headings;
     for (int slot : { 1, 7, 3, 8, 14 })
         headings << captions.field[size_t(slot)].trimmed();
     headings << measureName(Measure::Gain);
-    bands.push_back({ statsband::EntryHeadings, headingValues(headings) });
+    bands.push_back({ statsband::EntrySection, sectionValues(QStringLiteral("Most Valuable Entries"), headings) });
     for (const ValuableEntry& e : figures.mostValuable)
         bands.push_back({ statsband::Entry,
             {

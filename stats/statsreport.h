@@ -11,7 +11,7 @@ namespace panelry {
 
 // Detail bands of the layout.
 namespace statsband {
-enum : int { Section, Headings, Row, Total, EntryHeadings, Entry };
+enum : int { Section, Row, Total, EntrySection, Entry }; // a section: its title and column headings
 }
 
 ReportDef statisticsReportLayout(const QString& catalogName);

@@ -60,15 +60,6 @@ QByteArray csvLine(const QStringList& fields)
     return out.join(',') + "\r\n";
 }
 
-QString plainAmount(qint64 hundredths)
-{
-    const qint64 magnitude = hundredths < 0 ? -hundredths : hundredths;
-    return QStringLiteral("%1%2.%3")
-        .arg(hundredths < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-}
-
 QStringList figureFields(const Figures& f)
 {
     return { QString::number(f.entries), plainAmount(f.value), plainAmount(f.buyPrice), plainAmount(f.gain()) };

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -298,6 +299,31 @@ void putBytes(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+// Starts the driver with `args` `total` times and kills it at a random moment of
+// the first `spanMs`; after each kill `check` names what it found, and the
+// outcomes are printed with `what`. A fatal failure in `check` ends the loop.
+void killAtRandom(const QStringList& args, int spanMs, const char* what, const std::function<QString(int kill)>& check)
+{
+    const quint32 firstSeed = seed();
+    std::mt19937 random(firstSeed);
+    SCOPED_TRACE(QStringLiteral("PANELRY_CRASH_SEED=%1").arg(firstSeed).toStdString());
+    std::map<QString, int> outcomes;
+    const int total = (kills() + 1) / 2;
+    for (int kill = 1; kill <= total; ++kill) {
+        const int ms = std::uniform_int_distribution<int>(50, 200 + spanMs)(random);
+        const DriverRun run = runAndKill(args, ms);
+        ASSERT_TRUE(run.killed) << "kill " << kill << ": the driver ended by itself:\n" << run.output.toStdString();
+        const QString outcome = check(kill);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ++outcomes[outcome];
+    }
+    QStringList summary;
+    for (const auto& [outcome, count] : outcomes)
+        summary << QStringLiteral("%1: %2").arg(outcome).arg(count);
+    std::printf("[crash] %s killed %d times: %s\n", what, total, qPrintable(summary.join(QStringLiteral(", "))));
+}
+
 // Killing an import that replaces a catalogue used to leave it with 0 entries
 // (14 kills of 14). Now the catalogue is either the old one, byte for byte, or the
 // whole new one; never anything between.
@@ -317,40 +343,30 @@ TEST_F(CrashSafety, ImportKilledMidwayLeavesTheReplacedCatalogueWholeOrTheNewOne
     writeTitledCatalogue(target, QStringLiteral("Old"), 40);
     const QByteArray old = bytesOf(target);
 
-    const quint32 firstSeed = seed();
-    std::mt19937 random(firstSeed);
-    SCOPED_TRACE(QStringLiteral("PANELRY_CRASH_SEED=%1").arg(firstSeed).toStdString());
-    std::map<QString, int> outcomes;
-    const int total = (kills() + 1) / 2;
-    for (int kill = 1; kill <= total; ++kill) {
-        const int ms = std::uniform_int_distribution<int>(50, 200 + 2 * importMs)(random);
-        const DriverRun run = runAndKill({ QStringLiteral("import"), csv, target }, ms);
-        ASSERT_TRUE(run.killed) << "kill " << kill << ": the driver ended by itself:\n" << run.output.toStdString();
-        ASSERT_TRUE(QFile::exists(target)) << "kill " << kill << ": the replaced catalogue is gone";
-        if (bytesOf(target) == old) {
-            ++outcomes[QStringLiteral("the old catalogue untouched")];
-            continue;
-        }
+    const std::string what = QStringLiteral("import of %1 rows (%2 ms) over a catalogue").arg(rows).arg(importMs).toStdString();
+    killAtRandom({ QStringLiteral("import"), csv, target }, 2 * importMs, what.c_str(), [&](int kill) {
+        [&] { ASSERT_TRUE(QFile::exists(target)) << "kill " << kill << ": the replaced catalogue is gone"; }();
+        if (bytesOf(target) == old)
+            return QStringLiteral("the old catalogue untouched");
         CatalogFile file;
         file.setName(target);
         const Status opened = file.open();
-        ASSERT_TRUE(opened.ok()) << "kill " << kill << ": " << opened.describe().toStdString();
         const QStringList stored = titlesOf(file);
         file.close();
-        ASSERT_EQ(integrityOf(target), QStringLiteral("ok")) << "kill " << kill;
-        ASSERT_EQ(stored, titles) << "kill " << kill << ": neither the old catalogue nor the whole new one";
-        ++outcomes[QStringLiteral("the new catalogue complete")];
-        putBytes(target, old); // the next kill replaces the old one again
-    }
+        [&] {
+            ASSERT_TRUE(opened.ok()) << "kill " << kill << ": " << opened.describe().toStdString();
+            ASSERT_EQ(integrityOf(target), QStringLiteral("ok")) << "kill " << kill;
+            ASSERT_EQ(stored, titles) << "kill " << kill << ": neither the old catalogue nor the whole new one";
+            putBytes(target, old); // the next kill replaces the old one again
+        }();
+        return QStringLiteral("the new catalogue complete");
+    });
+    if (HasFatalFailure())
+        return;
     // The half-made files of the killed imports go with the next import.
     ASSERT_TRUE(importFromCsv(csv, target, quiet).ok());
     const QStringList leftovers = QDir(folder.path()).entryList({ QStringLiteral("Comics.PNL.tmp*") });
     EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
-    QStringList summary;
-    for (const auto& [outcome, count] : outcomes)
-        summary << QStringLiteral("%1: %2").arg(outcome).arg(count);
-    std::printf("[crash] import of %d rows (%d ms) over a catalogue killed %d times: %s\n", rows, importMs, total,
-        qPrintable(summary.join(QStringLiteral(", "))));
 }
 
 // A killed export used to leave a cut CSV under the final name, in place of the
@@ -364,7 +380,7 @@ TEST_F(CrashSafety, ExportKilledMidwayLeavesTheEarlierCsvOrTheCompleteNewOne)
     ASSERT_TRUE(exportToCsv(catalogue, csv, quiet).ok());
     const QByteArray earlier = bytesOf(csv);
     ASSERT_TRUE(QFile::remove(catalogue));
-    writeTitledCatalogue(catalogue, QStringLiteral("Newer"), 6000);
+    writeTitledCatalogue(catalogue, QStringLiteral("Newer"), 20000);
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(exportToCsv(catalogue, path(QStringLiteral("Reference.CSV")), quiet).ok());
@@ -372,33 +388,23 @@ TEST_F(CrashSafety, ExportKilledMidwayLeavesTheEarlierCsvOrTheCompleteNewOne)
     const QByteArray complete = bytesOf(path(QStringLiteral("Reference.CSV")));
     ASSERT_NE(complete, earlier);
 
-    const quint32 firstSeed = seed();
-    std::mt19937 random(firstSeed);
-    SCOPED_TRACE(QStringLiteral("PANELRY_CRASH_SEED=%1").arg(firstSeed).toStdString());
-    std::map<QString, int> outcomes;
-    const int total = (kills() + 1) / 2;
-    for (int kill = 1; kill <= total; ++kill) {
-        const int ms = std::uniform_int_distribution<int>(50, 200 + 2 * exportMs)(random);
-        const DriverRun run = runAndKill({ QStringLiteral("export"), catalogue, csv }, ms);
-        ASSERT_TRUE(run.killed) << "kill " << kill << ": the driver ended by itself:\n" << run.output.toStdString();
+    const std::string what = QStringLiteral("export of 20000 records (%1 ms) over a CSV").arg(exportMs).toStdString();
+    killAtRandom({ QStringLiteral("export"), catalogue, csv }, 2 * exportMs, what.c_str(), [&](int kill) {
         const QByteArray found = bytesOf(csv);
-        if (found == earlier) {
-            ++outcomes[QStringLiteral("the earlier CSV untouched")];
-            continue;
-        }
-        ASSERT_EQ(found.size(), complete.size()) << "kill " << kill << ": a cut CSV under the final name";
-        ASSERT_TRUE(found == complete) << "kill " << kill;
-        ++outcomes[QStringLiteral("the new CSV complete")];
-        putBytes(csv, earlier);
-    }
+        if (found == earlier)
+            return QStringLiteral("the earlier CSV untouched");
+        [&] {
+            ASSERT_EQ(found.size(), complete.size()) << "kill " << kill << ": a cut CSV under the final name";
+            ASSERT_TRUE(found == complete) << "kill " << kill;
+            putBytes(csv, earlier);
+        }();
+        return QStringLiteral("the new CSV complete");
+    });
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(exportToCsv(catalogue, csv, quiet).ok());
     const QStringList leftovers = QDir(folder.path()).entryList({ QStringLiteral("Comics.CSV.tmp*") });
     EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
-    QStringList summary;
-    for (const auto& [outcome, count] : outcomes)
-        summary << QStringLiteral("%1: %2").arg(outcome).arg(count);
-    std::printf("[crash] export of 6000 records (%d ms) over a CSV killed %d times: %s\n", exportMs, total,
-        qPrintable(summary.join(QStringLiteral(", "))));
 }
 
 } // namespace

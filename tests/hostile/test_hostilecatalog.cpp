@@ -24,6 +24,7 @@
 #include <random>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <utility>
 
 namespace panelry::test {
 namespace {
@@ -373,6 +374,51 @@ TEST_P(StoredCatalogueNotAFile, IsRefusedAtStartWithoutWaiting)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoredCatalogueNotAFile, ::testing::ValuesIn(notAFiles()),
     [](const ::testing::TestParamInfo<NotAFile>& info) { return testNameOf(info.param.name); });
+
+// While the main window has a catalogue open, another program may read it but not
+// write it; once it is closed, the other program writes as it likes. The sqlite3
+// shell stands for that program.
+TEST(HostileCatalogueWriter, AnotherProgramReadsButCannotWriteAnOpenCatalogue)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "the sqlite3 shell is not installed (scripts/setup.sh installs it)";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Comics.pnl"));
+    writeCatalogue(path, 10);
+    const auto run = [&](const QString& sql) {
+        QProcess p;
+        p.start(shell, { path, QStringLiteral(".timeout 300"), sql });
+        EXPECT_TRUE(p.waitForFinished(30'000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
+    };
+    const QString deleteAll = QStringLiteral("UPDATE Catalog SET Deleted = 1");
+
+    ScriptedDesktop desktop;
+    App app(desktop);
+    QTemporaryDir config;
+    app.settingsPath = config.filePath(QStringLiteral("Panelry.ini"));
+    const OpenedCatalog opened = openAndPurge(app, path, [](const Status&, const QString&) { });
+    ASSERT_TRUE(opened.open.ok());
+    ASSERT_EQ(opened.entries.size(), 10u);
+
+    const auto [refused, said] = run(deleteAll);
+    EXPECT_NE(refused, 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("locked"))) << said.toStdString();
+    EXPECT_EQ(run(QStringLiteral("SELECT count(*) FROM Catalog WHERE Deleted = 0")).second.trimmed(), "11");
+    // Our own save still goes through.
+    ASSERT_TRUE(app.catalog.begin().ok());
+    ASSERT_TRUE(app.catalog.get(opened.entries.front().position).ok());
+    app.catalog.buffer().setNumber(cf::Deleted, 1);
+    ASSERT_TRUE(app.catalog.put().ok());
+    ASSERT_TRUE(app.catalog.commit().ok());
+    EXPECT_NE(run(deleteAll).first, 0);
+    app.catalog.close();
+
+    EXPECT_EQ(run(deleteAll).first, 0);
+    EXPECT_EQ(run(QStringLiteral("SELECT count(*) FROM Catalog WHERE Deleted = 0")).second.trimmed(), "0");
+}
 
 // ---- files this user may not read or write -----------------------------------------
 //

@@ -149,7 +149,7 @@ TEST_F(EntryCommands, PickedPictureIsSavedWithTheEntry)
     click("AddButton");
     ASSERT_EQ(desktop.fileDialogs.size(), 1u);
     EXPECT_EQ(desktop.fileDialogs[0].title, "Pick a Graphic File");
-    EXPECT_TRUE(desktop.fileDialogs[0].filter.startsWith("Gif|*.GIF|JPEG|*.jpg|"));
+    EXPECT_TRUE(desktop.fileDialogs[0].filter.contains("|Gif|*.GIF|JPEG|*.jpg|"));
     EXPECT_EQ(window->app().catalog.buffer().text(cf::GraphicFile), path("cover.gif"));
     EXPECT_EQ(window->undo().size(), 1u);
 }

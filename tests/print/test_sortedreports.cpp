@@ -164,6 +164,25 @@ TEST_F(SortedReportsTest, EqualTitlesSortByCategoryThenPublisher)
     EXPECT_EQ(publishers, (QStringList { "Alpha Press", "Omega", "Zeta" }));
 }
 
+// The title key folds the case of every letter, accented ones too: the report
+// prints in the order the list shows.
+TEST_F(SortedReportsTest, AccentedAndLowerCaseTitlesPrintAmongTheirLetters)
+{
+    const QStringList titles { QStringLiteral("Edge"), QStringLiteral("Éclair"), QStringLiteral("Ézra"),
+        QStringLiteral("éa") };
+    for (const QString& title : titles)
+        add({ title, QStringLiteral("Horror"), QStringLiteral("Pub") });
+
+    const std::vector<PageImage> pages = run(Id::JustTitle);
+    ASSERT_EQ(pages.size(), 1u);
+    QStringList printed;
+    for (const DrawOp* op : pages[0].texts()) {
+        if (titles.contains(op->text))
+            printed << op->text;
+    }
+    EXPECT_EQ(printed, (QStringList { "éa", "Éclair", "Edge", "Ézra" }));
+}
+
 // A story of several pages makes one band that runs on over the pages; every
 // line of it is printed, and the next entry follows below its end.
 TEST_F(SortedReportsTest, ALongStoryRunsOverSeveralPagesWithoutLosingALine)

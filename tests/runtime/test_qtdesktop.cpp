@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/qtdesktop.h"
+#include "support/filedialogprobe.h"
 
 #include "runtime/helpfiles.h"
 
@@ -152,28 +153,8 @@ TEST(QtDesktop, FileDialogFiltersMatchEitherLetterCase)
     auto dialog
         = makeFileDialog({ "Pick a Graphic File", "Gif|*.GIF|ALL|*.*", dir.path() }, FileDialogMode::Open, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Pick a Graphic File");
-    auto* model = dialog->findChild<QFileSystemModel*>();
-    ASSERT_NE(model, nullptr);
-    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-    dialog->show();
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
-
-    // The files the dialog offers. The model may list a file before the dialog's
-    // filter has reached it (seen on a busy machine), so wait for the list to settle.
-    const QModelIndex folder = model->index(dir.path());
-    const auto offered = [&] {
-        QStringList names;
-        for (int row = 0; row < model->rowCount(folder); ++row) {
-            const QModelIndex index = model->index(row, 0, folder);
-            if (model->flags(index) & Qt::ItemIsEnabled)
-                names << index.data().toString();
-        }
-        names.sort(Qt::CaseInsensitive);
-        return names.join(QLatin1Char(','));
-    };
     const QString expected = QStringLiteral("BACK.GIF,cover.gif,Inside.Gif");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return offered() == expected; }, 5000)) << offered().toStdString();
-    dialog->hide();
+    EXPECT_EQ(test::offeredFileNames(*dialog, dir.path(), expected), expected);
 }
 
 TEST(QtDesktop, OpenFileReturnsTheChosenPathOrNothing)

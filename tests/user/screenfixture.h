@@ -9,6 +9,7 @@
 #include "catalog/catalogrecord.h"
 #include "mainwin/dispatch.h"
 #include "mainwin/mainwindow.h"
+#include "mainwin/test_mainwindow_fixture.h"
 #include "support/scripteddesktop.h"
 
 #include <QAbstractButton>
@@ -32,25 +33,8 @@ struct ScreenEntry {
     QString cover; // file name in the test's folder, or empty
 };
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder.path());
-        app.settingsPath = folder.filePath(QStringLiteral("config/Panelry.ini"));
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->finish();
-        window.reset();
-        QDir::setCurrent(previousFolder);
-    }
-
-    QString path(const QString& name) const { return folder.filePath(name); }
-
     // A cover of `width` x `height` pixels, one colour.
     void writeCover(const QString& name, int width, int height) const
     {
@@ -62,31 +46,21 @@ protected:
     // The catalogue the program finds at its first start in the working folder.
     void writeExample(const std::vector<ScreenEntry>& entries) const
     {
-        CatalogFile file;
-        file.setName(path(QStringLiteral("Example.pnl")));
-        ASSERT_TRUE(file.create().ok());
-        ASSERT_TRUE(file.open().ok());
-        file.buffer().clear();
-        ASSERT_TRUE(file.add().ok()); // the placeholder
-        for (const ScreenEntry& e : entries) {
-            file.buffer().clear();
-            file.buffer().setText(cf::Title, e.title);
-            file.buffer().setText(cf::GraphicFile, e.cover.isEmpty() ? QString() : path(e.cover));
-            BuildKeys(file.buffer());
-            ASSERT_TRUE(file.add().ok());
-        }
-        file.close();
+        std::vector<EntrySpec> specs;
+        for (const ScreenEntry& e : entries)
+            specs.push_back({ e.title, {}, {}, 0, e.cover.isEmpty() ? QString() : path(e.cover) });
+        writeCatalog(path(QStringLiteral("Example.pnl")), specs);
     }
 
-    // Starts the window maximised on the screen, or at `size`.
-    void start(std::optional<QSize> size = std::nullopt)
+    // Starts the window maximised on the screen, as the program does.
+    void startMaximised()
     {
         window = std::make_unique<MainWindow>(app);
         Procedures& p = window->dispatch().procedures();
         p.splashWindow = [](App&) {};
         p.newFileOpened = [](App&) {};
         p.pressAdd = [](App&) {};
-        window->start(StartOptions { size });
+        window->start();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
@@ -106,7 +80,6 @@ protected:
         QApplication::processEvents();
     }
 
-    QString currentLine() const { return window->entryList()->currentIndex().data().toString(); }
 
     // Every control the user may see or use, by name, with its rectangle on the
     // form; the sheet's tab bar is one of them, the frames under the controls
@@ -155,12 +128,6 @@ protected:
         area->ensureVisible(0, 0);
         return faults;
     }
-
-    QTemporaryDir folder;
-    QString previousFolder;
-    ScriptedDesktop desktop;
-    App app { desktop };
-    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace panelry::test

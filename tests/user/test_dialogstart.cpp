@@ -6,6 +6,7 @@
 
 #include "mainwin/entryediting.h"
 #include "runtime/qtdesktop.h"
+#include "support/filedialogprobe.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -65,7 +66,7 @@ TEST_F(UserTest, AddGraphicOpensOnEveryPictureKindWhereTheCataloguesFilesAre)
         EXPECT_TRUE(filters.front().contains(QString::fromLatin1(kind))) << filters.front().toStdString();
     for (const char* specified :
         { "Gif (*.GIF)", "JPEG (*.jpg)", "Bitmap (*.BMP)", "Paintbrush (*.PCX)", "Windows Metafile (*.WMF)",
-            "Icon (*.ICO)", "ALL (*.*)" })
+            "Icon (*.ICO)", "ALL (*)" }) // "*.*" is shown as "*": every file, dotted or not
         EXPECT_TRUE(filters.contains(QString::fromLatin1(specified))) << specified;
 
     // An entry's picture kept relative to the catalogue: the dialog opens on it.
@@ -86,21 +87,6 @@ TEST(GraphicDialog, OpensOnAllPictures)
     }
     auto dialog = makeFileDialog({ PickGraphicTitle, GraphicFilter, dir.path() }, FileDialogMode::Open, nullptr);
     EXPECT_EQ(dialog->selectedNameFilter(), nameFiltersFromPairs(GraphicFilter).front());
-    auto* model = dialog->findChild<QFileSystemModel*>();
-    ASSERT_NE(model, nullptr);
-    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
-    dialog->show();
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
-    const QModelIndex folder = model->index(dir.path());
-    const auto offered = [&] {
-        QStringList names;
-        for (int row = 0; row < model->rowCount(folder); ++row)
-            if (const QModelIndex index = model->index(row, 0, folder); model->flags(index) & Qt::ItemIsEnabled)
-                names << index.data().toString();
-        names.sort(Qt::CaseInsensitive);
-        return names.join(QLatin1Char(','));
-    };
     const QString expected = QStringLiteral("Back.JPG,clip.wmf,cover.png,inside.jpeg,logo.Gif,old.PCX,scan.bmp");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return offered() == expected; }, 5000)) << offered().toStdString();
-    dialog->hide();
+    EXPECT_EQ(offeredFileNames(*dialog, dir.path(), expected), expected);
 }

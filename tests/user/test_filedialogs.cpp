@@ -18,36 +18,26 @@ using namespace panelry::test;
 
 namespace {
 
-class FileDialogs : public ::testing::Test {
+// The main window over the real desktop services, so that its dialogs are Qt's.
+class FileDialogs : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        previousFolder = QDir::currentPath();
-        QDir::setCurrent(folder.path());
-        app.settingsPath = folder.filePath(QStringLiteral("config/Panelry.ini"));
-        app.durations.splashMs = 1;
-        writeCatalog(folder.filePath(QStringLiteral("Mine.pnl")), { { "Alpha", "", "" } });
-        ASSERT_TRUE(storeCatalogPath(app, folder.filePath(QStringLiteral("Mine.pnl"))).ok());
+        MainWindowTest::SetUp();
+        real.settingsPath = app.settingsPath;
+        real.durations.splashMs = 1;
+        writeCatalog(path(QStringLiteral("Mine.pnl")), { { "Alpha", "", "" } });
+        ASSERT_TRUE(storeCatalogPath(real, path(QStringLiteral("Mine.pnl"))).ok());
         for (const char* name : { "README", "Notes.txt", "Export.CSV", "cover.png" })
-            testfiles::writeBytes(folder.filePath(QString::fromLatin1(name)), "x");
-        window = std::make_unique<MainWindow>(app);
+            testfiles::writeBytes(path(QString::fromLatin1(name)), "x");
+        window = std::make_unique<MainWindow>(real);
         window->start(StartOptions { QSize(900, 650) });
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
-    void TearDown() override
-    {
-        window->finish();
-        window.reset();
-        QDir::setCurrent(previousFolder);
-    }
 
-    QTemporaryDir folder;
-    QString previousFolder;
-    QtDesktop desktop; // the real dialogs
-    App app { desktop };
-    std::unique_ptr<MainWindow> window;
+    QtDesktop qtDesktop;
+    App real { qtDesktop };
 };
 
 // The names the dialog lists for its current folder.

@@ -50,7 +50,13 @@ TEST_F(FileOpen, AFailedOpenLeavesTheUserInTheCatalogueTheyHad)
             ASSERT_TRUE(other.open().ok());
         }
         const QByteArray before = testfiles::contents(chosen);
-        clickRow(1); // the user was looking at Beta
+        // The user was editing Beta: a save they may still want to undo.
+        clickRow(1);
+        UserDriver::clickWidget(control("Rating"));
+        UserDriver::type(QStringLiteral("Fine"));
+        UserDriver::clickWidget(control("Save"));
+        ASSERT_TRUE(action("EntryUndo")->isEnabled());
+        const QString edited = control<QLineEdit>("Rating")->text();
         desktop.messages.clear();
         desktop.fileAnswers.push_back(chosen);
         pressOpen();
@@ -59,7 +65,7 @@ TEST_F(FileOpen, AFailedOpenLeavesTheUserInTheCatalogueTheyHad)
         const QString said = desktop.messages[0].text;
         EXPECT_TRUE(said.contains(absolute(chosen))) << said.toStdString();
         EXPECT_TRUE(said.contains(QString::fromLatin1(c.reason))) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("\"%1\", is open again").arg(absolute(path("Mine.pnl"))))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("\"%1\", stays open").arg(absolute(path("Mine.pnl"))))) << said.toStdString();
         EXPECT_EQ(shownLines(), (QStringList { "Alpha (Lantern)", "Beta (Lantern)" }));
         EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Horror" }));
         EXPECT_EQ(total(), "2");
@@ -67,7 +73,10 @@ TEST_F(FileOpen, AFailedOpenLeavesTheUserInTheCatalogueTheyHad)
         EXPECT_EQ(stored(), absolute(path("Mine.pnl")));
         EXPECT_EQ(testfiles::contents(chosen), before) << "the chosen file was changed";
 
-        // The rows are read from that catalogue, which is open again.
+        // Nothing of it was closed: the same entry is shown, the save can be undone.
+        EXPECT_EQ(currentLine(), "Beta (Lantern)");
+        EXPECT_EQ(control<QLineEdit>("Rating")->text(), edited);
+        EXPECT_TRUE(action("EntryUndo")->isEnabled());
         clickRow(0);
         EXPECT_EQ(window->app().catalog.buffer().text(cf::Title), "Alpha");
         EXPECT_TRUE(window->app().catalog.isOpen());
@@ -89,6 +98,12 @@ TEST_F(FileOpen, AnOpenThatWorksIsRemembered)
     writeCatalog(path("Other.pnl"), { { "Other One", "", "" } });
     ASSERT_TRUE(storeCatalogPath(app, path("Mine.pnl")).ok());
     startProgram();
+    // The catalogue already open, chosen again: opened again, not refused as locked.
+    desktop.fileAnswers.push_back(path("Mine.pnl"));
+    pressOpen();
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_EQ(shownLines(), QStringList { "Alpha ()" });
+
     desktop.fileAnswers.push_back(path("Other.pnl"));
     pressOpen();
     EXPECT_TRUE(desktop.messages.empty());

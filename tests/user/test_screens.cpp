@@ -33,7 +33,7 @@ TEST_F(ScreenTest, OneScreenCase)
         GTEST_SKIP() << "run by EveryControlReachableOnEveryScreen";
     writeCover(QStringLiteral("tall.png"), 120, 480);
     writeExample({ { QStringLiteral("Amazing Tales"), QStringLiteral("tall.png") }, { QStringLiteral("Kid Comet"), {} } });
-    start();
+    startMaximised();
 
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen->availableGeometry();

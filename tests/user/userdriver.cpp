@@ -2,6 +2,7 @@
 #include "userdriver.h"
 
 #include "catalog/settings.h"
+#include "mainwin/dispatch.h"
 #include "mainwin/mainwindowdef.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
@@ -19,8 +21,12 @@ namespace panelry::test {
 
 namespace {
 
-// How long a queued dialog answer waits for its dialog before it gives up.
-constexpr int DialogWaitMs = 5000;
+// How long a queued dialog answer waits for its dialog before it gives up, and
+// how long a dialog that nobody answers may stay open before it is closed (the
+// test fails instead of waiting for ever). Generous: sanitizers and a busy
+// machine slow everything down.
+constexpr int DialogWaitMs = 30000;
+constexpr int StrayDialogMs = 20000;
 
 // The deepest visible child of `widget` under `pos`, and `pos` in its terms:
 // where the application would deliver a real click.
@@ -52,6 +58,23 @@ Qt::Key keyOf(QChar letter)
 
 UserDriver::UserDriver()
 {
+    m_watchdog.setInterval(500);
+    QObject::connect(&m_watchdog, &QTimer::timeout, [this] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog != m_strayCandidate) {
+            m_strayCandidate = dialog;
+            m_strayDialog.invalidate();
+            if (dialog)
+                m_strayDialog.start();
+            return;
+        }
+        if (m_strayDialog.elapsed() > StrayDialogMs) {
+            ADD_FAILURE() << "the dialog \"" << dialog->windowTitle().toStdString() << "\" was left open unanswered";
+            m_strayDialog.invalidate();
+            dialog->reject();
+        }
+    });
+    m_watchdog.start();
     if (!m_folder.isValid())
         ADD_FAILURE() << "no temporary folder";
     m_previousFolder = QDir::currentPath();
@@ -79,8 +102,9 @@ void UserDriver::start(QSize size)
     if (!storeCatalogPath(*m_app, m_catalog))
         ADD_FAILURE() << "the catalogue path could not be stored";
     m_window = std::make_unique<MainWindow>(*m_app);
-    // The user clicks the splash window away.
-    whenDialogOpens([](QDialog& splash) { clickWidget(&splash); });
+    // The splash window only greets (it closes itself or on a click); waiting
+    // for it at every start would only slow the flows down.
+    m_window->dispatch().procedures().splashWindow = [this](App&) { ++m_splashes; };
     m_window->start(StartOptions { size });
     m_window->activateWindow();
     if (!QTest::qWaitForWindowActive(m_window.get()))
@@ -190,7 +214,9 @@ void UserDriver::typeInto(const QString& field, const QString& text)
     click(field);
     press(Qt::Key_Home);
     press(Qt::Key_End, Qt::ShiftModifier);
-    type(text);
+    press(Qt::Key_Backspace);
+    if (!text.isEmpty())
+        type(text);
 }
 
 void UserDriver::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -238,7 +264,13 @@ void UserDriver::chooseMenu(MainWindow& window, const QString& actionName, Via v
         }
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     } else {
+        // Menus sharing a mnemonic ("&Comic Book", "&Custom Fields") take turns;
+        // from the one that opened, Right walks along the bar to the one wanted.
         press(keyOf(mnemonicOf(menu->title())), Qt::AltModifier);
+        for (int n = 0; n < bar->actions().size() && !menu->isVisible() && QApplication::activePopupWidget(); ++n) {
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+            QApplication::processEvents();
+        }
         if (!menu->isVisible()) {
             ADD_FAILURE() << "the menu did not open by its key";
             return;
@@ -252,6 +284,12 @@ void UserDriver::chooseMenu(MainWindow& window, const QString& actionName, Via v
         }
     }
     settle();
+    // A disabled item leaves the menu open; the user closes it with Escape.
+    for (int n = 0; n < 3 && QApplication::activePopupWidget(); ++n)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    if (QApplication::activePopupWidget() == nullptr && bar->activeAction())
+        QTest::keyClick(bar, Qt::Key_Escape); // the bar may keep its keyboard mode
+    settle();
 }
 
 void UserDriver::whenDialogOpens(std::function<void(QDialog&)> answer)
@@ -264,6 +302,9 @@ void UserDriver::whenDialogOpens(std::function<void(QDialog&)> answer)
         if (dialog && dialog->isVisible()) {
             poll->stop();
             poll->deleteLater();
+            // A click before the window is exposed lands on what is under it.
+            if (!QTest::qWaitForWindowExposed(dialog))
+                ADD_FAILURE() << "the dialog " << dialog->windowTitle().toStdString() << " was never exposed";
             answer(*dialog);
             return;
         }

@@ -15,8 +15,11 @@
 #include "mainwin/test_mainwindow_fixture.h" // EntrySpec, writeCatalog
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QKeySequence>
 #include <QMap>
+#include <QPointer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -65,6 +68,7 @@ public:
     ScriptedDesktop& desktop() { return m_desktop; }
     MainWindow& window() { return *m_window; }
     bool running() const { return bool(m_window); }
+    int splashesShown() const { return m_splashes; }
 
     // --- input -------------------------------------------------------------------
     // Clicks the control named `name` (a tool button, field, check box, letter) at
@@ -80,7 +84,8 @@ public:
     void clickTab(const QString& text);
     // Types into the focused widget, without a closing Return.
     static void type(const QString& text);
-    // Clicks the field, selects all it shows with Home and Shift+End, then types.
+    // Clicks the field, selects all it shows with Home and Shift+End, erases it
+    // with Backspace, then types.
     void typeInto(const QString& field, const QString& text);
     // A key (with modifiers) or a shortcut to the focused widget.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -132,6 +137,10 @@ private:
     std::unique_ptr<App> m_app; // a new one per start, as a new run of the program has
     std::unique_ptr<MainWindow> m_window;
     QSize m_size;
+    int m_splashes = 0;
+    QTimer m_watchdog; // closes a dialog left open without an answer
+    QElapsedTimer m_strayDialog;
+    QPointer<QWidget> m_strayCandidate;
 };
 
 // A test with a driver of its own.

@@ -264,25 +264,16 @@ int runEdit(const QStringList& args)
 
 class Quiet : public ConversionObserver { };
 
-int runImport(const QStringList& args)
+// Runs one conversion again and again until the test kills the process.
+using Conversion = Status (*)(const QString&, const QString&, ConversionObserver&);
+int convertForEver(const QStringList& args, Conversion convert, const char* what)
 {
     if (args.size() != 2)
-        fail(3, QStringLiteral("import wants <csv> <catalogue>"));
+        fail(3, QStringLiteral("%1 wants a source and a target").arg(QLatin1String(what)));
     Quiet quiet;
     for (;;) {
-        if (Status s = importFromCsv(args[0], args[1], quiet); !s)
-            fail(5, QStringLiteral("the import failed: ") + s.describe());
-    }
-}
-
-int runExport(const QStringList& args)
-{
-    if (args.size() != 2)
-        fail(3, QStringLiteral("export wants <catalogue> <csv>"));
-    Quiet quiet;
-    for (;;) {
-        if (Status s = exportToCsv(args[0], args[1], quiet); !s)
-            fail(5, QStringLiteral("the export failed: ") + s.describe());
+        if (Status s = convert(args[0], args[1], quiet); !s)
+            fail(5, QStringLiteral("the %1 failed: ").arg(QLatin1String(what)) + s.describe());
     }
 }
 
@@ -299,8 +290,8 @@ int main(int argc, char** argv)
     if (mode == u"edit")
         return panelry::crash::runEdit(args);
     if (mode == u"import")
-        return panelry::crash::runImport(args);
+        return panelry::crash::convertForEver(args, panelry::importFromCsv, "import");
     if (mode == u"export")
-        return panelry::crash::runExport(args);
+        return panelry::crash::convertForEver(args, panelry::exportToCsv, "export");
     panelry::crash::fail(3, QStringLiteral("usage: crashdriver edit|import|export ..."));
 }

@@ -145,3 +145,58 @@ TEST_F(UserTest, PreviewSavesTheChosenPagesAsAPdfTheUserNames)
     EXPECT_EQ(titles.back(), QStringLiteral("Title %1").arg(3 * perPage, 3, 10, QLatin1Char('0')));
     EXPECT_EQ(user.desktop().printDialogs, 0) << "nothing went to the printer";
 }
+
+TEST_F(UserTest, ProgressStaysInSightAndGoesOnUntilThePagesAreWritten)
+{
+    user.writeCatalog(numberedEntries(620)); // the bar is full at 500
+    user.start();
+
+    struct Seen {
+        QString percent, phase;
+        bool busy;
+    };
+    std::vector<Seen> seen;
+    bool rangeChecked = false;
+    bool activeAfterRange = false;
+    whenWindowShows(QStringLiteral("PrintPage"), [&](QWidget& dialog) {
+        auto* progress = qobject_cast<QDialog*>(dialog.parentWidget());
+        ASSERT_NE(progress, nullptr) << "the range dialog stands over the progress window";
+        EXPECT_EQ(progress->objectName(), QStringLiteral("ProgressWindow"));
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_EQ(progress->parentWidget(), &user.window()) << "the progress window stands over the main window";
+        EXPECT_FALSE(dialog.frameGeometry().intersects(progress->frameGeometry()))
+            << "the range dialog covers the progress window";
+        rangeChecked = true;
+
+        // What the progress window shows, tick by tick, until the preview opens.
+        auto* watch = new QTimer(progress);
+        watch->setInterval(2);
+        QObject::connect(watch, &QTimer::timeout, progress, [&, progress] {
+            activeAfterRange = activeAfterRange || QApplication::activeWindow() == progress;
+            auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("Progress:Thermometer"));
+            seen.push_back({ progress->findChild<QLabel*>(QStringLiteral("Progress:PctText"))->text().trimmed(),
+                progress->findChild<QLabel*>(QStringLiteral("Progress:UserString"))->text(), bar->maximum() == 0 });
+        });
+        watch->start();
+        whenWindowShows(QStringLiteral("ReportPreview"),
+            [](QWidget& preview) { UserDriver::clickWidget(child<QWidget>(preview, "ExitButton")); });
+        UserDriver::clickWidget(child<QWidget>(dialog, "OK"));
+    });
+    user.chooseMenu(QStringLiteral("JustTitleReport"));
+
+    ASSERT_TRUE(rangeChecked);
+    EXPECT_TRUE(activeAfterRange) << "the progress window came back to the front after the range dialog";
+    // After 100 % the window says which page it is writing, and that page moves on.
+    QStringList phases;
+    for (const Seen& s : seen)
+        if (s.percent == QStringLiteral("100% Completed") && s.busy && !s.phase.isEmpty()
+            && (phases.isEmpty() || phases.back() != s.phase))
+            phases << s.phase;
+    ASSERT_GE(phases.size(), 2) << "no pages shown after 100%";
+    EXPECT_TRUE(phases.front().startsWith(QStringLiteral("Writing page images: page "))) << phases.front().toStdString();
+    const auto pageOf = [](const QString& text) { return text.section(QLatin1Char(' '), -1).toInt(); };
+    EXPECT_LT(pageOf(phases.front()), pageOf(phases.back()));
+    // Before 100 % the percentage alone, on a bar that fills.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_FALSE(seen.front().busy);
+}

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "walkmodel.h"
+
+#include <algorithm>
+
+namespace panelry::test::walk {
+
+bool lineLess(const QString& a, const QString& b)
+{
+    const qsizetype n = std::max(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ca = i < a.size() ? a[i] : QLatin1Char(' ');
+        const QChar cb = i < b.size() ? b[i] : QLatin1Char(' ');
+        if (ca != cb)
+            return ca < cb;
+    }
+    return false;
+}
+
+QString titleLine(const Values& v)
+{
+    return v.title + QStringLiteral(" (") + v.publisher + QLatin1Char(')');
+}
+
+QString publisherLine(const Values& v)
+{
+    return v.publisher.isEmpty() ? QString() : v.publisher + QStringLiteral(" (") + v.title + QLatin1Char(')');
+}
+
+int letterOf(const QString& line)
+{
+    return (line.isEmpty() ? QLatin1Char(' ') : line[0].toUpper()).unicode() - 64;
+}
+
+Entry* Model::find(int uid)
+{
+    for (Entry& e : live)
+        if (e.uid == uid)
+            return &e;
+    return nullptr;
+}
+
+const Entry* Model::find(int uid) const
+{
+    return const_cast<Model*>(this)->find(uid);
+}
+
+Values Model::savedValuesOfShown() const
+{
+    if (!shown)
+        return {};
+    if (isPending(*shown))
+        return pending->values;
+    const Entry* e = find(*shown);
+    return e ? e->values : Values {};
+}
+
+QString Model::lineOf(const Values& v) const
+{
+    if (findShown())
+        return titleLine(v);
+    return byPublisher ? publisherLine(v) : titleLine(v);
+}
+
+QStringList Model::expectedRows() const
+{
+    QStringList lines;
+    if (findShown()) {
+        for (int uid : findResults)
+            if (const Entry* e = find(uid))
+                lines << titleLine(e->values);
+    } else {
+        for (const Entry& e : live)
+            if (tab == AllTab || e.values.category == tab)
+                lines << lineOf(e.values);
+    }
+    std::stable_sort(lines.begin(), lines.end(), lineLess);
+    if (pending)
+        lines << QString(); // a new entry's row is blank, at the end
+    return lines;
+}
+
+QStringList Model::categories() const
+{
+    QStringList out;
+    for (const Entry& e : live)
+        if (!e.values.category.isEmpty() && !out.contains(e.values.category))
+            out << e.values.category;
+    std::sort(out.begin(), out.end(), lineLess);
+    return out;
+}
+
+int Model::add(const Values& v)
+{
+    live.push_back({ m_nextUid, v });
+    return m_nextUid++;
+}
+
+void Model::saveShown()
+{
+    if (!shown)
+        return;
+    if (isPending(*shown)) {
+        undo.push_back({ UndoOp::Save, pending->uid, pendingCreated });
+        live.push_back({ pending->uid, onScreen });
+        pending.reset();
+        return;
+    }
+    if (Entry* e = find(*shown)) {
+        undo.push_back({ UndoOp::Save, e->uid, e->values });
+        e->values = onScreen;
+    }
+}
+
+void Model::discardPending()
+{
+    if (!pending)
+        return;
+    if (shown && isPending(*shown))
+        shown.reset();
+    pending.reset();
+}
+
+bool Model::keepTyped()
+{
+    if (findShown())
+        return false;
+    if (pending) {
+        if (onScreen.title.isEmpty())
+            discardPending();
+        else
+            saveShown();
+    } else if (touched && shown && !(onScreen == savedValuesOfShown())) {
+        saveShown();
+    } else {
+        return false;
+    }
+    touched = false;
+    dropEmptyTab(); // the entry saved may have left its tab empty
+    return true;
+}
+
+void Model::startNew(bool copy)
+{
+    Values v;
+    if (copy)
+        v = onScreen;
+    else if (tab != AllTab && !findShown())
+        v.category = tab;
+    pending = Entry { m_nextUid++, v };
+    pendingCreated = v;
+    undo.push_back({ UndoOp::New, pending->uid, {} });
+    shown = pending->uid;
+    onScreen = v;
+    touched = true;
+}
+
+void Model::deleteShown()
+{
+    if (pending) {
+        discardPending();
+        return;
+    }
+    if (!shown)
+        return;
+    const auto it = std::find_if(live.begin(), live.end(), [this](const Entry& e) { return e.uid == *shown; });
+    if (it == live.end())
+        return;
+    undo.push_back({ UndoOp::Delete, it->uid, it->values });
+    live.erase(it);
+    shown.reset();
+}
+
+void Model::undoLast()
+{
+    if (undo.empty())
+        return;
+    const UndoOp op = undo.back();
+    undo.pop_back();
+    switch (op.kind) {
+    case UndoOp::New:
+        if (isPending(op.uid))
+            discardPending();
+        break;
+    case UndoOp::Save:
+        if (Entry* e = find(op.uid))
+            e->values = op.before;
+        else
+            live.push_back({ op.uid, op.before });
+        break;
+    case UndoOp::Delete:
+        live.push_back({ op.uid, op.before });
+        break;
+    }
+}
+
+void Model::purge()
+{
+    std::erase_if(live, [](const Entry& e) { return e.values.title.isEmpty(); });
+}
+
+void Model::reopen()
+{
+    pending.reset();
+    purge();
+    tab = AllTab;
+    byPublisher = false;
+    findTab.reset();
+    findResults.clear();
+    undo.clear();
+    shown.reset();
+    touched = false;
+}
+
+void Model::showAfterDisplay(int uid)
+{
+    shown = uid;
+    onScreen = savedValuesOfShown();
+}
+
+void Model::dropEmptyTab()
+{
+    if (findShown() || tab == AllTab)
+        return;
+    if (std::none_of(live.begin(), live.end(), [this](const Entry& e) { return e.values.category == tab; }))
+        tab = AllTab;
+}
+
+std::vector<int> Model::matches(const QString& text, bool ignoreCase) const
+{
+    const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    std::vector<int> out;
+    for (const Entry& e : live) {
+        const Values& v = e.values;
+        if (v.title.contains(text, cs) || v.publisher.contains(text, cs) || v.category.contains(text, cs)
+            || v.condition.contains(text, cs))
+            out.push_back(e.uid);
+    }
+    return out;
+}
+
+} // namespace panelry::test::walk
