@@ -235,15 +235,26 @@ void showTouchedEntry(MainWindow& window)
     window.state().recordChanged = true;
 }
 
-void BM_Save(benchmark::State& state)
+// The window of the run's size on "ALL", as after a find the tab would be
+// dropped; null, and the run skipped, when there is none.
+Bench* benchOnAllTab(benchmark::State& state)
 {
     Bench& b = benchOf(int(state.range(0)));
     if (!b.ready()) {
         state.SkipWithError("no catalogue");
-        return;
+        return nullptr;
     }
-    b.window->sheet()->setCurrentIndex(0); // "ALL", as after a find the tab would be dropped
+    b.window->sheet()->setCurrentIndex(0);
     QCoreApplication::processEvents();
+    return &b;
+}
+
+void BM_Save(benchmark::State& state)
+{
+    Bench* found = benchOnAllTab(state);
+    if (!found)
+        return;
+    Bench& b = *found;
     for (auto _ : state) {
         state.PauseTiming();
         showTouchedEntry(*b.window);
@@ -256,13 +267,10 @@ void BM_Save(benchmark::State& state)
 
 void BM_Undo(benchmark::State& state)
 {
-    Bench& b = benchOf(int(state.range(0)));
-    if (!b.ready()) {
-        state.SkipWithError("no catalogue");
+    Bench* found = benchOnAllTab(state);
+    if (!found)
         return;
-    }
-    b.window->sheet()->setCurrentIndex(0);
-    QCoreApplication::processEvents();
+    Bench& b = *found;
     for (auto _ : state) {
         state.PauseTiming();
         showTouchedEntry(*b.window);
@@ -288,13 +296,10 @@ void showMiddleEntry(MainWindow& window)
 // starts from the same list.
 void commandThenUndo(benchmark::State& state, void (EntryEditing::*command)())
 {
-    Bench& b = benchOf(int(state.range(0)));
-    if (!b.ready()) {
-        state.SkipWithError("no catalogue");
+    Bench* found = benchOnAllTab(state);
+    if (!found)
         return;
-    }
-    b.window->sheet()->setCurrentIndex(0);
-    QCoreApplication::processEvents();
+    Bench& b = *found;
     for (auto _ : state) {
         state.PauseTiming();
         showMiddleEntry(*b.window);

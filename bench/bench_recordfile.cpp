@@ -116,6 +116,33 @@ QStringList indexSqlOf(sqlite3* db)
     return sql;
 }
 
+// A fresh scratch catalogue on a bare connection that knows the keys' collation.
+sqlite3* freshBareFile(benchmark::State& state, const QString& path)
+{
+    freshFile(state, path);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite::addNoCaseCollation(db); // the keys' own order, as the record file keeps it
+    return db;
+}
+
+// Every record bound and inserted with one prepared statement.
+void insertAll(benchmark::State& state, sqlite3* db, const std::vector<CatalogRecord>& records)
+{
+    const QByteArray insert = recordsql::insert(catalogSchema()).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, insert.constData(), -1, &st, nullptr);
+    for (const CatalogRecord& r : records) {
+        bindRecord(st, r);
+        if (sqlite3_step(st) != SQLITE_DONE) {
+            state.SkipWithError("insert failed");
+            break;
+        }
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
 // The least that adding many records costs: in one transaction, the rows
 // loaded without any index, then every index of the file built in bulk, with a
 // page cache the index sorts fit in.
@@ -123,38 +150,18 @@ void BM_AddBulkBaseline(benchmark::State& state)
 {
     const auto& records = recordsOf(int(state.range(0)));
     const QString path = scratchFile("add-bulk.pnl");
-    const QByteArray insert = recordsql::insert(catalogSchema()).toUtf8();
     for (auto _ : state) {
         state.PauseTiming();
-        freshFile(state, path);
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite::addNoCaseCollation(db); // the keys' own order, as the record file keeps it
+        sqlite3* db = freshBareFile(state, path);
         const QStringList indexes = indexSqlOf(db);
         state.ResumeTiming();
         sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt* names = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL", -1, &names,
-            nullptr);
-        QStringList drops;
-        while (sqlite3_step(names) == SQLITE_ROW)
-            drops << QStringLiteral("DROP INDEX %1")
-                         .arg(recordsql::quoted(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(names, 0)))));
-        sqlite3_finalize(names);
-        for (const QString& drop : drops)
-            sqlite3_exec(db, drop.toUtf8().constData(), nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, insert.constData(), -1, &st, nullptr);
-        for (const CatalogRecord& r : records) {
-            bindRecord(st, r);
-            if (sqlite3_step(st) != SQLITE_DONE) {
-                state.SkipWithError("insert failed");
-                break;
-            }
-            sqlite3_reset(st);
+        for (const QString& index : indexes) {
+            const QString name = index.section(u' ', 2, 2); // CREATE INDEX "name" ON ...
+            sqlite3_exec(db, QStringLiteral("DROP INDEX %1").arg(name).toUtf8().constData(), nullptr, nullptr, nullptr);
         }
-        sqlite3_finalize(st);
+        insertAll(state, db, records);
         for (const QString& index : indexes)
             sqlite3_exec(db, index.toUtf8().constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -171,27 +178,13 @@ void BM_AddBaseline(benchmark::State& state)
 {
     const auto& records = recordsOf(int(state.range(0)));
     const QString path = scratchFile("add-bare.pnl");
-    const QByteArray insert = recordsql::insert(catalogSchema()).toUtf8();
     for (auto _ : state) {
         state.PauseTiming();
-        freshFile(state, path);
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite::addNoCaseCollation(db); // the keys' own order, as the record file keeps it
+        sqlite3* db = freshBareFile(state, path);
         state.ResumeTiming();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, insert.constData(), -1, &st, nullptr);
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (const CatalogRecord& r : records) {
-            bindRecord(st, r);
-            if (sqlite3_step(st) != SQLITE_DONE) {
-                state.SkipWithError("insert failed");
-                break;
-            }
-            sqlite3_reset(st);
-        }
+        insertAll(state, db, records);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_finalize(st);
         state.PauseTiming();
         sqlite3_close(db);
         state.ResumeTiming();
@@ -233,7 +226,8 @@ void readBare(benchmark::State& state, const QString& sql)
 {
     const QString path = bench::standardCatalog(int(state.range(0)));
     sqlite3* db = nullptr;
-    if (path.isEmpty() || sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (path.isEmpty() || sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+        || sqlite::addNoCaseCollation(db) != SQLITE_OK) { // a key view orders by it
         state.SkipWithError("no catalogue");
         return;
     }
