@@ -396,7 +396,10 @@ TEST(HostileCatalogueWriter, AnotherProgramReadsButCannotWriteAnOpenCatalogue)
         EXPECT_TRUE(p.waitForFinished(30'000));
         return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
     };
-    const QString deleteAll = QStringLiteral("UPDATE Catalog SET Deleted = 1");
+    // A column that no key holds: the shell knows none of our collations, so a
+    // write that touched a key would fail on that before it met the lock.
+    const QString scribble = QStringLiteral("UPDATE Catalog SET Songs = 'scribbled'");
+    const QString unscribbled = QStringLiteral("SELECT count(*) FROM Catalog WHERE Songs IS NOT 'scribbled'");
 
     ScriptedDesktop desktop;
     App app(desktop);
@@ -406,21 +409,21 @@ TEST(HostileCatalogueWriter, AnotherProgramReadsButCannotWriteAnOpenCatalogue)
     ASSERT_TRUE(opened.open.ok());
     ASSERT_EQ(opened.entries.size(), 10u);
 
-    const auto [refused, said] = run(deleteAll);
+    const auto [refused, said] = run(scribble);
     EXPECT_NE(refused, 0) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("locked"))) << said.toStdString();
-    EXPECT_EQ(run(QStringLiteral("SELECT count(*) FROM Catalog WHERE Deleted = 0")).second.trimmed(), "11");
+    EXPECT_EQ(run(unscribbled).second.trimmed(), "11");
     // Our own save still goes through.
     ASSERT_TRUE(app.catalog.begin().ok());
     ASSERT_TRUE(app.catalog.get(opened.entries.front().position).ok());
     app.catalog.buffer().setNumber(cf::Deleted, 1);
     ASSERT_TRUE(app.catalog.put().ok());
     ASSERT_TRUE(app.catalog.commit().ok());
-    EXPECT_NE(run(deleteAll).first, 0);
+    EXPECT_NE(run(scribble).first, 0);
     app.catalog.close();
 
-    EXPECT_EQ(run(deleteAll).first, 0);
-    EXPECT_EQ(run(QStringLiteral("SELECT count(*) FROM Catalog WHERE Deleted = 0")).second.trimmed(), "0");
+    EXPECT_EQ(run(scribble).first, 0);
+    EXPECT_EQ(run(unscribbled).second.trimmed(), "0");
 }
 
 // ---- files this user may not read or write -----------------------------------------
