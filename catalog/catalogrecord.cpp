@@ -66,9 +66,11 @@ Schema makeCatalogSchema()
         s.keys.push_back({QString::fromLatin1(k.name), k.fields, k.noCase, k.optional});
 
     // The browse list's lines, in title-line order, and what opening the file
-    // needs besides them (the purge's Deleted and Title, the drop-downs' Artist).
+    // needs besides them (the purge's Title, the drop-downs' Artist). Deleted
+    // stays out: DeleteKey holds the flagged records, and another program that
+    // flips the flag needs no collation of ours for it.
     s.listIndexes.push_back({QStringLiteral("ListLines"), {cf::TitleKey},
-                             {cf::ArtistKey, cf::Category, cf::Artist, cf::Deleted, cf::Title}});
+                             {cf::ArtistKey, cf::Category, cf::Artist, cf::Title}});
     return s;
 }
 

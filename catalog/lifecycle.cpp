@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <unordered_set>
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -187,16 +188,25 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const 
     if (!begun)
         report(begun, caption);
 
-    enum Column { TitleKey, Category, Artist, Deleted, Title, ArtistKey };
-    RecordFile::ColumnScan scan { .fields = { cf::TitleKey, cf::Category, cf::Artist, cf::Deleted, cf::Title },
+    // The flagged records, from DeleteKey's index: few, and the flag as the
+    // buffer holds it (a stored -4 reads as 0, live).
+    std::vector<RecordFile::FieldValue> flagged;
+    Status read = file.readField(cf::Deleted, { .skipFirst = true, .skipBlank = true }, flagged);
+    std::unordered_set<qint64> flaggedAt;
+    for (const RecordFile::FieldValue& value : flagged)
+        flaggedAt.insert(value.position);
+
+    enum Column { TitleKey, Category, Artist, Title, ArtistKey };
+    RecordFile::ColumnScan scan { .fields = { cf::TitleKey, cf::Category, cf::Artist, cf::Title },
         .skipFirst = true, // the placeholder: never listed, never removed
         .listIndex = ListLinesIndex };
     if (sink.publisherLines)
         scan.fields.push_back(cf::ArtistKey);
     DistinctTexts categories(file, cf::Category), artists(file, cf::Artist);
     std::vector<qint64> dead;
-    const Status read = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
-        if (row.number(Deleted) != 0 || isBlankStored(row.bytes(Title))) {
+    if (read)
+        read = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
+        if (flaggedAt.count(row.position()) || isBlankStored(row.bytes(Title))) {
             dead.push_back(row.position());
             return;
         }
