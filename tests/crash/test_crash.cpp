@@ -150,6 +150,18 @@ std::map<QString, EntryState> writeSeedCatalogue(const QString& path, int count)
     return model;
 }
 
+// A kill between the journal's creation and its first write leaves it empty (or
+// with a zero first byte): SQLite rightly sees no hot journal there and leaves the
+// file be, so only a journal with content counts as one that outlived the check.
+bool hotJournalLeft(const QString& journal)
+{
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    char first = 0;
+    return file.read(&first, 1) == 1 && first != 0;
+}
+
 // Kills the editing driver again and again and checks the file after each kill.
 // `undoSaves` lets the driver undo saves as well as deletes and new entries.
 void CrashSafety::editUnderKills(bool undoSaves)
@@ -166,8 +178,7 @@ void CrashSafety::editUnderKills(bool undoSaves)
     int operations = 0, hotJournals = 0, inFlight = 0, inFlightDone = 0;
     const int total = kills();
     for (int kill = 1; kill <= total; ++kill) {
-        const bool hadJournal = QFile::exists(catalogue + QStringLiteral("-journal"));
-        ASSERT_FALSE(hadJournal) << "a rollback journal outlived the check";
+        ASSERT_FALSE(hotJournalLeft(catalogue + QStringLiteral("-journal"))) << "a rollback journal outlived the check";
         const int ms = std::uniform_int_distribution<int>(150, 900)(random);
         const DriverRun run = runAndKill(
             { QStringLiteral("edit"), catalogue, journal, settings, QString::number(random()), QString::number(kill),
