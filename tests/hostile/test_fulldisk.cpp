@@ -66,15 +66,6 @@ private:
     QString m_dir;
 };
 
-QStringList liveTitles(const UserDriver& user)
-{
-    QStringList titles;
-    for (const FileRecord& r : user.liveRecords())
-        titles << r.value(QStringLiteral("Title"));
-    titles.sort();
-    return titles;
-}
-
 class FaultyDisk : public ::testing::Test {
 protected:
     void SetUp() override
@@ -119,7 +110,7 @@ TEST_F(FaultyDisk, SavingOnAFullDiskSaysSoKeepsTheEntryListedAndSavesOnceThereIs
     expectToldDiskFull();
     // The file still holds Alpha, and so does the list; before, the entry left
     // the list until the catalogue was opened again.
-    EXPECT_EQ(liveTitles(user), (QStringList { "Alpha", "Beta" }));
+    EXPECT_EQ(user.liveTitles(), (QStringList { "Alpha", "Beta" }));
     EXPECT_EQ(user.rows(), (QStringList { "Alpha (Pub)", "Beta (Pub)" }));
     EXPECT_EQ(user.total(), "2");
     // What was typed is still there for the next try.
@@ -129,7 +120,7 @@ TEST_F(FaultyDisk, SavingOnAFullDiskSaysSoKeepsTheEntryListedAndSavesOnceThereIs
     const size_t told = user.desktop().messages.size();
     user.click(QStringLiteral("Save"));
     EXPECT_EQ(user.desktop().messages.size(), told);
-    EXPECT_EQ(liveTitles(user), (QStringList { "Aardvark", "Beta" }));
+    EXPECT_EQ(user.liveTitles(), (QStringList { "Aardvark", "Beta" }));
     EXPECT_EQ(user.rows(), (QStringList { "Aardvark (Pub)", "Beta (Pub)" }));
 }
 
@@ -147,7 +138,7 @@ TEST_F(FaultyDisk, AddingOnAFullDiskSaysSoAndListsNothingNew)
     user.click(QStringLiteral("New"));
     user.type(QStringLiteral("Gamma"));
     user.click(QStringLiteral("Save"));
-    EXPECT_EQ(liveTitles(user), (QStringList { "Alpha", "Beta", "Gamma" }));
+    EXPECT_EQ(user.liveTitles(), (QStringList { "Alpha", "Beta", "Gamma" }));
 }
 
 TEST_F(FaultyDisk, DeletingOnAFullDiskSaysSoAndKeepsTheEntry)
@@ -158,11 +149,11 @@ TEST_F(FaultyDisk, DeletingOnAFullDiskSaysSoAndKeepsTheEntry)
     user.click(QStringLiteral("Delete"));
     expectToldDiskFull();
     EXPECT_EQ(user.rows(), (QStringList { "Alpha (Pub)", "Beta (Pub)" }));
-    EXPECT_EQ(liveTitles(user), (QStringList { "Alpha", "Beta" }));
+    EXPECT_EQ(user.liveTitles(), (QStringList { "Alpha", "Beta" }));
 
     disk.makeRoom();
     user.click(QStringLiteral("Delete"));
-    EXPECT_EQ(liveTitles(user), QStringList { "Alpha" });
+    EXPECT_EQ(user.liveTitles(), QStringList { "Alpha" });
     EXPECT_EQ(user.rows(), QStringList { "Alpha (Pub)" });
 }
 
@@ -171,17 +162,17 @@ TEST_F(FaultyDisk, UndoOnAFullDiskSaysSoAndTriesAgainOnceThereIsRoom)
     user.start();
     user.clickRow(1);
     user.click(QStringLiteral("Delete"));
-    ASSERT_EQ(liveTitles(user), QStringList { "Alpha" });
+    ASSERT_EQ(user.liveTitles(), QStringList { "Alpha" });
     disk.fill();
     user.click(QStringLiteral("Undo"));
     expectToldDiskFull();
     EXPECT_EQ(user.rows(), QStringList { "Alpha (Pub)" });
-    EXPECT_EQ(liveTitles(user), QStringList { "Alpha" });
+    EXPECT_EQ(user.liveTitles(), QStringList { "Alpha" });
     EXPECT_TRUE(user.isEnabled(QStringLiteral("Undo")));
 
     disk.makeRoom();
     user.click(QStringLiteral("Undo"));
-    EXPECT_EQ(liveTitles(user), (QStringList { "Alpha", "Beta" }));
+    EXPECT_EQ(user.liveTitles(), (QStringList { "Alpha", "Beta" }));
     EXPECT_EQ(user.rows(), (QStringList { "Alpha (Pub)", "Beta (Pub)" }));
 }
 

@@ -8,15 +8,6 @@ using namespace panelry::test;
 
 namespace {
 
-QStringList liveTitles(const UserDriver& user)
-{
-    QStringList titles;
-    for (const FileRecord& r : user.liveRecords())
-        titles << r.value(QStringLiteral("Title"));
-    titles.sort();
-    return titles;
-}
-
 // One way of starting Save.
 struct SaveBy {
     const char* name;
@@ -51,7 +42,7 @@ TEST_P(TypedAndSaved, TheTypedTitleIsSavedAndShown)
     user.typeInto(QStringLiteral("Title"), QStringLiteral("Aardvark"));
     GetParam().save(user);
 
-    EXPECT_EQ(liveTitles(user), (QStringList { "Aardvark", "Beta" }));
+    EXPECT_EQ(user.liveTitles(), (QStringList { "Aardvark", "Beta" }));
     EXPECT_EQ(user.field(QStringLiteral("Title")), "Aardvark");
     EXPECT_EQ(user.highlightedLine(), "Aardvark (Pub)");
 }
@@ -78,7 +69,7 @@ TEST_P(TypedAndSaved, ANewEntryInAnEmptyCatalogueIsStored)
     user.type(QStringLiteral("First Issue")); // ADD puts the focus on the title
     GetParam().save(user);
 
-    EXPECT_EQ(liveTitles(user), QStringList { "First Issue" });
+    EXPECT_EQ(user.liveTitles(), QStringList { "First Issue" });
     EXPECT_EQ(user.rows(), QStringList { "First Issue ()" });
     EXPECT_EQ(user.total(), "1");
 }
@@ -135,7 +126,7 @@ TEST_P(TypedThenLeft, TheTypedTitleIsKeptInTheFile)
     user.typeInto(QStringLiteral("Title"), QStringLiteral("Zebra"));
     GetParam().leave(user);
 
-    EXPECT_EQ(liveTitles(user), (QStringList { "Beta", "Zebra" }));
+    EXPECT_EQ(user.liveTitles(), (QStringList { "Beta", "Zebra" }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, TypedThenLeft, ::testing::ValuesIn(leaveWays()),
@@ -151,7 +142,7 @@ TEST_F(UserTest, CopyCarriesWhatWasTypedIntoTheCopy)
     EXPECT_EQ(user.field(QStringLiteral("Title")), "Alpha Variant");
     user.click(QStringLiteral("Save"));
 
-    EXPECT_EQ(liveTitles(user), (QStringList { "Alpha", "Alpha Variant" }));
+    EXPECT_EQ(user.liveTitles(), (QStringList { "Alpha", "Alpha Variant" }));
     EXPECT_EQ(user.highlightedLine(), "Alpha Variant (Pub)");
     EXPECT_EQ(user.total(), "2");
 }

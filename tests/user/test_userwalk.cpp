@@ -355,9 +355,6 @@ private:
             if (displayed) {
                 m_model.dropEmptyTab();
                 resolveShown();
-            } else if (displayed) {
-                m_model.dropEmptyTab();
-                resolveShown();
             }
             return;
         }

@@ -477,4 +477,13 @@ std::vector<FileRecord> UserDriver::liveRecords() const
     return live;
 }
 
+QStringList UserDriver::liveTitles() const
+{
+    QStringList titles;
+    for (const FileRecord& r : liveRecords())
+        titles << r.value(QStringLiteral("Title"));
+    titles.sort();
+    return titles;
+}
+
 } // namespace panelry::test

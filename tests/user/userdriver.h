@@ -128,6 +128,8 @@ public:
     std::vector<FileRecord> fileRecords() const;
     // The live entries, the placeholder left out.
     std::vector<FileRecord> liveRecords() const;
+    // The live entries' titles, sorted.
+    QStringList liveTitles() const;
 
 private:
     QTemporaryDir m_folder;
