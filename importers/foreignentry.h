@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Moving in from another collection program: what each reader of a foreign file
+// hands on. An entry is text per catalogue field, as a user would type it into the
+// edit form; every value that has no field of its own goes along labelled, so the
+// writer can keep it in the history text and nothing the user had is dropped.
+#pragma once
+
+#include "catalog/catalogrecord.h"
+#include "runtime/status.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <map>
+
+namespace panelry {
+
+struct ForeignEntry {
+    std::map<cf::Field, QString> fields; // "12.50", "03/04/2001", plain text
+    QList<QPair<QString, QString>> unplaced; // label, value
+    QString coverPath; // a picture already on disk to copy beside the catalogue; empty: none
+
+    void clear() { *this = {}; }
+};
+
+// Reads a foreign file one entry at a time, so a large one never sits whole in memory.
+class ForeignReader {
+public:
+    virtual ~ForeignReader() = default;
+    // The next entry into `entry`; err::RecordNotAvailable after the last.
+    virtual Status next(ForeignEntry& entry) = 0;
+    // How far the reading is, for the progress window; any unit, total() > 0.
+    virtual qint64 done() const = 0;
+    virtual qint64 total() const = 0;
+};
+
+} // namespace panelry
