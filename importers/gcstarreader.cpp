@@ -18,39 +18,6 @@ bool isYesNo(const QString& name)
     return name == u"signing" || name == u"favourite";
 }
 
-// A list field: <line> elements holding <col> values, or plain text.
-Status readList(QXmlStreamReader& xml, QString& value)
-{
-    QStringList lines;
-    QString own;
-    for (;;) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::Characters) {
-            own += xml.text();
-        } else if (token == QXmlStreamReader::StartElement) {
-            QStringList columns;
-            QString text;
-            while (xml.readNextStartElement()) {
-                QString column;
-                if (Status read = elementText(xml, column); !read)
-                    return read;
-                columns << column.trimmed();
-            }
-            if (xml.hasError())
-                return xmlFailure(xml);
-            columns.removeAll(QString());
-            if (!columns.isEmpty())
-                lines << columns.join(QStringLiteral(" - "));
-        } else if (token == QXmlStreamReader::EndElement) {
-            break;
-        } else if (token == QXmlStreamReader::Invalid) {
-            return xmlFailure(xml);
-        }
-    }
-    value = lines.isEmpty() ? own.trimmed() : lines.join(QStringLiteral("; "));
-    return Status::success();
-}
-
 } // namespace
 
 Status GcstarReader::open(const QString& path, qint64 maxBytes)
@@ -108,10 +75,11 @@ Status GcstarReader::readItem(ForeignEntry& entry)
         place(entry, attribute.name().toString(), attribute.value().toString().trimmed());
     while (m_xml.readNextStartElement()) {
         const QString name = m_xml.name().toString();
-        QString value;
-        if (Status read = readList(m_xml, value); !read)
+        // A list: one <line> per value, its <col> elements the value's parts.
+        QStringList values;
+        if (Status read = readValues(m_xml, values); !read)
             return read;
-        place(entry, name, value);
+        place(entry, name, values.join(QStringLiteral("; ")));
     }
     if (m_xml.hasError())
         return xmlFailure(m_xml);

@@ -34,13 +34,7 @@ protected:
         opened = reader.open(write(QStringLiteral("comics.gcs"), bytes));
         if (!opened.ok())
             return {};
-        ConversionObserver quiet;
-        const Status status = importForeign(reader, target, defaultCaptions(), importMoment(), quiet, summary);
-        EXPECT_TRUE(status.ok()) << status.describe().toStdString();
-        std::vector<Record> records = readCatalogue(target);
-        if (!records.empty())
-            records.erase(records.begin());
-        return records;
+        return importAll(reader, target, summary);
     }
 
     QTemporaryDir dir;

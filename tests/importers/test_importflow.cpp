@@ -153,13 +153,7 @@ TEST_F(ImportFlow, CancelLeavesTheCatalogueBeingReplacedAndNoCovers)
         entries += "<entry id=\"" + QByteArray::number(n) + "\"><title>Comic " + QByteArray::number(n)
             + "</title><cover>c.png</cover></entry>\n";
     writeSource(entries, { { "images/c.png", pictureBytes("PNG") } });
-    CatalogFile old;
-    old.setName(target);
-    ASSERT_TRUE(old.create().ok());
-    ASSERT_TRUE(old.open().ok());
-    old.buffer().setText(cf::Title, QStringLiteral("Precious"));
-    ASSERT_TRUE(old.add().ok());
-    old.close();
+    writeOldCatalogue(target);
     const QByteArray before = testfiles::contents(target);
     const QStringList beside = QDir(user.path({})).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     user.start();
