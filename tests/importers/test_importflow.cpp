@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <sys/stat.h>
 
 namespace panelry::test {
 namespace {
@@ -105,6 +106,18 @@ TEST_F(ImportFlow, ARefusedFileIsNamedWithTheReasonAndNothingIsMade)
                                 "imports only comic book collections (type 6)."));
     EXPECT_EQ(user.desktop().messages[0].caption, QStringLiteral("Import From Another Program"));
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(ImportFlow, APipeInPlaceOfTheFileIsRefusedWithoutWaitingForIt)
+{
+    source = user.path(QStringLiteral("pipe.gcs"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    user.start();
+    importVia();
+    ASSERT_EQ(user.desktop().messages.size(), 1u);
+    EXPECT_EQ(user.desktop().messages[0].text,
+        source + QStringLiteral(" cannot be imported: it is a named pipe (FIFO), not a file."));
+    EXPECT_FALSE(QFileInfo::exists(user.path(QStringLiteral("pipe.pnl"))));
 }
 
 TEST_F(ImportFlow, AFileOfAnUnknownKindIsNamedWithWhatIsRead)
