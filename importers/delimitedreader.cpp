@@ -38,16 +38,12 @@ void DelimitedReader::readHeader()
     m_rows = std::make_unique<DelimitedRows>(m_file, m_format);
     DelimitedRow header;
     if (Status s = m_rows->next(header); !s) {
-        m_problem = s.code == err::RecordNotAvailable
-            ? QStringLiteral("It is empty. Choose a file whose first line names its columns.")
-            : QStringLiteral("It could not be read: %1.").arg(s.describe());
+        m_problem = s.code == err::RecordNotAvailable ? EmptyFile
+                                                      : QStringLiteral("it could not be read (%1)").arg(s.describe());
         return;
     }
     if (header.valuesBeyond > 0 || header.values.size() > MaxColumns) {
-        m_problem = QStringLiteral("Its first line has %L1 columns; Panelry reads files of at most "
-                                   "%L2 columns. Leave out the columns you do not need, then import it.")
-                        .arg(header.values.size() + header.valuesBeyond)
-                        .arg(MaxColumns);
+        m_problem = tooManyColumns(header.values.size() + header.valuesBeyond);
         return;
     }
     m_headers = header.values;

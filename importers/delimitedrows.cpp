@@ -24,6 +24,16 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 
 } // namespace
 
+const QString EmptyFile = QStringLiteral("it is empty; choose a file whose first line names its columns");
+
+QString tooManyColumns(qsizetype columns)
+{
+    return QStringLiteral("its first line has %L1 columns, and Panelry reads at most %L2; leave out "
+                          "the columns you do not need, then import it")
+        .arg(columns)
+        .arg(MaxColumns);
+}
+
 QString separatorName(char separator)
 {
     switch (separator) {
@@ -49,28 +59,27 @@ FormatGuess detectFormat(QIODevice& device)
 
     if (startsWith(sample, "\xFF\xFE") || startsWith(sample, "\xFE\xFF"))
         return { std::nullopt,
-            QStringLiteral("It is saved as UTF-16 text. Save it again as UTF-8 or as plain "
-                           "(Windows) text, then import it.") };
+            QStringLiteral("it is saved as UTF-16 text; save it again as UTF-8 or Windows-1252 "
+                           "text, then import it") };
     const bool bom = startsWith(sample, Utf8Bom);
     if (bom)
         sample.remove(0, Utf8Bom.size());
     if (sample.contains('\0'))
         return { std::nullopt,
-            QStringLiteral("It holds NUL bytes, so it is not a text file. Choose a file "
-                           "saved as delimited text (CSV).") };
+            QStringLiteral("it holds NUL bytes, so it is no text file; choose a file saved "
+                           "as delimited text (CSV)") };
     if (!whole) {
         // Only complete lines tell the separator and the encoding.
         const qsizetype lastBreak = std::max(sample.lastIndexOf('\n'), sample.lastIndexOf('\r'));
         if (lastBreak < 0)
             return { std::nullopt,
-                QStringLiteral("Its first line is longer than 1 MB, so it has no header row "
-                               "of column names. Choose a file whose first line names its "
-                               "columns.") };
+                QStringLiteral("its first line is longer than 1 MB, so it is no header row of "
+                               "column names; choose a file whose first line names its columns") };
         sample.truncate(lastBreak + 1);
     }
     if (sample.trimmed().isEmpty())
         return { std::nullopt,
-            QStringLiteral("It is empty. Choose a file whose first line names its columns.") };
+            EmptyFile };
 
     DelimitedFormat best;
     Utf8Check utf8;
@@ -105,10 +114,7 @@ FormatGuess detectFormat(QIODevice& device)
     }
     if (bestColumns > MaxColumns)
         return { std::nullopt,
-            QStringLiteral("Its first line has %L1 columns; Panelry reads files of at most "
-                           "%L2 columns. Leave out the columns you do not need, then import it.")
-                .arg(bestColumns)
-                .arg(MaxColumns) };
+            tooManyColumns(bestColumns) };
     return { best, {} };
 }
 
@@ -254,6 +260,8 @@ Status DelimitedRows::next(DelimitedRow& row)
                     state = State::Before;
                     continue;
                 }
+                if (c == ' ' || c == '\t')
+                    continue;
                 // Text after a closing quote belongs to the value, as spreadsheets read it.
                 state = State::Unquoted;
                 break;

@@ -42,6 +42,10 @@ QString separatorName(char separator);
 QString encodingName(TextEncoding encoding, bool byteOrderMark = false);
 inline constexpr char Separators[] = { ',', ';', '\t' };
 
+// Why a file cannot be imported, as a clause: "it is empty; choose ...".
+extern const QString EmptyFile;
+QString tooManyColumns(qsizetype columns);
+
 // Reads the first lines of `device` (from its start, leaving it positioned there):
 // the separator that splits the header and the lines after it most alike, and
 // UTF-8 when every byte read is valid UTF-8, else Windows-1252. A file that is no
