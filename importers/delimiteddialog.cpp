@@ -40,6 +40,7 @@ DelimitedDialog::DelimitedDialog(const Captions& captions, DelimitedReader& read
     setObjectName(QStringLiteral("DelimitedImport"));
     setWindowTitle(QStringLiteral("Import Delimited Text"));
     setModal(true);
+    installAccessibleCombos();
     auto* layout = new QVBoxLayout(this);
 
     auto* intro = wrappedLabel(
@@ -136,12 +137,13 @@ void DelimitedDialog::formatChosen()
 {
     DelimitedFormat format = m_reader.format();
     const QStringList before = m_reader.headers();
+    const char separatorBefore = format.separator;
     format.separator = char(m_separator->currentData().toInt());
     format.encoding = TextEncoding(m_encoding->currentData().toInt());
     const ColumnMapping chosen = m_reader.mapping();
     m_reader.setFormat(format);
     // Another encoding reads the same columns: the user's choices stay.
-    if (m_reader.headers().size() == before.size() && !chosen.targets.empty()) {
+    if (format.separator == separatorBefore && m_reader.headers().size() == before.size()) {
         ColumnMapping kept = chosen;
         kept.headers = m_reader.headers();
         m_reader.setMapping(kept);
@@ -156,12 +158,10 @@ void DelimitedDialog::formatChosen()
 
 void DelimitedDialog::rebuildColumns()
 {
-    for (QComboBox* box : m_boxes)
-        box->deleteLater();
+    // Only the format line rebuilds the columns, so no box deleted here is in a signal.
     m_boxes.clear();
     while (QLayoutItem* item = m_columnsGrid->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
+        delete item->widget();
         delete item;
     }
     const QStringList headers = m_reader.headers();
@@ -246,16 +246,17 @@ void DelimitedDialog::refresh()
         }
     const bool noTitle = problem.isEmpty() && mapping.columnOf(cf::Title) < 0;
     if (noTitle)
-        notes.append(QStringLiteral("No column goes to %1: choose the column that names each comic, "
-                                    "since an entry without one is not kept.")
-                         .arg(fieldLabel(m_captions, cf::Title)));
+        notes.append(QStringLiteral("No column goes to %1: each entry is then named by its %2 and %3, "
+                                    "or \"(no title)\".")
+                         .arg(fieldLabel(m_captions, cf::Title), fieldLabel(m_captions, cf::Location),
+                             fieldLabel(m_captions, cf::Length)));
     m_note->setText(notes.join(QLatin1Char('\n')));
     m_note->setVisible(!notes.isEmpty());
 
     m_rows = m_reader.firstRows(PreviewRows);
     m_preview->show(mapping, m_rows, QFileInfo(m_reader.path()).absolutePath());
     m_previewView->resizeColumnsToContents();
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty() && !noTitle);
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty());
 }
 
 bool chooseDelimitedColumns(const Captions& captions, DelimitedReader& reader, QWidget* parent)
