@@ -262,6 +262,7 @@ void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QStr
             entry.unplaced.append({ labelOf(column), value });
             continue;
         }
+        entry.labels[target.field] = labelOf(column);
         switch (target.field) {
         case cf::Value:
         case cf::BuyPrice:

@@ -2,42 +2,33 @@
 #include "importers/delimitedpreview.h"
 
 #include "catalog/app.h"
+#include "importers/coverfolder.h"
+#include "importers/entrywriter.h"
 #include "runtime/picture.h"
 #include "runtime/record.h"
+
+#include <QDateTime>
 
 #include <QBrush>
 #include <QColor>
 
 namespace panelry {
 
-std::optional<QString> storedForm(cf::Field field, const QString& typed)
+namespace {
+
+const Picture& amountPicture()
 {
-    const FieldDef& def = catalogSchema().fields[size_t(field)];
-    std::optional<Picture> picture;
-    if (def.type == FieldType::Decimal)
-        picture = Picture::fromString(u"N$9.2B");
-    else if (field == cf::LendDate)
-        picture = Picture::fromString(u"d2");
-    if (!picture)
-        return storableText(typed, def.width);
-    const auto number = picture->parseNumber(typed);
-    if (!number || std::abs(*number) > picture->maximum())
-        return std::nullopt;
-    return picture->format(*number);
+    static const Picture picture = *Picture::fromString(u"N$9.2B");
+    return picture;
 }
 
-QString historyOf(const ForeignEntry& entry, const Captions& captions)
+const Picture& datePicture()
 {
-    QStringList lines;
-    if (auto own = entry.fields.find(cf::Contents); own != entry.fields.end() && !own->second.trimmed().isEmpty())
-        lines.append(own->second);
-    for (const auto& [field, value] : entry.fields)
-        if (field != cf::Contents && !storedForm(field, value))
-            lines.append(fieldLabel(captions, field) + QStringLiteral(": ") + value);
-    for (const auto& [label, value] : entry.unplaced)
-        lines.append(label + QStringLiteral(": ") + value);
-    return lines.join(QLatin1Char('\n'));
+    static const Picture picture = *Picture::fromString(u"d2");
+    return picture;
 }
+
+} // namespace
 
 DelimitedPreviewModel::DelimitedPreviewModel(const Captions& captions, QObject* parent)
     : QAbstractTableModel(parent)
@@ -50,31 +41,59 @@ QString DelimitedPreviewModel::markUnread(const QString& value)
     return value + QStringLiteral("  (not read: into the history text)");
 }
 
+QString DelimitedPreviewModel::markCut(const QString& stored)
+{
+    return stored + QStringLiteral("  (cut: whole into the history text)");
+}
+
 void DelimitedPreviewModel::show(const ColumnMapping& mapping, const std::vector<DelimitedRow>& rows,
     const QString& folder)
 {
     beginResetModel();
-    m_fields.clear();
+    m_fields = { cf::Title };
     for (cf::Field field : mappableFields())
-        if (field != cf::Contents && mapping.columnOf(field) >= 0)
+        if (field != cf::Title && field != cf::Contents && mapping.columnOf(field) >= 0)
             m_fields.push_back(field);
     m_rows.clear();
+
+    // Nothing is copied for a preview: the entries go without their pictures.
+    CoverFolder noCovers { QString() };
+    ImportWarnings warnings;
+    EntryWriter writer(m_captions, QDateTime::currentDateTime(), noCovers, warnings);
+    const Schema& schema = catalogSchema();
+    Record record(schema);
     ForeignEntry entry;
     for (const DelimitedRow& row : rows) {
         fillEntry(mapping, row, folder, entry);
+        const QString cover = entry.coverPath;
+        entry.coverPath.clear();
+        writer.write(entry, record);
         std::vector<Cell> cells;
         for (cf::Field field : m_fields) {
             Cell cell;
+            const auto given = entry.fields.find(field);
+            const bool unread = given != entry.fields.end() && !given->second.trimmed().isEmpty()
+                && (schema.fields[size_t(field)].type == FieldType::Decimal || field == cf::LendDate)
+                && !typedNumber(field, given->second);
             if (field == cf::GraphicFile) {
-                cell.text = entry.coverPath;
-            } else if (auto value = entry.fields.find(field); value != entry.fields.end()) {
-                const auto stored = storedForm(field, value->second);
-                cell.unread = !stored;
-                cell.text = stored ? *stored : markUnread(value->second);
+                cell.text = cover;
+            } else if (unread) {
+                cell.mark = Cell::Mark::Unread;
+                cell.text = markUnread(given->second.trimmed());
+            } else if (schema.fields[size_t(field)].type == FieldType::Decimal) {
+                cell.text = amountPicture().format(record.number(field));
+            } else if (field == cf::LendDate) {
+                cell.text = datePicture().format(record.text(field).toLongLong());
+            } else {
+                cell.text = record.text(field);
+                if (given != entry.fields.end() && characterCount(given->second.trimmed()) > schema.fields[size_t(field)].width) {
+                    cell.mark = Cell::Mark::Cut;
+                    cell.text = markCut(cell.text);
+                }
             }
             cells.push_back(cell);
         }
-        cells.push_back({ storableText(historyOf(entry, m_captions), catalogSchema().fields[cf::Contents].width) });
+        cells.push_back({ record.text(cf::Contents) });
         m_rows.push_back(std::move(cells));
     }
     endResetModel();
@@ -100,12 +119,15 @@ QVariant DelimitedPreviewModel::data(const QModelIndex& index, int role) const
         return index.column() == int(m_fields.size()) ? QString(cell.text).replace(QLatin1Char('\n'), QStringLiteral(" | "))
                                                       : cell.text;
     case Qt::ToolTipRole:
-        if (cell.unread)
+        if (cell.mark == Cell::Mark::Unread)
             return QStringLiteral("Not read as %1: this value goes into the history text, labelled.")
+                .arg(fieldLabel(m_captions, m_fields[size_t(index.column())]));
+        if (cell.mark == Cell::Mark::Cut)
+            return QStringLiteral("Longer than %1 holds: it is cut, and the whole value goes into the history text.")
                 .arg(fieldLabel(m_captions, m_fields[size_t(index.column())]));
         return cell.text;
     case Qt::ForegroundRole:
-        return cell.unread ? QVariant(QBrush(QColor(0xB0, 0x00, 0x20))) : QVariant();
+        return cell.mark != Cell::Mark::None ? QVariant(QBrush(QColor(0xB0, 0x00, 0x20))) : QVariant();
     default:
         return {};
     }

@@ -1,27 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The first lines of a delimited file as the new catalogue will hold them: one
-// column per field that a column of the file goes to, in the order the mapping
-// dialog offers the fields, and last the history text. A value that a field's
-// picture will not read is marked: it goes into the history text instead.
+// The first lines of a delimited file as the new catalogue will hold them, made by
+// the import's own EntryWriter: the title, then one column per field that a column
+// of the file goes to, in the order the mapping dialog offers the fields, and last
+// the history text. A value that its field will not read is marked: it goes into
+// the history text instead; so is the whole of a text cut to its field's width.
 #pragma once
 
 #include "importers/columnmapping.h"
 
 #include <QAbstractTableModel>
-#include <optional>
 
 namespace panelry {
 
 struct Captions;
-
-// What a field will hold of `typed`, shown as the main window shows it (text cut to
-// its width, amounts and dates through their pictures); nothing when the field's
-// picture does not read it.
-std::optional<QString> storedForm(cf::Field field, const QString& typed);
-
-// The history text an entry brings: its own history, then every value without a
-// field of its own, each on a line under its label.
-QString historyOf(const ForeignEntry& entry, const Captions& captions);
 
 class DelimitedPreviewModel : public QAbstractTableModel {
     Q_OBJECT
@@ -37,11 +28,12 @@ public:
 
     // Marks the text of a value that goes into the history text instead of its field.
     static QString markUnread(const QString& value);
+    static QString markCut(const QString& stored);
 
 private:
     struct Cell {
         QString text;
-        bool unread = false;
+        enum class Mark { None, Unread, Cut } mark = Mark::None;
     };
     const Captions& m_captions;
     std::vector<cf::Field> m_fields; // the columns before the history text

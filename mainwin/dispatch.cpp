@@ -5,6 +5,7 @@
 #include "catalog/customnames.h"
 #include "catalog/weblinks.h"
 #include "exchange/csvconvert.h"
+#include "importers/importcommand.h"
 #include "mainwin/auxwindows.h"
 #include "mainwin/browse.h"
 #include "mainwin/catalogcommands.h"
@@ -36,6 +37,7 @@ Procedures Procedures::standard()
     p.customOptions = CustomOptions;
     p.toCsv = ToCSV;
     p.fromCsv = FromCSV;
+    p.importForeign = ImportFromAnotherProgram;
     p.reports = {
         { "PrintTitleList", PrintTitleList },
         { "JustTitleReport", JustTitleReport },
@@ -130,6 +132,7 @@ void Dispatch::connectMenus()
     onAction("FileSaveAs", [&files] { files.saveAs(); }, Before::Keep);
     onAction("ConvertToCSV", [this] { run(m_procedures.toCsv); }, Before::Keep);
     onAction("ConvertFromCSV", [this] { run(m_procedures.fromCsv); }, Before::Keep);
+    onAction("ImportForeign", [this] { run(m_procedures.importForeign); }, Before::Keep);
     onAction("FileExit", [this] { emit m_window.exitRequested(); });
 
     EntryEditing& editing = m_window.editing();

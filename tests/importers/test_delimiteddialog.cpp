@@ -122,7 +122,7 @@ TEST_F(DelimitedDialogTest, GuessesShowAndTheUsersChoicesByMouseAndKeysAreTaken)
         EXPECT_EQ(previewRows(dialog),
             (QStringList { "Comic ; Publisher ; Value ; Buy Price ; History",
                 "Spider Tales ; Marvelous ; $2.00 ; $1.50 ; Barcode: 0123",
-                QStringLiteral("Moon Girl ; Orbit ; %1 ; $3.00 ; Value: about four | Barcode: 0456")
+                QStringLiteral("Moon Girl ; Orbit ; %1 ; $3.00 ; Paid: about four | Barcode: 0456")
                     .arg(DelimitedPreviewModel::markUnread("about four")) }));
         UserDriver::clickWidget(dialog.findChild<QPushButton*>("OkButton"));
     });

@@ -180,12 +180,12 @@ TEST(DelimitedPreviewTest, RowsShowAsStoredAndAValueThatWillNotParseIsMarked)
         headers << model.headerData(column, Qt::Horizontal).toString();
     EXPECT_EQ(headers, (QStringList { "Comic", "Value", "Buy Date", "History" })) << "captions, in slot order";
     const auto cell = [&](int row, int column) { return model.data(model.index(row, column)).toString(); };
-    EXPECT_EQ(cell(0, 0), QString(100, u'T')) << "cut to the field's width";
+    EXPECT_EQ(cell(0, 0), DelimitedPreviewModel::markCut(QString(100, u'T'))) << "cut to the field's width";
     EXPECT_EQ(cell(0, 1), "$1,234.50");
     EXPECT_EQ(cell(0, 2), "03/04/2001");
-    EXPECT_EQ(cell(0, 3), "Barcode: 0123");
+    EXPECT_EQ(cell(0, 3), "Title: " + longTitle + " | Barcode: 0123") << "the whole title kept, under its header";
     EXPECT_EQ(cell(1, 1), DelimitedPreviewModel::markUnread("about ten"));
     EXPECT_EQ(cell(1, 2), DelimitedPreviewModel::markUnread("soon"));
-    EXPECT_EQ(cell(1, 3), "Buy Date: soon | Value: about ten");
+    EXPECT_EQ(cell(1, 3), "Bought: soon | Value: about ten") << "values not read are kept under their headers";
     EXPECT_TRUE(model.data(model.index(1, 1), Qt::ToolTipRole).toString().contains("history text"));
 }
