@@ -155,7 +155,7 @@ QString fieldLabel(const Captions& captions, cf::Field field)
 {
     if (const int slot = slotOf(field)) {
         const QString caption = rtrimmed(captions.field[size_t(slot)]);
-        return caption.isEmpty() ? rtrimmed(captions.def[size_t(slot)]) : caption;
+        return caption.isEmpty() ? defaultCaption(slot) : caption;
     }
     switch (field) {
     case cf::Contents: return QStringLiteral("History");
@@ -172,10 +172,12 @@ ColumnTarget guessTarget(const QString& header, const Captions& captions)
         return header.trimmed() == QLatin1String("#") ? ColumnTarget::toField(cf::Length)
                                                       : ColumnTarget::history();
     // A caption names its field, the user's own renamed ones first.
-    for (const auto* names : { &captions.field, &captions.def })
-        for (int slot = 1; slot <= CaptionSlots; ++slot)
-            if (!(*names)[size_t(slot)].trimmed().isEmpty() && wordsOf((*names)[size_t(slot)]) == words)
-                return ColumnTarget::toField(SlotFields[slot - 1]);
+    for (int slot = 1; slot <= CaptionSlots; ++slot)
+        if (!captions.field[size_t(slot)].trimmed().isEmpty() && wordsOf(captions.field[size_t(slot)]) == words)
+            return ColumnTarget::toField(SlotFields[slot - 1]);
+    for (int slot = 1; slot <= CaptionSlots; ++slot)
+        if (wordsOf(defaultCaption(slot)) == words)
+            return ColumnTarget::toField(SlotFields[slot - 1]);
     for (cf::Field field : { cf::Contents, cf::Songs, cf::GraphicFile })
         if (wordsOf(fieldLabel(captions, field)) == words)
             return ColumnTarget::toField(field);

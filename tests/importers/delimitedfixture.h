@@ -1,26 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Small helpers of the delimited-import tests: the captions a fresh start has,
-// and a file of given bytes in a folder of the test's own.
+// Small helpers of the delimited-import tests: a file of given bytes in a folder
+// of the test's own.
 #pragma once
 
-#include "catalog/app.h"
-#include "catalog/captions.h"
 #include "support/filebytes.h"
-#include "user/userdriver.h" // failures print texts as texts
+#include "tests/importers/importfixture.h" // defaultCaptions
 
 #include <QTemporaryDir>
 
 namespace panelry::test {
-
-inline Captions defaultCaptions()
-{
-    Captions captions;
-    for (int slot = 1; slot <= CaptionSlots; ++slot) {
-        captions.def[size_t(slot)] = defaultCaption(slot);
-        captions.field[size_t(slot)] = defaultCaption(slot);
-    }
-    return captions;
-}
 
 class DelimitedFiles {
 public:
