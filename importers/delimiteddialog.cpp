@@ -3,6 +3,7 @@
 
 #include "catalog/app.h"
 #include "runtime/accessiblecombo.h"
+#include "runtime/picture.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -28,6 +29,14 @@ QLabel* wrappedLabel(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     return label;
+}
+
+// A header as its label shows it: its ampersands as such, a long one cut.
+QString shownHeader(const QString& header)
+{
+    constexpr int Shown = 60;
+    QString text = characterCount(header) > Shown ? firstCharacters(header, Shown) + QChar(0x2026) : header;
+    return text.replace(u'&', QStringLiteral("&&"));
 }
 
 } // namespace
@@ -147,9 +156,10 @@ void DelimitedDialog::formatChosen()
         ColumnMapping kept = chosen;
         kept.headers = m_reader.headers();
         m_reader.setMapping(kept);
+        m_rows = m_reader.firstRows(PreviewRows);
         for (size_t column = 0; column < m_boxes.size(); ++column)
             if (auto* header = qobject_cast<QLabel*>(m_columnsGrid->itemAtPosition(int(column), 0)->widget()))
-                header->setText(QString(kept.headers[qsizetype(column)]).replace(u'&', QStringLiteral("&&")));
+                header->setText(shownHeader(kept.headers[qsizetype(column)]));
         refresh();
         return;
     }
@@ -166,11 +176,14 @@ void DelimitedDialog::rebuildColumns()
     }
     const QStringList headers = m_reader.headers();
     m_reader.setMapping(ColumnMapping::guess(headers, m_captions));
+    // Read once per format: a choice of column only places them anew.
+    m_rows = m_reader.firstRows(PreviewRows);
     const ColumnMapping& mapping = m_reader.mapping();
     for (qsizetype column = 0; column < headers.size(); ++column) {
         const QString name = headers[column].trimmed().isEmpty() ? QStringLiteral("Column %1").arg(column + 1)
                                                                  : headers[column];
-        auto* header = new QLabel(QString(name).replace(u'&', QStringLiteral("&&")), m_columnsPanel);
+        auto* header = new QLabel(shownHeader(name), m_columnsPanel);
+        header->setToolTip(name);
         header->setObjectName(QStringLiteral("Header%1").arg(column + 1));
         header->setTextFormat(Qt::PlainText);
         auto* box = new QComboBox(m_columnsPanel);
@@ -253,9 +266,11 @@ void DelimitedDialog::refresh()
     m_note->setText(notes.join(QLatin1Char('\n')));
     m_note->setVisible(!notes.isEmpty());
 
-    m_rows = m_reader.firstRows(PreviewRows);
     m_preview->show(mapping, m_rows, QFileInfo(m_reader.path()).absolutePath());
     m_previewView->resizeColumnsToContents();
+    // A long history or story would push every other column out of sight.
+    for (int column = 0; column < m_preview->columnCount(); ++column)
+        m_previewView->setColumnWidth(column, std::min(m_previewView->columnWidth(column), 320));
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty());
 }
 
