@@ -19,39 +19,10 @@ using namespace panelry::test;
 
 namespace {
 
-QComboBox* box(QDialog& dialog, const QString& name)
-{
-    auto* found = dialog.findChild<QComboBox*>(name);
-    EXPECT_TRUE(found) << name.toStdString();
-    return found;
-}
-
 QString labelText(QDialog& dialog, const QString& name)
 {
     auto* label = dialog.findChild<QLabel*>(name);
     return label && label->isVisible() ? label->text() : QString();
-}
-
-// Opens the combo box with a click and clicks the item that shows `text`.
-void chooseByMouse(QDialog& dialog, QComboBox* combo, const QString& text)
-{
-    if (!combo)
-        return;
-    if (auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("Columns")))
-        scroll->ensureWidgetVisible(combo); // as the user scrolls to it
-    UserDriver::clickWidget(combo);
-    QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(list->isVisible()) << "the click opens the list";
-    const int row = combo->findText(text);
-    ASSERT_GE(row, 0) << text.toStdString();
-    const QModelIndex index = list->model()->index(row, 0);
-    list->scrollTo(index);
-    // The list takes no release as a choice until a double-click's time has passed.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QPoint at = list->visualRect(index).center();
-    QTest::mouseMove(list->viewport(), at);
-    UserDriver::clickWidget(list->viewport(), at);
-    EXPECT_FALSE(list->isVisible());
 }
 
 // What the preview shows, row by row, its cells joined by " ; ".
@@ -100,10 +71,10 @@ TEST_F(DelimitedDialogTest, GuessesShowAndTheUsersChoicesByMouseAndKeysAreTaken)
                             "Moon Girl;Orbit;0456;3;about four;y\r\n";
     const bool accepted = run(file, [](QDialog& dialog) {
         EXPECT_EQ(labelText(dialog, "Found"), "Found in the file: semicolon, UTF-8");
-        EXPECT_EQ(box(dialog, "Separator")->currentText(), "Semicolon");
+        EXPECT_EQ(comboOf(dialog, "Separator")->currentText(), "Semicolon");
         QStringList shown;
         for (int column = 1; column <= 6; ++column)
-            shown << box(dialog, QStringLiteral("Column%1").arg(column))->currentText();
+            shown << comboOf(dialog, QStringLiteral("Column%1").arg(column))->currentText();
         EXPECT_EQ(shown, (QStringList { "Comic", "Publisher", "History text", "Buy Price", "Buy Price", "History text" }));
         EXPECT_TRUE(labelText(dialog, "MappingNote").contains("Two columns go to Buy Price: the later one, \"Paid\""))
             << labelText(dialog, "MappingNote").toStdString();
@@ -112,19 +83,19 @@ TEST_F(DelimitedDialogTest, GuessesShowAndTheUsersChoicesByMouseAndKeysAreTaken)
                 "Moon Girl ; Orbit ; $3.00 ; Barcode: 0456 | Paid: about four | Secret: y" }));
 
         // The user puts "Paid" on Value with the mouse ...
-        chooseByMouse(dialog, box(dialog, "Column5"), "Value");
+        chooseByMouse(dialog, comboOf(dialog, "Column5"), "Value");
         EXPECT_EQ(labelText(dialog, "MappingNote"), QString());
         // ... and, from there, leaves the next column out with the keys.
         UserDriver::press(Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), box(dialog, "Column6"));
+        EXPECT_EQ(QApplication::focusWidget(), comboOf(dialog, "Column6"));
         UserDriver::press(Qt::Key_End);
-        EXPECT_EQ(box(dialog, "Column6")->currentText(), "(left out)");
+        EXPECT_EQ(comboOf(dialog, "Column6")->currentText(), "(left out)");
         EXPECT_EQ(previewRows(dialog),
             (QStringList { "Comic ; Publisher ; Value ; Buy Price ; History",
                 "Spider Tales ; Marvelous ; $2.00 ; $1.50 ; Barcode: 0123",
                 QStringLiteral("Moon Girl ; Orbit ; %1 ; $3.00 ; Paid: about four | Barcode: 0456")
                     .arg(DelimitedPreviewModel::markUnread("about four")) }));
-        UserDriver::clickWidget(dialog.findChild<QPushButton*>("OkButton"));
+        clickDialogButton(dialog, "OkButton");
     });
     ASSERT_TRUE(accepted);
     const ColumnMapping& mapping = reader.mapping();
@@ -145,24 +116,24 @@ TEST_F(DelimitedDialogTest, ChangingTheSeparatorOrTheEncodingReadsThePreviewAgai
         EXPECT_EQ(previewRows(dialog).value(1), QString::fromUtf8("Café ; a;b"));
         // The user moves to the separator with its mnemonic and picks Semicolon by keys.
         UserDriver::press(Qt::Key_S, Qt::AltModifier);
-        EXPECT_EQ(QApplication::focusWidget(), box(dialog, "Separator"));
+        EXPECT_EQ(QApplication::focusWidget(), comboOf(dialog, "Separator"));
         UserDriver::press(Qt::Key_Down);
-        EXPECT_EQ(box(dialog, "Separator")->currentText(), "Semicolon");
+        EXPECT_EQ(comboOf(dialog, "Separator")->currentText(), "Semicolon");
         EXPECT_EQ(dialog.findChild<QLabel*>("Header1")->text(), "Title,Notes");
         EXPECT_EQ(dialog.findChild<QLabel*>("Header2")->text(), "More");
         EXPECT_EQ(previewRows(dialog).value(1), QString::fromUtf8("Café,a ; More: b"));
         // Back to Comma by mouse, then UTF-8: the byte 0xE9 is then no character.
-        chooseByMouse(dialog, box(dialog, "Separator"), "Comma");
-        chooseByMouse(dialog, box(dialog, "Encoding"), "UTF-8");
-        EXPECT_EQ(box(dialog, "Column1")->currentText(), "Comic");
+        chooseByMouse(dialog, comboOf(dialog, "Separator"), "Comma");
+        chooseByMouse(dialog, comboOf(dialog, "Encoding"), "UTF-8");
+        EXPECT_EQ(comboOf(dialog, "Column1")->currentText(), "Comic");
         EXPECT_EQ(previewRows(dialog).value(1), QString::fromUtf8("Café ; a;b"))
             << "a line that is no UTF-8 is still read as Windows-1252";
         // Leaving the title out is the user's to choose; the dialog says what follows.
-        chooseByMouse(dialog, box(dialog, "Column1"), "(left out)");
+        chooseByMouse(dialog, comboOf(dialog, "Column1"), "(left out)");
         EXPECT_TRUE(labelText(dialog, "MappingNote").contains("No column goes to Comic"))
             << labelText(dialog, "MappingNote").toStdString();
         EXPECT_TRUE(dialog.findChild<QPushButton*>("OkButton")->isEnabled());
-        UserDriver::clickWidget(dialog.findChild<QPushButton*>("CancelButton"));
+        clickDialogButton(dialog, "CancelButton");
     });
     EXPECT_FALSE(accepted);
 }
@@ -179,7 +150,7 @@ TEST_F(DelimitedDialogTest, EveryControlHasANameAScreenReaderSpeaks)
             ASSERT_TRUE(spoken);
             EXPECT_FALSE(spoken->text(QAccessible::Name).trimmed().isEmpty()) << widget->objectName().toStdString();
         }
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(box(dialog, "Column2"))->text(QAccessible::Name),
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(comboOf(dialog, "Column2"))->text(QAccessible::Name),
             "Writer & Artist goes to");
         EXPECT_EQ(dialog.findChild<QLabel*>("Header2")->text(), "Writer && Artist") << "shown with its ampersand";
         UserDriver::press(Qt::Key_Escape);

@@ -20,45 +20,6 @@ using namespace panelry::test;
 
 namespace {
 
-QComboBox* box(QDialog& dialog, const QString& name)
-{
-    auto* found = dialog.findChild<QComboBox*>(name);
-    EXPECT_TRUE(found) << name.toStdString();
-    return found;
-}
-
-// Scrolls to the column's box as the user would, opens it with a click and clicks
-// the item that shows `text`.
-void chooseByMouse(QDialog& dialog, QComboBox* combo, const QString& text)
-{
-    if (!combo)
-        return;
-    if (auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("Columns")))
-        scroll->ensureWidgetVisible(combo);
-    UserDriver::clickWidget(combo);
-    QAbstractItemView* list = combo->view();
-    const QModelIndex index = list->model()->index(combo->findText(text), 0);
-    ASSERT_TRUE(index.isValid()) << text.toStdString();
-    list->scrollTo(index);
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QPoint at = list->visualRect(index).center();
-    QTest::mouseMove(list->viewport(), at);
-    UserDriver::clickWidget(list->viewport(), at);
-}
-
-QStringList columnChoices(QDialog& dialog)
-{
-    QStringList shown;
-    for (int column = 1; auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Column%1").arg(column)); ++column)
-        shown << combo->currentText();
-    return shown;
-}
-
-void clickOk(QDialog& dialog)
-{
-    UserDriver::clickWidget(dialog.findChild<QPushButton*>(QStringLiteral("OkButton")));
-}
-
 // The live entries of a catalogue, placeholder left out, in position order.
 std::vector<Record> entriesOf(const QString& path)
 {
@@ -89,14 +50,14 @@ TEST(DelimitedFlowTest, ASpreadsheetListBecomesANewCatalogueThroughTheMappingDia
             (QStringList { "Comic", "Issue #", "Publisher", "Buy Price", "Condition", "Buy Date", "History text",
                 "History text" }));
         // The password column is nobody's business: left out, by the mouse.
-        chooseByMouse(dialog, box(dialog, "Column8"), LeftOutChoice);
+        chooseByMouse(dialog, comboOf(dialog, "Column8"), LeftOutChoice);
         // The barcode goes to Custom1: the user tabs back to it and picks it by keys.
         UserDriver::press(Qt::Key_Backtab);
-        EXPECT_EQ(QApplication::focusWidget(), box(dialog, "Column7"));
-        for (int step = 0; step < 30 && box(dialog, "Column7")->currentText() != "Custom1"; ++step)
+        EXPECT_EQ(QApplication::focusWidget(), comboOf(dialog, "Column7"));
+        for (int step = 0; step < 30 && comboOf(dialog, "Column7")->currentText() != "Custom1"; ++step)
             UserDriver::press(Qt::Key_Up);
-        EXPECT_EQ(box(dialog, "Column7")->currentText(), "Custom1");
-        clickOk(dialog);
+        EXPECT_EQ(comboOf(dialog, "Column7")->currentText(), "Custom1");
+        clickDialogButton(dialog, "OkButton");
     });
     user.chooseMenu(QStringLiteral("ImportForeign"), UserDriver::Via::Mouse);
 
@@ -255,7 +216,7 @@ TEST(DelimitedFlowTest, PanelrysOwnExportWithAHeaderOfCaptionsComesBackTheSame)
         EXPECT_EQ(choices.mid(0, 3), (QStringList { "Comic", "Buy Date", "Buy Price" }));
         EXPECT_EQ(choices.mid(20, 8), QStringList(8, LeftOutChoice)) << "the bookkeeping columns";
         EXPECT_EQ(choices.mid(28), (QStringList { "History", "Edition", "Characters and Story" }));
-        clickOk(dialog);
+        clickDialogButton(dialog, "OkButton");
     });
     user.chooseMenu(QStringLiteral("ImportForeign"), UserDriver::Via::Keys);
     ASSERT_TRUE(user.lastMessage());
