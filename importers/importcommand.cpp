@@ -5,6 +5,7 @@
 #include "exchange/progresswindow.h"
 #include "exchange/replacetarget.h"
 #include "exchange/targetname.h"
+#include "importers/delimitedimport.h"
 #include "importers/foreignimport.h"
 #include "importers/gcstarreader.h"
 #include "importers/tellicoreader.h"
@@ -120,6 +121,8 @@ const std::vector<ForeignFormat>& foreignFormats()
     static const std::vector<ForeignFormat> formats = {
         { QStringLiteral("Tellico collection"), { QStringLiteral("tc") }, openWith<TellicoReader> },
         { QStringLiteral("GCstar collection"), { QStringLiteral("gcs") }, openWith<GcstarReader> },
+        { QStringLiteral("Delimited text"), { QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("tsv") },
+            openDelimited },
     };
     return formats;
 }
