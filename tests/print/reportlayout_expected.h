@@ -147,16 +147,6 @@ inline ReportLayout twoLineReport(const QString& procedure, Rect titleAt, Rect s
     return r;
 }
 
-// Headings of a two-line report with four of them: the sort caption, caption
-// 1, caption 3 and the one over the field printed top right.
-inline void fourHeadings(ReportLayout& r, TextItem sortHeading, TextItem topRight, int caption3X = 3344)
-{
-    r.header.texts.push_back(sortHeading);
-    r.header.texts.push_back(caption({ 63, 1104 }, 1, Heading));
-    r.header.texts.push_back(caption({ caption3X, 1104 }, 3, Heading));
-    r.header.texts.push_back(topRight);
-}
-
 inline std::vector<ReportLayout> sortedReportLayouts()
 {
     using namespace cf;
@@ -204,78 +194,74 @@ inline std::vector<ReportLayout> sortedReportLayouts()
             field({ 3354, 281, 2688, 208 }, Artist, s35, Regular) };
         all.push_back(r);
     }
-    {
+    // The other nine two-line reports, a row each: the sort caption's heading at
+    // (63, 875) unless sized, caption 1 at (63, 1104) and caption 3 at (3344, 1104).
+    struct Cell {
+        Rect at;
+        int field;
+        const char* picture;
+        Font font;
+    };
+    struct TwoLine {
+        const char* procedure;
+        Rect title, sort;
+        int sortSlot;
+        const char* sortPicture = "";
+        Rect sortHeading { 63, 875 };
+        Cell left, right;
+        int topRightSlot = 2;
+        Rect topRightHeading;
+        int caption3X = 3344, boxX = 21;
+    };
+    const TwoLine rows[] = {
+        { .procedure = "JustRatingReport", .title = { 490, 271, 3573, 406 }, .sort = { 4073, 292, 1188, 323 },
+            .sortSlot = 6, .left = { { 63, 52, 2531, 198 }, Rating, "s30", Bold },
+            .right = { { 3344, 52, 2573, 198 }, Category, "s80", Regular }, .topRightHeading = { 3344, 865, 938, 208 } },
+        { .procedure = "JustDateReport", .title = { 177, 302, 3573, 406 }, .sort = { 3760, 313, 1948, 323 },
+            .sortSlot = 10, .sortPicture = "s15", .sortHeading = { 63, 875, 1292, 198 },
+            .left = { { 63, 52, 3115, 198 }, CopyDate, "s50", Bold },
+            .right = { { 3344, 52, 2573, 198 }, Category, "s80", Regular }, .topRightHeading = { 3344, 865, 813, 208 } },
+        { .procedure = "JustMediaReport", .title = { 510, 240, 3604, 406 }, .sort = { 4115, 260, 1208, 323 },
+            .sortSlot = 5, .left = { { 63, 52, 3156, 198 }, Media, "s80", Bold },
+            .right = { { 3344, 52, 2333, 198 }, Category, "s30", Regular }, .topRightHeading = { 3344, 865, 938, 208 } },
+        { .procedure = "JustLabelReport", .title = { 667, 313, 3604, 406 }, .sort = { 4260, 333, 1198, 323 },
+            .sortSlot = 9, .left = { { 63, 52, 3177, 198 }, Label, "s35", Bold },
+            .right = { { 3344, 52, 2333, 198 }, Category, "s30", Regular }, .topRightHeading = { 3344, 865, 844, 208 } },
+        { .procedure = "JustLocationReport", .title = { 552, 302, 3583, 406 }, .sort = { 4167, 313, 1188, 323 },
+            .sortSlot = 4, .left = { { 63, 52, 3125, 198 }, Location, "s80", Bold },
+            .right = { { 3344, 52, 2552, 198 }, Category, "s80", Regular }, .topRightHeading = { 3344, 865, 719, 208 } },
+        // The purchase date prints regular, not bold.
+        { .procedure = "JustLendDateReport", .title = { 542, 344, 3604, 406 }, .sort = { 4146, 365, 1188, 323 },
+            .sortSlot = 16, .sortHeading = { 63, 875, 792, 198 }, .left = { { 73, 73 }, LendDate, "D2", Regular },
+            .right = { { 3344, 83, 2531, 198 }, LentTo, "s50", Regular }, .topRightSlot = 15,
+            .topRightHeading = { 3344, 865, 792, 208 } },
+        { .procedure = "JustCustom1Report", .title = { 604, 271, 3563, 406 }, .sort = { 4167, 292, 1208, 323 },
+            .sortSlot = 17, .left = { { 63, 52, 2719, 198 }, Custom1, "s35", Bold },
+            .right = { { 3344, 52, 2333, 198 }, Category, "s30", Regular }, .topRightHeading = { 3344, 865, 854, 208 },
+            .caption3X = 3354 },
+        { .procedure = "JustCustom2Report", .title = { 563, 344, 3552, 406 }, .sort = { 4156, 354, 1198, 323 },
+            .sortSlot = 18, .left = { { 63, 52, 2719, 198 }, Custom2, "s35", Bold },
+            .right = { { 3344, 52, 2333, 198 }, Category, "s30", Regular }, .topRightHeading = { 3344, 865, 813, 208 },
+            .boxX = 10 },
+        { .procedure = "JustValueReport", .title = { 552, 323, 3583, 406 }, .sort = { 4104, 333, 1188, 323 },
+            .sortSlot = 8, .left = { { 63, 52, 2719, 198 }, Value, "N$9.2B", Bold },
+            .right = { { 3344, 52, 2333, 198 }, BuyPrice, "N$9.2B", Regular }, .topRightSlot = 14,
+            .topRightHeading = { 3344, 865, 979, 208 } },
+    };
+    for (const TwoLine& row : rows) {
+        const QString sortPicture = QString::fromLatin1(row.sortPicture);
         ReportLayout r = twoLineReport(
-            QStringLiteral("JustRatingReport"), { 490, 271, 3573, 406 }, { 4073, 292, 1188, 323 }, 6);
-        fourHeadings(r, caption({ 63, 875 }, 6, Heading), caption({ 3344, 865, 938, 208 }, 2, Heading));
-        detail(r).texts.push_back(field({ 63, 52, 2531, 198 }, Rating, s30, Bold));
-        detail(r).texts.push_back(field({ 3344, 52, 2573, 198 }, Category, s80, Regular));
+            QString::fromLatin1(row.procedure), row.title, row.sort, row.sortSlot, sortPicture, row.boxX);
+        r.header.texts.push_back(caption(row.sortHeading, row.sortSlot, Heading, Align::Left, sortPicture));
+        r.header.texts.push_back(caption({ 63, 1104 }, 1, Heading));
+        r.header.texts.push_back(caption({ row.caption3X, 1104 }, 3, Heading));
+        r.header.texts.push_back(caption(row.topRightHeading, row.topRightSlot, Heading));
+        for (const Cell& cell : { row.left, row.right })
+            detail(r).texts.push_back(field(cell.at, cell.field, QString::fromLatin1(cell.picture), cell.font));
         all.push_back(r);
     }
-    {
-        const QString s15 = QStringLiteral("s15");
-        ReportLayout r = twoLineReport(
-            QStringLiteral("JustDateReport"), { 177, 302, 3573, 406 }, { 3760, 313, 1948, 323 }, 10, s15);
-        fourHeadings(r, caption({ 63, 875, 1292, 198 }, 10, Heading, Align::Left, s15),
-            caption({ 3344, 865, 813, 208 }, 2, Heading));
-        detail(r).texts.push_back(field({ 63, 52, 3115, 198 }, CopyDate, s50, Bold));
-        detail(r).texts.push_back(field({ 3344, 52, 2573, 198 }, Category, s80, Regular));
-        all.push_back(r);
-    }
-    {
-        ReportLayout r = twoLineReport(
-            QStringLiteral("JustMediaReport"), { 510, 240, 3604, 406 }, { 4115, 260, 1208, 323 }, 5);
-        fourHeadings(r, caption({ 63, 875 }, 5, Heading), caption({ 3344, 865, 938, 208 }, 2, Heading));
-        detail(r).texts.push_back(field({ 63, 52, 3156, 198 }, Media, s80, Bold));
-        detail(r).texts.push_back(field({ 3344, 52, 2333, 198 }, Category, s30, Regular));
-        all.push_back(r);
-    }
-    {
-        ReportLayout r = twoLineReport(
-            QStringLiteral("JustLabelReport"), { 667, 313, 3604, 406 }, { 4260, 333, 1198, 323 }, 9);
-        fourHeadings(r, caption({ 63, 875 }, 9, Heading), caption({ 3344, 865, 844, 208 }, 2, Heading));
-        detail(r).texts.push_back(field({ 63, 52, 3177, 198 }, Label, s35, Bold));
-        detail(r).texts.push_back(field({ 3344, 52, 2333, 198 }, Category, s30, Regular));
-        all.push_back(r);
-    }
-    {
-        ReportLayout r = twoLineReport(
-            QStringLiteral("JustLocationReport"), { 552, 302, 3583, 406 }, { 4167, 313, 1188, 323 }, 4);
-        fourHeadings(r, caption({ 63, 875 }, 4, Heading), caption({ 3344, 865, 719, 208 }, 2, Heading));
-        detail(r).texts.push_back(field({ 63, 52, 3125, 198 }, Location, s80, Bold));
-        detail(r).texts.push_back(field({ 3344, 52, 2552, 198 }, Category, s80, Regular));
-        all.push_back(r);
-    }
-    { // the purchase date prints regular, not bold
-        ReportLayout r = twoLineReport(
-            QStringLiteral("JustLendDateReport"), { 542, 344, 3604, 406 }, { 4146, 365, 1188, 323 }, 16);
-        fourHeadings(r, caption({ 63, 875, 792, 198 }, 16, Heading), caption({ 3344, 865, 792, 208 }, 15, Heading));
-        detail(r).texts.push_back(field({ 73, 73 }, LendDate, QStringLiteral("D2"), Regular));
-        detail(r).texts.push_back(field({ 3344, 83, 2531, 198 }, LentTo, s50, Regular));
-        all.push_back(r);
-    }
-    {
-        ReportLayout r = twoLineReport(
-            QStringLiteral("JustCustom1Report"), { 604, 271, 3563, 406 }, { 4167, 292, 1208, 323 }, 17);
-        fourHeadings(r, caption({ 63, 875 }, 17, Heading), caption({ 3344, 865, 854, 208 }, 2, Heading), 3354);
-        detail(r).texts.push_back(field({ 63, 52, 2719, 198 }, Custom1, s35, Bold));
-        detail(r).texts.push_back(field({ 3344, 52, 2333, 198 }, Category, s30, Regular));
-        all.push_back(r);
-    }
-    {
-        ReportLayout r = twoLineReport(
-            QStringLiteral("JustCustom2Report"), { 563, 344, 3552, 406 }, { 4156, 354, 1198, 323 }, 18, {}, 10);
-        fourHeadings(r, caption({ 63, 875 }, 18, Heading), caption({ 3344, 865, 813, 208 }, 2, Heading));
-        detail(r).texts.push_back(field({ 63, 52, 2719, 198 }, Custom2, s35, Bold));
-        detail(r).texts.push_back(field({ 3344, 52, 2333, 198 }, Category, s30, Regular));
-        all.push_back(r);
-    }
-    { // with the totals band, and a footer of its own height
-        ReportLayout r = twoLineReport(
-            QStringLiteral("JustValueReport"), { 552, 323, 3583, 406 }, { 4104, 333, 1188, 323 }, 8);
-        fourHeadings(r, caption({ 63, 875 }, 8, Heading), caption({ 3344, 865, 979, 208 }, 14, Heading));
-        detail(r).texts.push_back(field({ 63, 52, 2719, 198 }, Value, amount, Bold));
-        detail(r).texts.push_back(field({ 3344, 52, 2333, 198 }, BuyPrice, amount, Regular));
+    { // the value report's totals band, and its footer of its own height
+        ReportLayout& r = all.back();
         r.footerY = 10000;
         r.footer.height = 198;
         // Both texts end at 4990; the first one's box is narrower than its text in
@@ -289,7 +275,6 @@ inline std::vector<ReportLayout> sortedReportLayouts()
             {}, {} });
         for (TextItem& item : r.atEnd.back().texts)
             item.heldWhole = true;
-        all.push_back(r);
     }
     { // all-fields: the headings repeat the detail's grid; the right column is right-aligned
         ReportLayout r = sortedReport(

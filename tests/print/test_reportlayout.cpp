@@ -686,6 +686,18 @@ std::vector<ReportLayout> allLayouts()
     return all;
 }
 
+} // namespace
+
+namespace layout {
+// Names a failing row by its report rather than by its bytes.
+void PrintTo(const ReportLayout& layout, std::ostream* out)
+{
+    *out << layout.procedure.toStdString();
+}
+} // namespace layout
+
+namespace {
+
 class ReportLayoutTest : public ReportTest, public ::testing::WithParamInterface<ReportLayout> {
 protected:
     void SetUp() override
