@@ -13,7 +13,10 @@
 
 #include "catalog/captions.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QLineEdit>
+#include <QTest>
 #include <QLineF>
 #include <cmath>
 #include <functional>
@@ -33,9 +36,9 @@ constexpr double PositionTolerance = 10;
 // Sizes agree to half a point: a size is set in whole mils (16 pt prints as
 // 222 mils, 15.98 pt), and the next size a layout could name is a point away.
 constexpr double SizeTolerancePoints = 0.5;
-// Arial's ascent (hhea 1854 of 2048 units per em): a top-aligned text's
-// baseline stands this far below its box's top.
-constexpr double ArialAscent = 1854.0 / 2048.0;
+// Arial's ascent and descent (hhea 1854 and 434 of 2048 units per em): a
+// top-aligned text's baseline stands an ascent below its box's top.
+constexpr double ArialAscent = 1854.0 / 2048.0, ArialDescent = 434.0 / 2048.0;
 // Arial's advance of the two letters the fixture's values are made of, in em.
 constexpr double AdvanceM = 0.833, AdvanceMBold = 0.889, AdvanceL = 0.222, AdvanceLBold = 0.278;
 // Arial prints as a face with its metrics where Arial itself is not installed.
@@ -297,6 +300,7 @@ private:
     }
 
     static double topOf(const PdfText& t) { return t.baseline - ArialAscent * t.size; }
+    static double bottomOf(const PdfText& t) { return t.baseline + ArialDescent * t.size; }
 
     static double anchorX(const TextItem& item, double left, double right)
     {
@@ -628,9 +632,22 @@ private:
         }
     }
 
-    // Whatever the page shows beyond the layout is a fault too.
+    // Whatever the page shows beyond the layout is a fault too, and so is a text
+    // printed over another.
     void reportLeftOvers()
     {
+        for (size_t i = 0; i < m_trace.texts.size(); ++i) {
+            for (size_t j = i + 1; j < m_trace.texts.size(); ++j) {
+                const PdfText &a = m_trace.texts[i], &b = m_trace.texts[j];
+                const double across = std::min(a.right, b.right) - std::max(a.left, b.left);
+                const double down = std::min(bottomOf(a), bottomOf(b)) - std::max(topOf(a), topOf(b));
+                if (a.page == b.page && across > PositionTolerance && down > PositionTolerance)
+                    ADD_FAILURE() << m_layout.procedure.toStdString() << ": \"" << a.text.toStdString()
+                                  << "\" and \"" << b.text.toStdString() << "\" are printed over each other by "
+                                  << across << " mils at (" << std::max(a.left, b.left) << ", "
+                                  << std::max(topOf(a), topOf(b)) << ") on page " << a.page;
+            }
+        }
         for (size_t i = 0; i < m_trace.texts.size(); ++i) {
             const PdfText& t = m_trace.texts[i];
             if (!m_textUsed[i])
@@ -655,8 +672,8 @@ private:
     int m_page = 1; // of the band being checked
 };
 
-// The menu's procedure for each report; the custom report's options are set
-// as its dialog leaves them: every box ticked, sorted by caption 1.
+// What the Reports menu runs for each report; the custom report through its
+// options dialog.
 const std::map<QString, std::function<void(App&)>>& procedures()
 {
     static const std::map<QString, std::function<void(App&)>> all {
@@ -667,16 +684,38 @@ const std::map<QString, std::function<void(App&)>>& procedures()
         { "JustLocationReport", JustLocationReport }, { "JustLendDateReport", JustLendDateReport },
         { "JustCustom1Report", JustCustom1Report }, { "JustCustom2Report", JustCustom2Report },
         { "JustValueReport", JustValueReport }, { "TitleReport", TitleReport },
-        { "TitleReviewReport", TitleReviewReport },
-        { "CustomReport2",
-            [](App& app) {
-                app.custom.printFlags.fill(true);
-                app.custom.printStory = app.custom.printHistory = true;
-                app.custom.customKey = app.captions.field[1];
-                CustomReport2(app);
-            } },
+        { "TitleReviewReport", TitleReviewReport }, { "CustomReport2", CustomOptions },
     };
     return all;
+}
+
+// In the options dialog: every box ticked, sorted by caption 1 with the
+// default range, then Print.
+void tickEverythingAndPrint(QWidget* dialog, const QString& sortCaption)
+{
+    static const char* const boxes[] = { "PrintTitle", "PrintStar1", "PrintStar2", "PrintStar3", "PrintCategory",
+        "PrintReview", "PrintRating", "PrintLocation", "PrintDirector", "PrintProducer", "PrintLength", "PrintValue",
+        "PrintDate", "PrintCondition", "PrintCustom1", "PrintCustom2", "PrintBigReview", "PrintCast" };
+    const auto click = [dialog](const char* name) {
+        auto* widget = dialog->findChild<QWidget*>(QString::fromLatin1(name));
+        if (!widget) {
+            ADD_FAILURE() << "the options dialog has no " << name;
+            return;
+        }
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    };
+    for (const char* box : boxes)
+        click(box);
+    auto* sortBy = dialog->findChild<QComboBox*>(QStringLiteral("CustomKey"));
+    if (!sortBy || !sortBy->lineEdit()) {
+        ADD_FAILURE() << "the options dialog has no Sort By box";
+        return;
+    }
+    QTest::mouseClick(sortBy->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(sortBy->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sortBy->lineEdit(), sortCaption);
+    QTest::keyClick(sortBy->lineEdit(), Qt::Key_Tab);
+    click("Print2");
 }
 
 std::vector<ReportLayout> allLayouts()
@@ -719,6 +758,9 @@ TEST_P(ReportLayoutTest, PrintsEveryControlWhereTheLayoutPutsIt)
     desktop.printToPdf = dir.filePath(QStringLiteral("printed.pdf"));
     {
         RunScript script(app);
+        if (layout.procedure == QLatin1String("CustomReport2"))
+            script.onWindow(QStringLiteral("CustomOptions"),
+                [this](QWidget* dialog) { tickEverythingAndPrint(dialog, app.captions.field[1]); });
         script.printAllPages().printFromPreview();
         procedures().at(layout.procedure)(app);
         ASSERT_TRUE(script.done()) << layout.procedure.toStdString() << ": the run did not reach the printer";
