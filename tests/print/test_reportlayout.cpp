@@ -16,8 +16,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
-#include <QTest>
 #include <QLineF>
+#include <QTest>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -109,7 +109,8 @@ public:
                     addValue(item);
             }
         }
-        // Fields no report prints beside the ones it does: none of them may show.
+        // No report prints GivenTo, and only the purchase-date report LentTo: both
+        // are filled, so that one printed where it does not belong shows.
         for (int field : { int(cf::GivenTo), int(cf::LentTo) })
             if (!m_values.count(field))
                 m_values[field] = tag(field) + QStringLiteral("unprinted");
