@@ -100,13 +100,29 @@ WindowWant largerLayoutWant()
     return want;
 }
 
-class WindowLayout : public MainWindowTest {
+// How the user comes to the window.
+enum class Reach {
+    FindButton, // the Find tool button
+    WideScreen, // the main window opened on a wide screen
+};
+
+struct WindowRow {
+    Reach reach;
+    WindowWant want;
+};
+
+void PrintTo(const WindowRow& row, std::ostream* out)
+{
+    *out << row.want.name;
+}
+
+class MainWindowLayout : public MainWindowTest {
 protected:
     // The form the main window's controls stand on: positions are relative to it.
     QWidget* form() const { return control("Sheet")->parentWidget(); }
 
-    // Clicks the toolbar button `button` and runs `check` on the modal window
-    // named `window` once it is in front; `close` then shuts it as the user would.
+    // Clicks the tool button `button` and runs `check` on the modal window named
+    // `window` once it is in front, then clicks its `closeButton`.
     void whileShown(const char* button, const char* window, const std::function<void(QWidget*)>& check,
         const char* closeButton)
     {
@@ -121,8 +137,7 @@ protected:
             }
             *seen = true;
             check(front);
-            auto* close = front->findChild<QAbstractButton*>(QString::fromLatin1(closeButton));
-            if (close)
+            if (auto* close = front->findChild<QAbstractButton*>(QString::fromLatin1(closeButton)))
                 QTest::mouseClick(close, Qt::LeftButton);
             else
                 front->close();
@@ -134,16 +149,22 @@ protected:
     }
 };
 
+class WindowLayout : public MainWindowLayout, public ::testing::WithParamInterface<WindowRow> {};
+
+const WindowRow Windows[] = {
+    { Reach::FindButton, FindDialogWant },
+    { Reach::WideScreen, largerLayoutWant() },
+};
+
 } // namespace
 
 // Checked once: the conversion every layout test reads positions with is the
 // classic one, four units to the average width of the 52 letters (rounded to
 // the pixel) and eight to the font's height.
-TEST_F(WindowLayout, DialogUnitsAreQuarterLettersAndEighthLines)
+TEST_F(MainWindowLayout, DialogUnitsAreQuarterLettersAndEighthLines)
 {
     start();
-    const QFont font = form()->font();
-    const QFontMetrics fm(font);
+    const QFontMetrics fm(form()->font());
     const double averageLetter
         = std::round(fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0);
     const DialogUnits& du = window->built().units;
@@ -153,27 +174,31 @@ TEST_F(WindowLayout, DialogUnitsAreQuarterLettersAndEighthLines)
     EXPECT_EQ(du.toPixelsY(8 * 7), fm.height() * 7);
 }
 
-TEST_F(WindowLayout, FindDialog)
+TEST_P(WindowLayout, EveryControlStandsWhereItsTablePutsIt)
 {
-    start();
-    whileShown("Find", "GetFindString", [](QWidget* dialog) { expectWindowLayout(dialog, FindDialogWant); }, "Cancel");
-}
-
-TEST_F(WindowLayout, EveryControlTheLargerLayoutMovesStandsWhereItsTablePutsIt)
-{
+    const WindowRow& row = GetParam();
     start(); // wide enough for the larger layout
+    if (row.reach == Reach::FindButton) {
+        whileShown("Find", "GetFindString", [&row](QWidget* dialog) { expectWindowLayout(dialog, row.want); }, "Cancel");
+        return;
+    }
     ASSERT_GT(window->widthInUnits(), 429);
     EXPECT_TRUE(window->layoutMissing().isEmpty()) << window->layoutMissing().join(", ").toStdString();
-    const WindowWant want = largerLayoutWant();
-    ASSERT_EQ(want.controls.size(), size_t(1 + 26 + 8 + 8 + 8 + 36));
-    const DialogUnits& du = window->built().units;
-    for (const ControlWant& c : want.controls)
-        expectControl(form(), du, c, want.name);
+    // Every control it moves: the sheet, 26 letters, 8 buttons and their 8
+    // captions, 8 single controls and the 36 of the edit grid.
+    ASSERT_EQ(row.want.controls.size(), size_t(1 + 26 + 8 + 8 + 8 + 36));
+    for (const ControlWant& c : row.want.controls)
+        expectControl(form(), window->built().units, c, row.want.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowLayout, ::testing::ValuesIn(Windows),
+    [](const ::testing::TestParamInfo<WindowRow>& info) {
+        return std::string(info.param.reach == Reach::FindButton ? "FindDialog" : "LargerMainWindow");
+    });
 
 // A layout naming a control the window lacks is refused whole: the name comes
 // back and nothing has moved, not even the controls that do exist.
-TEST_F(WindowLayout, ALayoutNamingAnUnknownControlIsRefused)
+TEST_F(MainWindowLayout, ALayoutNamingAnUnknownControlIsRefused)
 {
     start();
     QWidget* sheetWidget = control("Sheet");
