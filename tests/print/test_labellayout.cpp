@@ -7,11 +7,10 @@
 // cannot cancel out.
 #include "print/labels.h"
 
+#include "support/pdftext.h"
 #include "test_reportrun_support.h"
 
 #include <QFontMetricsF>
-#include <QProcess>
-#include <QXmlStreamReader>
 #include <optional>
 
 namespace panelry::test {
@@ -152,101 +151,23 @@ struct PdfText {
     bool bold = false, italic = false;
 };
 
-struct PdfRead {
+std::vector<PdfText> readPdf(const QString& pdf)
+{
+    const std::vector<PdfStyledText> styled = pdfStyledTexts(pdf);
     std::vector<PdfText> texts;
-    std::vector<QSize> pageSizes; // points
-};
-
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " could not read the PDF: "
-                      << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-PdfRead readPdf(const QString& pdf)
-{
-    PdfRead read;
-    // Fonts and page sizes: pdftohtml marks bold and italic text with <b> and <i>.
-    struct Font {
-        int size;
-        QString family;
-    };
-    QHash<QString, Font> fonts;
-    struct Styled {
-        int page;
-        QString text;
-        QString font;
-        bool bold, italic;
-    };
-    std::vector<Styled> styled;
-    {
-        QXmlStreamReader xml(runTool(QStringLiteral("pdftohtml"),
-            { QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-zoom"),
-                QStringLiteral("1"), pdf }));
-        int page = -1;
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            const QXmlStreamAttributes a = xml.attributes();
-            if (xml.name() == QLatin1String("page")) {
-                ++page;
-                read.pageSizes.emplace_back(a.value(QLatin1String("width")).toInt(),
-                    a.value(QLatin1String("height")).toInt());
-            } else if (xml.name() == QLatin1String("fontspec")) {
-                fonts.insert(a.value(QLatin1String("id")).toString(),
-                    { a.value(QLatin1String("size")).toInt(), a.value(QLatin1String("family")).toString() });
-            } else if (xml.name() == QLatin1String("text")) {
-                Styled s { page, {}, a.value(QLatin1String("font")).toString(), false, false };
-                for (int depth = 1; depth > 0 && !xml.atEnd();) {
-                    const auto token = xml.readNext();
-                    if (token == QXmlStreamReader::StartElement) {
-                        ++depth;
-                        s.bold |= xml.name() == QLatin1String("b");
-                        s.italic |= xml.name() == QLatin1String("i");
-                    } else if (token == QXmlStreamReader::EndElement) {
-                        --depth;
-                    } else if (token == QXmlStreamReader::Characters) {
-                        s.text += xml.text();
-                    }
-                }
-                styled.push_back(std::move(s));
+    for (const PdfWord& word : pdfWords(pdf)) {
+        PdfText t { word.page - 1, word.xMin, word.yMin, word.xMax, word.text };
+        for (const PdfStyledText& s : styled) {
+            if (s.page == word.page && s.text == word.text) {
+                t.fontSize = s.points;
+                t.family = s.family;
+                t.bold = s.bold;
+                t.italic = s.italic;
             }
         }
+        texts.push_back(std::move(t));
     }
-    // Positions: pdftotext gives each word's box to a hundredth of a point.
-    QXmlStreamReader xml(runTool(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") }));
-    int page = -1;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("page")) {
-            ++page;
-        } else if (xml.name() == QLatin1String("word")) {
-            const QXmlStreamAttributes a = xml.attributes();
-            PdfText t;
-            t.page = page;
-            t.xMin = a.value(QLatin1String("xMin")).toDouble();
-            t.yMin = a.value(QLatin1String("yMin")).toDouble();
-            t.xMax = a.value(QLatin1String("xMax")).toDouble();
-            t.text = xml.readElementText();
-            for (const Styled& s : styled) {
-                if (s.page == page && s.text == t.text) {
-                    t.fontSize = fonts.value(s.font).size;
-                    t.family = fonts.value(s.font).family;
-                    t.bold = s.bold;
-                    t.italic = s.italic;
-                }
-            }
-            read.texts.push_back(std::move(t));
-        }
-    }
-    return read;
+    return texts;
 }
 
 double mils(double points)
@@ -341,19 +262,20 @@ TEST_P(LabelLayout, EveryLineStandsWhereTheStockPutsIt)
     s.print(app);
     ASSERT_TRUE(script.done()) << s.procedure << ": the run did not reach the printer";
 
-    const PdfRead read = readPdf(pdf);
+    const std::vector<PdfText> texts = readPdf(pdf);
+    const std::vector<QSizeF> sheets = pdfPageSizes(pdf);
     const int pages = cellOf(s, labels - 1).page + 1;
-    ASSERT_EQ(int(read.pageSizes.size()), pages) << s.procedure << ": sheets printed";
+    ASSERT_EQ(int(sheets.size()), pages) << s.procedure << ": sheets printed";
     ASSERT_EQ(int(script.pages.size()), pages) << s.procedure << ": pages previewed";
-    for (const QSize& size : read.pageSizes)
-        EXPECT_EQ(size, s.landscape ? QSize(792, 612) : QSize(612, 792)) << s.procedure << ": sheet size (points)";
-    EXPECT_EQ(int(read.texts.size()), labels * int(s.lines.size())) << s.procedure << ": lines printed";
+    for (const QSizeF& size : sheets)
+        EXPECT_EQ(size, s.landscape ? QSizeF(792, 612) : QSizeF(612, 792)) << s.procedure << ": sheet size (points)";
+    EXPECT_EQ(int(texts.size()), labels * int(s.lines.size())) << s.procedure << ": lines printed";
 
     for (int n = 0; n < labels; ++n) {
         for (size_t j = 0; j < s.lines.size(); ++j) {
             const QString& source = sources[size_t(n)][j];
             const PdfText* found = nullptr;
-            for (const PdfText& t : read.texts)
+            for (const PdfText& t : texts)
                 found = t.text.startsWith(source.left(2)) ? &t : found;
             const int page = cellOf(s, n).page;
             checkLine(s, n, s.lines[j], source, found, script.pages[size_t(page)]);
