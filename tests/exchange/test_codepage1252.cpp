@@ -39,7 +39,7 @@ char16_t expected(int b)
 
 std::string hex(int b)
 {
-    return QStringLiteral("0x%1").arg(b, 2, 16, QLatin1Char('0')).toUpper().toStdString();
+    return (QStringLiteral("0x") + QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper()).toStdString();
 }
 
 std::string codePoint(QChar c)
