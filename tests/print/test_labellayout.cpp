@@ -188,10 +188,11 @@ protected:
         const double top = cell.y + s.offsetY + line.y;
 
         EXPECT_EQ(found->page, cell.page) << where << ": page";
-        if (line.right)
+        if (line.right) {
             EXPECT_NEAR(mils(found->xMax), left + *line.width, PositionTolerance) << where << ": right edge (mils)";
-        else
+        } else {
             EXPECT_NEAR(mils(found->xMin), left, PositionTolerance) << where << ": x (mils)";
+        }
         EXPECT_NEAR(mils(found->yMin), top, PositionTolerance) << where << ": y (mils)";
         EXPECT_EQ(found->fontSize, line.points) << where << ": font size (points)";
         EXPECT_TRUE(found->family.contains(QLatin1String("LiberationSans"))
@@ -240,7 +241,7 @@ TEST_P(LabelLayout, EveryLineStandsWhereTheStockPutsIt)
     // A first row and one label more, so that the pitch shows in both directions;
     // labels alternate between texts the width cuts and texts the picture cuts.
     const int labels = s.across + 1;
-    std::vector<std::vector<QString>> sources { size_t(labels) };
+    auto sources = std::vector<std::vector<QString>>(size_t(labels));
     for (int n = 0; n < labels; ++n) {
         Entry entry;
         for (size_t j = 0; j < s.lines.size(); ++j) {
