@@ -25,6 +25,7 @@ const FontWant Heading { 14, true, Navy };
 enum class Reach {
     LabelRun, // a label run, while it asks for the page range
     CustomOptions, // Reports > Custom Report
+    CustomRun, // Print in the custom report's options, while it asks for the page range
 };
 
 struct WindowRow {
@@ -89,15 +90,17 @@ std::vector<ControlWant> optionsControls()
     return c;
 }
 
+const std::vector<ControlWant> ProgressControls {
+    { "Progress:Thermometer", 15, 15, 111, 12 },
+    { "Progress:UserString", 0, 3, 141, 10, "" },
+    { "Progress:PctText", 0, 30, 141, 10, "0% Completed" },
+    { "Progress:Cancel", 45, 42, 50, 15, "Cancel" },
+};
+
 const WindowRow Windows[] = {
-    { Reach::LabelRun,
-        { "ProgressWindow", "Generating Report", 142, 59, Dialog,
-            {
-                { "Progress:Thermometer", 15, 15, 111, 12 },
-                { "Progress:UserString", 0, 3, 141, 10, "" },
-                { "Progress:PctText", 0, 30, 141, 10, "0% Completed" },
-                { "Progress:Cancel", 45, 42, 50, 15, "Cancel" },
-            } } },
+    { Reach::LabelRun, { "ProgressWindow", "Generating Report", 142, 59, Dialog, ProgressControls } },
+    // The same window under the custom report's own title.
+    { Reach::CustomRun, { "ProgressWindow", "Report", 142, 59, Dialog, ProgressControls } },
     { Reach::LabelRun,
         { "PrintPage", "Choose Pages to Print", 150, 130, Dialog,
             {
@@ -138,14 +141,19 @@ TEST_P(WindowLayout, EveryControlStandsWhereItsTablePutsIt)
     add({ QStringLiteral("Alpha"), {}, QStringLiteral("Acme") });
     bool checked = false;
     RunScript script(app);
-    if (row.reach == Reach::LabelRun) {
+    if (row.reach != Reach::CustomOptions) {
+        if (row.reach == Reach::CustomRun)
+            script.onWindow(QStringLiteral("CustomOptions"), [](QWidget* dialog) { clickButton(dialog, "Print2"); });
         // Both windows are up while the range is asked for; the run then ends unprinted.
         script.onWindow(QStringLiteral("PrintPage"), [&](QWidget* dialog) {
             expectWindowLayout(shownWindowNamed(row.want.name), row.want);
             checked = true;
             clickButton(dialog, "Cancel");
         });
-        Avery5160(app);
+        if (row.reach == Reach::LabelRun)
+            Avery5160(app);
+        else
+            CustomOptions(app);
     } else {
         script.onWindow(QStringLiteral("CustomOptions"), [&](QWidget* dialog) {
             expectWindowLayout(dialog, row.want);
@@ -159,6 +167,8 @@ TEST_P(WindowLayout, EveryControlStandsWhereItsTablePutsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowLayout, ::testing::ValuesIn(Windows),
-    [](const ::testing::TestParamInfo<WindowRow>& info) { return std::string(info.param.want.name); });
+    [](const ::testing::TestParamInfo<WindowRow>& info) {
+        return std::string(info.param.want.name) + (info.param.reach == Reach::CustomRun ? "OfTheCustomReport" : "");
+    });
 
 } // namespace panelry::test
