@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QListView>
 #include <QTabBar>
@@ -340,8 +341,12 @@ void Dispatch::showPrompts()
     for (int slot = 1; slot <= CaptionSlots; ++slot) {
         const QString name = QStringLiteral("FC%1").arg(slot);
         m_window.built().setPromptText(name, literalText(app.captions.fc[size_t(slot)]));
-        if (QWidget* prompt = m_window.control(name))
-            prompt->adjustSize();
+        // The text sets the width; the height stays the layout's (18 units in the
+        // larger one), with the text at its top, level with the field's.
+        if (auto* prompt = m_window.built().get<QLabel>(name)) {
+            prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            prompt->resize(prompt->sizeHint().width(), std::max(prompt->height(), prompt->sizeHint().height()));
+        }
     }
 }
 
