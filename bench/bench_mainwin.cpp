@@ -16,6 +16,7 @@
 #include "catalog/catalogrecord.h"
 #include "runtime/sqliteschema.h"
 #include "runtime/sqlitedb.h"
+#include "runtime/uniformlist.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
-#include <QListView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <map>
@@ -215,7 +215,7 @@ void BM_SelectRow(benchmark::State& state)
         state.SkipWithError("no catalogue");
         return;
     }
-    QListView* list = b.window->entryList();
+    UniformListView* list = b.window->entryList();
     const int rows = b.window->lists().model().rowCount();
     qint64 i = 0;
     for (auto _ : state) {
