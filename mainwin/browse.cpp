@@ -378,7 +378,8 @@ void BrowseController::orderToggled(bool byPublisher)
         (void)purgeDeadRecords(
             m_window.app().catalog, [this](const Status& s, const QString& caption) { m_window.checkError(s, caption); },
             { [&rows, order](LiveEntry&& entry) { rows.push_back(rowOf(std::move(entry), order)); },
-                order == ShownLine::Publisher });
+                order == ShownLine::Publisher,
+                [&rows](qint64 records) { rows.reserve(size_t(std::max<qint64>(records, 0))); } });
     } else {
         rows = m_window.lists().all().rows();
     }
