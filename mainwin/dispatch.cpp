@@ -17,6 +17,7 @@
 #include "print/customreport.h"
 #include "print/labels.h"
 #include "print/sortedreports.h"
+#include "runtime/uniformlist.h"
 #include "stats/statswindow.h"
 
 #include <QAbstractButton>
@@ -24,7 +25,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QKeyEvent>
-#include <QListView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QMouseEvent>
@@ -220,7 +220,7 @@ void Dispatch::connectControls()
     for (int letter = 1; letter <= 26; ++letter)
         onButton(letterName(letter).toLatin1().constData(), [&browse, letter] { browse.letterChosen(letter); },
             Before::Keep);
-    QListView* list = m_window.entryList();
+    UniformListView* list = m_window.entryList();
     // A click on a row moves the focus first, which completes the field left.
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [&browse] { browse.rowSelected(); });
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [&browse] { browse.selectionMoved(); });

@@ -19,11 +19,12 @@
 #include <optional>
 
 class QAction;
-class QListView;
 class QScrollArea;
 class QTabWidget;
 
 namespace panelry {
+
+class UniformListView;
 
 class BrowseController;
 class CatalogCommands;
@@ -69,7 +70,7 @@ public:
     QAction* action(const QString& name) const { return m_actions.value(name); }
     QWidget* control(const QString& name) const { return m_built.widget(name); }
     QTabWidget* sheet() const;
-    QListView* entryList() const;
+    UniformListView* entryList() const;
     // Enables or disables menu items and controls by name.
     void setEnabled(std::initializer_list<const char*> names, bool enabled);
     void enableNewAndDuplicate();

@@ -8,6 +8,7 @@
 #include "mainwin/catalogcommands.h"
 #include "mainwin/dispatch.h"
 #include "mainwin/mainwindow.h"
+#include "runtime/uniformlist.h"
 #include "support/scripteddesktop.h"
 #include "support/scanbound.h"
 
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QListView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,7 +144,7 @@ protected:
     {
         return qobject_cast<W*>(window->control(QString::fromLatin1(name)));
     }
-    QListView* list() const { return window->entryList(); }
+    UniformListView* list() const { return window->entryList(); }
     QTabWidget* sheet() const { return window->sheet(); }
 
     QStringList shownLines() const
