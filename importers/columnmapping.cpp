@@ -20,14 +20,6 @@ constexpr cf::Field SlotFields[CaptionSlots] = {
     cf::BuyPrice, cf::LentTo, cf::LendDate, cf::Custom1, cf::Custom2,
 };
 
-int slotOf(cf::Field field)
-{
-    for (int slot = 1; slot <= CaptionSlots; ++slot)
-        if (SlotFields[slot - 1] == field)
-            return slot;
-    return 0;
-}
-
 // Lower-case words of letters and digits: "Issue #" -> "issue", "Date_Purchased" -> "date purchased".
 QStringList wordsOf(const QString& text)
 {
@@ -149,20 +141,6 @@ const std::vector<cf::Field>& mappableFields()
         return list;
     }();
     return fields;
-}
-
-QString fieldLabel(const Captions& captions, cf::Field field)
-{
-    if (const int slot = slotOf(field)) {
-        const QString caption = rtrimmed(captions.field[size_t(slot)]);
-        return caption.isEmpty() ? defaultCaption(slot) : caption;
-    }
-    switch (field) {
-    case cf::Contents: return QStringLiteral("History");
-    case cf::Songs: return QStringLiteral("Characters and Story");
-    case cf::GraphicFile: return QStringLiteral("Cover Picture");
-    default: return catalogSchema().fields[size_t(field)].name;
-    }
 }
 
 ColumnTarget guessTarget(const QString& header, const Captions& captions)

@@ -8,6 +8,7 @@
 
 #include "catalog/catalogrecord.h"
 #include "importers/delimitedrows.h"
+#include "importers/entrywriter.h"
 #include "importers/foreignentry.h"
 
 #include <QString>
@@ -32,9 +33,7 @@ struct ColumnTarget {
 // The fields a column can go to, in the order the dialog offers them: the eighteen
 // captioned fields in slot order, then the history, story and cover picture.
 const std::vector<cf::Field>& mappableFields();
-// The name the user knows a field by: its caption in force, or the main window's
-// name for the texts and the picture ("History", "Characters and Story", "Cover Picture").
-QString fieldLabel(const Captions& captions, cf::Field field);
+// The fields are offered by fieldLabel (entrywriter.h), the names the history text uses.
 inline const QString HistoryTextChoice = QStringLiteral("History text");
 inline const QString LeftOutChoice = QStringLiteral("(left out)");
 

@@ -226,6 +226,13 @@ Status DelimitedRows::next(DelimitedRow& row)
                 lineEnded = true;
                 break;
             }
+            if (c == '\x1A' && state != State::Quoted) {
+                // Ctrl-Z: the end of a file that DOS-era programs wrote.
+                m_atEnd = true;
+                m_buffer.clear();
+                m_pos = 0;
+                break;
+            }
             switch (state) {
             case State::Before:
                 if (c == ' ' || (c == '\t' && m_format.separator != '\t'))

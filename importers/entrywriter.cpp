@@ -36,6 +36,8 @@ QString uncaptionedName(cf::Field field)
         return QStringLiteral("Given To");
     case cf::DateGiven:
         return QStringLiteral("Date Given");
+    case cf::GraphicFile:
+        return QStringLiteral("Cover Picture");
     default:
         return catalogSchema().fields[size_t(field)].name;
     }
@@ -86,12 +88,12 @@ EntryWriter::EntryWriter(const Captions& captions, const QDateTime& moment, Cove
 {
 }
 
-QString EntryWriter::labelOf(cf::Field field) const
+QString fieldLabel(const Captions& captions, cf::Field field)
 {
     const int slot = captionSlot(field);
     if (slot == 0)
         return uncaptionedName(field);
-    const QString caption = m_captions.field[size_t(slot)].trimmed();
+    const QString caption = captions.field[size_t(slot)].trimmed();
     return caption.isEmpty() ? defaultCaption(slot) : caption;
 }
 
@@ -116,7 +118,7 @@ void EntryWriter::write(const ForeignEntry& entry, Record& record)
     QStringList moved; // "Label: value" lines for the history text
     const auto label = [&](cf::Field field) {
         const auto own = entry.labels.find(field);
-        return own != entry.labels.end() && !own->second.trimmed().isEmpty() ? own->second : labelOf(field);
+        return own != entry.labels.end() && !own->second.trimmed().isEmpty() ? own->second : fieldLabel(m_captions, field);
     };
 
     for (const auto& [field, given] : entry.fields) {

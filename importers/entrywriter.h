@@ -40,9 +40,6 @@ public:
     // The placeholder every catalogue holds first, which is never listed.
     void writePlaceholder(Record& record) const;
 
-    // What a field is called in the history text when its value is moved there.
-    QString labelOf(cf::Field field) const;
-
 private:
     void stamp(Record& record) const;
     void placeCover(const ForeignEntry& entry, Record& record);
@@ -52,6 +49,10 @@ private:
     CoverFolder& m_covers;
     ImportWarnings& m_warnings;
 };
+
+// What a field is called in the history text when its value is moved there:
+// its caption in force, or the name of the window that shows it.
+QString fieldLabel(const Captions& captions, cf::Field field);
 
 // The text the edit form would store for `typed` in `field`: a number field's
 // hundredths or a date's day-number digits; nothing when it does not parse.

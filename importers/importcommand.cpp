@@ -7,6 +7,7 @@
 #include "exchange/targetname.h"
 #include "importers/delimitedimport.h"
 #include "importers/foreignimport.h"
+#include "importers/gcstarreader.h"
 #include "importers/tellicoreader.h"
 
 #include <QDir>
@@ -95,6 +96,17 @@ void tellDone(App& app, const QString& source, const QString& target, const Impo
     tell(app, text.trimmed(), warnings.total() > 0 ? MessageIcon::Warning : MessageIcon::Information);
 }
 
+// A reader that asks nothing: it reads the file or says why it cannot.
+template <class Reader>
+Status openWith(App&, const QString& path, std::unique_ptr<ForeignReader>& reader)
+{
+    auto opened = std::make_unique<Reader>();
+    const Status status = opened->open(path);
+    if (status)
+        reader = std::move(opened);
+    return status;
+}
+
 } // namespace
 
 Status unreadableFile(const QString& why)
@@ -107,14 +119,8 @@ Status unreadableFile(const QString& why)
 const std::vector<ForeignFormat>& foreignFormats()
 {
     static const std::vector<ForeignFormat> formats = {
-        { QStringLiteral("Tellico collection"), { QStringLiteral("tc") },
-            [](App&, const QString& path, std::unique_ptr<ForeignReader>& reader) {
-                auto tellico = std::make_unique<TellicoReader>();
-                const Status opened = tellico->open(path);
-                if (opened)
-                    reader = std::move(tellico);
-                return opened;
-            } },
+        { QStringLiteral("Tellico collection"), { QStringLiteral("tc") }, openWith<TellicoReader> },
+        { QStringLiteral("GCstar collection"), { QStringLiteral("gcs") }, openWith<GcstarReader> },
         { QStringLiteral("Delimited text"), { QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("tsv") },
             openDelimited },
     };

@@ -40,4 +40,62 @@ Status elementText(QXmlStreamReader& xml, QString& text)
     return Status::success();
 }
 
+namespace {
+
+// One value: its text, or its child elements' texts joined.
+Status readValue(QXmlStreamReader& xml, QString& value)
+{
+    QString own;
+    QStringList columns;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Characters) {
+            own += xml.text();
+        } else if (token == QXmlStreamReader::StartElement) {
+            QString column;
+            if (Status read = elementText(xml, column); !read)
+                return read;
+            if (!column.trimmed().isEmpty())
+                columns << column.trimmed();
+        } else if (token == QXmlStreamReader::EndElement) {
+            break;
+        } else if (token == QXmlStreamReader::Invalid) {
+            return xmlFailure(xml);
+        }
+    }
+    value = columns.isEmpty() ? own.trimmed() : columns.join(QStringLiteral(" - "));
+    return Status::success();
+}
+
+} // namespace
+
+Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName)
+{
+    values.clear();
+    QString own;
+    bool children = false;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Characters) {
+            own += xml.text();
+        } else if (token == QXmlStreamReader::StartElement) {
+            children = true;
+            if (childName)
+                *childName = xml.name().toString();
+            QString value;
+            if (Status read = readValue(xml, value); !read)
+                return read;
+            values << value;
+        } else if (token == QXmlStreamReader::EndElement) {
+            break;
+        } else if (token == QXmlStreamReader::Invalid) {
+            return xmlFailure(xml);
+        }
+    }
+    if (!children)
+        values << own.trimmed();
+    values.removeAll(QString());
+    return Status::success();
+}
+
 } // namespace panelry

@@ -18,5 +18,11 @@ Status xmlFailure(const QXmlStreamReader& xml);
 // The text of the element the reader is at, with that of its children, or a
 // failure; leaves the reader at its end element.
 Status elementText(QXmlStreamReader& xml, QString& text);
+// The values of the element the reader is at: its own text when it holds no
+// elements, else one value per child element (its text, or the texts of its
+// own children, a table's columns, joined with " - "). Empty values are left
+// out; `childName`, when given, is the name of the last child read. Leaves the
+// reader at the element's end.
+Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName = nullptr);
 
 } // namespace panelry

@@ -175,63 +175,15 @@ Status TellicoReader::next(ForeignEntry& entry)
     return Status::error(err::RecordNotAvailable);
 }
 
-namespace {
-
-// One value: its text, or the columns of a table's row joined.
-Status readValue(QXmlStreamReader& xml, QString& value)
-{
-    QString own;
-    QStringList columns;
-    for (;;) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::Characters) {
-            own += xml.text();
-        } else if (token == QXmlStreamReader::StartElement) {
-            QString column;
-            if (Status read = elementText(xml, column); !read)
-                return read;
-            columns << column.trimmed();
-        } else if (token == QXmlStreamReader::EndElement) {
-            break;
-        } else if (token == QXmlStreamReader::Invalid) {
-            return xmlFailure(xml);
-        }
-    }
-    value = columns.isEmpty() ? own.trimmed() : columns.join(QStringLiteral(" - "));
-    return Status::success();
-}
-
-} // namespace
-
 // A field is one element holding its text, or a plural element ("writers")
 // holding one element per value ("writer"), a table's value holding columns.
 Status TellicoReader::readEntry(ForeignEntry& entry)
 {
     while (m_xml.readNextStartElement()) {
         QString name = m_xml.name().toString();
-        QString own;
         QStringList values;
-        bool plural = false;
-        for (;;) {
-            const QXmlStreamReader::TokenType token = m_xml.readNext();
-            if (token == QXmlStreamReader::Characters) {
-                own += m_xml.text();
-            } else if (token == QXmlStreamReader::StartElement) {
-                plural = true;
-                name = m_xml.name().toString();
-                QString value;
-                if (Status read = readValue(m_xml, value); !read)
-                    return read;
-                values << value;
-            } else if (token == QXmlStreamReader::EndElement) {
-                break;
-            } else if (token == QXmlStreamReader::Invalid) {
-                return xmlFailure(m_xml);
-            }
-        }
-        if (!plural)
-            values << own.trimmed();
-        values.removeAll(QString());
+        if (Status read = readValues(m_xml, values, &name); !read)
+            return read;
         if (!values.isEmpty())
             place(entry, name, values);
     }

@@ -75,6 +75,7 @@ Status ZipArchive::readAt(qint64 offset, qint64 length, QByteArray& out) const
 Status ZipArchive::open(const QString& path, const ZipLimits& limits)
 {
     m_entries.clear();
+    m_byName.clear();
     m_inflated = 0;
     m_limits = limits;
     if (Status opened = m_file.open(path); !opened)
@@ -134,6 +135,8 @@ Status ZipArchive::open(const QString& path, const ZipLimits& limits)
         entry.name = (entry.flags & 0x800) ? QString::fromUtf8(name) : QString::fromLatin1(name);
         if (entry.localOffset + LocalSize + entry.compressedSize > m_directoryOffset)
             return damaged(QStringLiteral("its table of contents points outside the file; it is damaged"));
+        if (!m_byName.contains(entry.name)) // of two parts of one name, the first
+            m_byName.insert(entry.name, m_entries.size());
         m_entries.push_back(std::move(entry));
         at = next;
     }
@@ -142,10 +145,8 @@ Status ZipArchive::open(const QString& path, const ZipLimits& limits)
 
 const ZipArchive::Entry* ZipArchive::find(const QString& name) const
 {
-    for (const Entry& entry : m_entries)
-        if (entry.name == name)
-            return &entry;
-    return nullptr;
+    const auto at = m_byName.constFind(name);
+    return at == m_byName.constEnd() ? nullptr : &m_entries[*at];
 }
 
 Status ZipArchive::read(const Entry& entry, QByteArray& out)

@@ -10,6 +10,7 @@
 #include "runtime/status.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -59,6 +60,7 @@ private:
     ZipLimits m_limits;
     qint64 m_inflated = 0;
     std::vector<Entry> m_entries;
+    QHash<QString, size_t> m_byName; // a collection may hold a picture per entry
 };
 
 } // namespace panelry

@@ -69,17 +69,6 @@ inline std::vector<Record> readCatalogue(const QString& path)
     return out;
 }
 
-inline QByteArray pictureBytes(const char* format, QColor colour = Qt::red, QSize size = { 12, 16 })
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 // The default captions, as a fresh start has them.
 inline Captions defaultCaptions()
 {
@@ -92,6 +81,46 @@ inline Captions defaultCaptions()
 inline QDateTime importMoment()
 {
     return QDateTime(QDate(2026, 3, 14), QTime(9, 30));
+}
+
+// Imports `reader` into a new catalogue at `target`; the records without the placeholder.
+inline std::vector<Record> importAll(ForeignReader& reader, const QString& target, ImportSummary& summary,
+    const Captions& captions = defaultCaptions())
+{
+    ConversionObserver quiet;
+    summary = {};
+    const Status status = importForeign(reader, target, captions, importMoment(), quiet, summary);
+    EXPECT_TRUE(status.ok()) << status.describe().toStdString();
+    std::vector<Record> records = readCatalogue(target);
+    EXPECT_FALSE(records.empty()) << "no placeholder first";
+    if (!records.empty()) {
+        EXPECT_TRUE(records.front().isBlank(cf::Title)) << "the first record is the placeholder";
+        records.erase(records.begin());
+    }
+    return records;
+}
+
+// A catalogue of the user's own at `path`, with one entry, to be replaced.
+inline void writeOldCatalogue(const QString& path)
+{
+    CatalogFile old;
+    old.setName(path);
+    ASSERT_TRUE(old.create().ok());
+    ASSERT_TRUE(old.open().ok());
+    old.buffer().setText(cf::Title, QStringLiteral("Precious"));
+    ASSERT_TRUE(old.add().ok());
+    old.close();
+}
+
+inline QByteArray pictureBytes(const char* format, QColor colour = Qt::red, QSize size = { 12, 16 })
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 } // namespace panelry::test

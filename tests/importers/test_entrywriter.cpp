@@ -17,17 +17,7 @@ protected:
     std::vector<Record> import(std::vector<ForeignEntry> entries)
     {
         ListReader reader(std::move(entries));
-        ConversionObserver quiet;
-        summary = {};
-        const Status status = importForeign(reader, target, captions, importMoment(), quiet, summary);
-        EXPECT_TRUE(status.ok()) << status.describe().toStdString();
-        std::vector<Record> records = readCatalogue(target);
-        EXPECT_FALSE(records.empty()) << "no placeholder first";
-        if (!records.empty()) {
-            EXPECT_TRUE(records.front().isBlank(cf::Title)) << "the first record is the placeholder";
-            records.erase(records.begin());
-        }
-        return records;
+        return importAll(reader, target, summary, captions);
     }
 
     static ForeignEntry titled(const QString& title)
@@ -252,13 +242,7 @@ TEST_F(CoverCopying, AnExistingCoversFolderIsNeverWrittenInto)
 
 TEST_F(CoverCopying, ACancelledImportLeavesTheOldCatalogueAndNoCovers)
 {
-    CatalogFile old;
-    old.setName(target);
-    ASSERT_TRUE(old.create().ok());
-    ASSERT_TRUE(old.open().ok());
-    old.buffer().setText(cf::Title, QStringLiteral("Precious"));
-    ASSERT_TRUE(old.add().ok());
-    old.close();
+    writeOldCatalogue(target);
     const QString a = picture(QStringLiteral("a.png"), pictureBytes("PNG"));
     const QByteArray before = testfiles::contents(target);
     const QStringList beside = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);

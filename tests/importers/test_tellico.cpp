@@ -28,13 +28,7 @@ protected:
         opened = reader.open(path, limits);
         if (!opened.ok())
             return {};
-        ConversionObserver quiet;
-        const Status status = importForeign(reader, target, defaultCaptions(), importMoment(), quiet, summary);
-        EXPECT_TRUE(status.ok()) << status.describe().toStdString();
-        std::vector<Record> records = readCatalogue(target);
-        if (!records.empty())
-            records.erase(records.begin());
-        return records;
+        return importAll(reader, target, summary);
     }
     // The reason a refused file gives.
     std::string refusal() const { return opened.osText.toStdString(); }
@@ -171,7 +165,7 @@ TEST_F(TellicoImport, DamagedAndHostileFilesAreRefusedWithAReason)
 {
     const QByteArray good = tellicoFile(tellicoXml("<entry id=\"1\"><title>A</title></entry>"));
     // Forty megabytes of one letter that claim to be forty bytes: a zip bomb.
-    const QByteArray bomb = tellicoFile(QByteArray(40 << 20, 'A')).replace("tellico.xml", "tellico.xml");
+    const QByteArray bomb = tellicoFile(QByteArray(40 << 20, 'A'));
     std::vector<ZipPart> lying { { "tellico.xml", QByteArray(40 << 20, 'A'), true, 0, 40 } };
     std::vector<ZipPart> encrypted { { "tellico.xml", tellicoXml("<entry id=\"1\"/>"), false, 1 } };
     QByteArray badDirectory = good;
@@ -207,7 +201,7 @@ TEST_F(TellicoImport, DamagedAndHostileFilesAreRefusedWithAReason)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(target);
-        const std::vector<Record> records = import(write(c.bytes), small);
+        import(write(c.bytes), small);
         EXPECT_EQ(opened.code, err::InvalidRecordDeclaration) << opened.describe().toStdString();
         EXPECT_TRUE(opened.osText.startsWith(QString::fromUtf8(c.reason))) << refusal() << " / " << opened.describe().toStdString();
         EXPECT_FALSE(QFileInfo::exists(target));
