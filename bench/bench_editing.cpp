@@ -13,13 +13,13 @@
 #include "mainwin/mainwindow.h"
 #include "runtime/sqliteschema.h"
 #include "runtime/sqlitedb.h"
+#include "runtime/uniformlist.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListView>
 #include <QProcess>
 #include <QStringList>
 #include <QTabWidget>

@@ -16,6 +16,7 @@
 #include "catalog/catalogrecord.h"
 #include "runtime/sqliteschema.h"
 #include "runtime/sqlitedb.h"
+#include "runtime/uniformlist.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
-#include <QListView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <map>
@@ -108,49 +108,67 @@ QByteArray listColumnsSql(bool fromIndex)
 {
     const Schema& schema = catalogSchema();
     const ListIndexDef& lines = schema.listIndexes[ListLinesIndex];
-    QStringList columns { QLatin1String(recordsql::PositionColumn) }, order;
-    for (int f : lines.order) {
+    QStringList columns { QLatin1String(recordsql::PositionColumn) };
+    for (int f : lines.order)
         columns << recordsql::quoted(schema.fields[size_t(f)].name);
-        order << columns.back();
-    }
     for (int f : lines.carried)
         columns << recordsql::quoted(schema.fields[size_t(f)].name);
-    order << QLatin1String(recordsql::PositionColumn);
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u", "), recordsql::quoted(schema.table));
-    sql += fromIndex ? QStringLiteral(" INDEXED BY %1 ORDER BY %2").arg(recordsql::quoted(lines.name), order.join(u", "))
+    // The index's own order, collation included: any other and SQLite sorts.
+    sql += fromIndex ? QStringLiteral(" INDEXED BY %1 ORDER BY %2")
+                           .arg(recordsql::quoted(lines.name), recordsql::listIndexOrder(schema, ListLinesIndex))
                      : QStringLiteral(" NOT INDEXED ORDER BY position");
     return sql.toUtf8();
 }
 
-// The least an open must do for the same list: in one transaction, the list's
-// columns of every record read from the covering index in the list's order, and
-// the one entry shown read whole.
+// One bare connection for a whole run, memory-mapped as the catalogue's own
+// are, its pages warmed by an untimed first read: what is left to time is the
+// read itself, as a program that keeps the file open would do it again.
+struct WarmConnection {
+    WarmConnection(benchmark::State& state, const QString& path)
+        : db(openBare(state, path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
+    {
+        if (db)
+            sqlite3_exec(db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
+    }
+    WarmConnection(const WarmConnection&) = delete;
+    WarmConnection& operator=(const WarmConnection&) = delete;
+    ~WarmConnection() { sqlite3_close(db); }
+    sqlite3* db;
+};
+
+// The least an open must do for the same list: in one read transaction, the
+// list's columns of every record read from the covering index in the list's
+// order, and the one entry shown read whole; prepared once, on a connection kept
+// open and warm.
 void readListColumns(benchmark::State& state, bool fromIndex)
 {
-    const QString path = bench::standardCatalog(int(state.range(0)));
+    const WarmConnection bare(state, bench::standardCatalog(int(state.range(0))));
+    if (!bare.db)
+        return;
     const QByteArray sql = listColumnsSql(fromIndex);
     const QByteArray shown = (recordsql::selectFrom(catalogSchema()) + QStringLiteral(" WHERE position = 2")).toUtf8();
-    for (auto _ : state) {
-        sqlite3* db = openBare(state, path, SQLITE_OPEN_READWRITE);
-        if (!db)
-            return;
-        sqlite3_stmt* st = nullptr;
-        sqlite3_stmt* entry = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK
-            || sqlite3_prepare_v2(db, shown.constData(), -1, &entry, nullptr) != SQLITE_OK) {
-            state.SkipWithError("the catalogue has no list index");
-            sqlite3_close(db);
-            return;
-        }
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        qint64 sum = drainBytes(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sum += drainBytes(entry);
-        sqlite3_finalize(entry);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* entry = nullptr;
+    if (sqlite3_prepare_v2(bare.db, sql.constData(), -1, &st, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(bare.db, shown.constData(), -1, &entry, nullptr) != SQLITE_OK) {
+        state.SkipWithError("the catalogue has no list index");
         sqlite3_finalize(st);
-        sqlite3_close(db);
-        benchmark::DoNotOptimize(sum);
+        return;
     }
+    const auto read = [&] {
+        sqlite3_exec(bare.db, "BEGIN", nullptr, nullptr, nullptr);
+        qint64 sum = drainBytes(st) + drainBytes(entry);
+        sqlite3_exec(bare.db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_reset(st);
+        sqlite3_reset(entry);
+        return sum;
+    };
+    benchmark::DoNotOptimize(read());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read());
+    sqlite3_finalize(entry);
+    sqlite3_finalize(st);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -215,7 +233,7 @@ void BM_SelectRow(benchmark::State& state)
         state.SkipWithError("no catalogue");
         return;
     }
-    QListView* list = b.window->entryList();
+    UniformListView* list = b.window->entryList();
     const int rows = b.window->lists().model().rowCount();
     qint64 i = 0;
     for (auto _ : state) {

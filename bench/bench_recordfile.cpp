@@ -14,22 +14,45 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <map>
+#include <algorithm>
 #include <sqlite3.h>
 
 using namespace panelry;
 
 namespace {
 
-// Generated once per size and program; generation is never timed.
-const std::vector<CatalogRecord>& recordsOf(int count)
-{
-    static std::map<int, std::vector<CatalogRecord>> cache;
-    auto it = cache.find(count);
-    if (it == cache.end())
-        it = cache.emplace(count, bench::generateRecords(count, bench::StandardSeed)).first;
-    return it->second;
-}
+// Generated entries handed out in chunks, so that no run holds them all (at
+// 300,000 entries with their long texts they come to about 2 GB); making them is
+// never timed.
+class RecordChunks {
+public:
+    RecordChunks(benchmark::State& state, int count)
+        : m_state(state)
+        , m_left(count)
+        , m_stream(bench::StandardSeed)
+    {
+    }
+    // The next chunk, or null after the last.
+    const std::vector<CatalogRecord>* next()
+    {
+        if (m_left <= 0)
+            return nullptr;
+        m_state.PauseTiming();
+        m_chunk.resize(size_t(std::min(m_left, ChunkSize)), CatalogRecord(catalogSchema()));
+        for (CatalogRecord& r : m_chunk)
+            m_stream.next(r);
+        m_left -= int(m_chunk.size());
+        m_state.ResumeTiming();
+        return &m_chunk;
+    }
+
+private:
+    static constexpr int ChunkSize = 5000;
+    benchmark::State& m_state;
+    int m_left;
+    bench::RecordStream m_stream;
+    std::vector<CatalogRecord> m_chunk;
+};
 
 QString scratchFile(const char* name)
 {
@@ -81,7 +104,7 @@ qint64 drain(sqlite3_stmt* st)
 
 void BM_Add(benchmark::State& state)
 {
-    const auto& records = recordsOf(int(state.range(0)));
+    const int count = int(state.range(0));
     const QString path = scratchFile("add-ours.pnl");
     for (auto _ : state) {
         state.PauseTiming();
@@ -92,16 +115,21 @@ void BM_Add(benchmark::State& state)
             state.SkipWithError("open failed");
         state.ResumeTiming();
         (void)f.begin();
-        for (const CatalogRecord& r : records) {
-            f.buffer().copyFrom(r);
-            if (!f.add().ok()) {
-                state.SkipWithError("add failed");
-                break;
+        RecordChunks chunks(state, count);
+        bool added = true;
+        while (const auto* chunk = added ? chunks.next() : nullptr) {
+            for (const CatalogRecord& r : *chunk) {
+                f.buffer().copyFrom(r);
+                if (!f.add().ok()) {
+                    state.SkipWithError("add failed");
+                    added = false;
+                    break;
+                }
             }
         }
         (void)f.commit();
     }
-    state.SetItemsProcessed(state.iterations() * qint64(records.size()));
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 // The index definitions of a freshly created file, to drop and build again.
@@ -127,18 +155,23 @@ sqlite3* freshBareFile(benchmark::State& state, const QString& path)
 }
 
 // Every record bound and inserted with one prepared statement.
-void insertAll(benchmark::State& state, sqlite3* db, const std::vector<CatalogRecord>& records)
+void insertAll(benchmark::State& state, sqlite3* db, int count)
 {
     const QByteArray insert = recordsql::insert(catalogSchema()).toUtf8();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, insert.constData(), -1, &st, nullptr);
-    for (const CatalogRecord& r : records) {
-        bindRecord(st, r);
-        if (sqlite3_step(st) != SQLITE_DONE) {
-            state.SkipWithError("insert failed");
-            break;
+    RecordChunks chunks(state, count);
+    bool inserted = true;
+    while (const auto* chunk = inserted ? chunks.next() : nullptr) {
+        for (const CatalogRecord& r : *chunk) {
+            bindRecord(st, r);
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                state.SkipWithError("insert failed");
+                inserted = false;
+                break;
+            }
+            sqlite3_reset(st);
         }
-        sqlite3_reset(st);
     }
     sqlite3_finalize(st);
 }
@@ -148,7 +181,7 @@ void insertAll(benchmark::State& state, sqlite3* db, const std::vector<CatalogRe
 // page cache the index sorts fit in.
 void BM_AddBulkBaseline(benchmark::State& state)
 {
-    const auto& records = recordsOf(int(state.range(0)));
+    const int count = int(state.range(0));
     const QString path = scratchFile("add-bulk.pnl");
     for (auto _ : state) {
         state.PauseTiming();
@@ -161,7 +194,7 @@ void BM_AddBulkBaseline(benchmark::State& state)
             const QString name = index.section(u' ', 2, 2); // CREATE INDEX "name" ON ...
             sqlite3_exec(db, QStringLiteral("DROP INDEX %1").arg(name).toUtf8().constData(), nullptr, nullptr, nullptr);
         }
-        insertAll(state, db, records);
+        insertAll(state, db, count);
         for (const QString& index : indexes)
             sqlite3_exec(db, index.toUtf8().constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -169,27 +202,27 @@ void BM_AddBulkBaseline(benchmark::State& state)
         sqlite3_close(db);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * qint64(records.size()));
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 // The same rows added with every index kept up to date row by row, in SQLite's
 // default page cache: what the record layer once paid.
 void BM_AddBaseline(benchmark::State& state)
 {
-    const auto& records = recordsOf(int(state.range(0)));
+    const int count = int(state.range(0));
     const QString path = scratchFile("add-bare.pnl");
     for (auto _ : state) {
         state.PauseTiming();
         sqlite3* db = freshBareFile(state, path);
         state.ResumeTiming();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        insertAll(state, db, records);
+        insertAll(state, db, count);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         state.PauseTiming();
         sqlite3_close(db);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * qint64(records.size()));
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 // ---- reading ------------------------------------------------------------------

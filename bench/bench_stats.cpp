@@ -2,7 +2,8 @@
 // Opening the statistics window on a generated catalogue: the one pass that
 // gathers every figure, the tables and the chart, shown and painted once,
 // against the least any program must do for the same figures: a bare SQLite
-// scan of the columns they come from, read through the same memory map.
+// scan of the columns they come from, read from the same index through the same
+// memory map.
 #include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
 #include "bench/windowbench.h"
@@ -95,18 +96,19 @@ void BM_GatherFigures(benchmark::State& state)
     }
 }
 
-// The columns the figures come from, every value touched, nothing more.
+// The columns the figures come from, read from the narrow index that holds
+// them, every value touched, nothing more.
 void BM_ScanBaseline(benchmark::State& state)
 {
     Bench& b = bench::fixtureOf<Bench>(int(state.range(0)));
     sqlite3* db = nullptr;
     sqlite3_stmt* st = nullptr;
     const QByteArray mmap = QStringLiteral("PRAGMA mmap_size=%1").arg(QFileInfo(b.path).size()).toUtf8();
-    if (sqlite3_open_v2(b.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+    if (sqlite3_open_v2(b.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
         || sqlite3_exec(db, mmap.constData(), nullptr, nullptr, nullptr) != SQLITE_OK
         || sqlite3_prepare_v2(db,
                "SELECT position, Title, Category, Artist, Condition, LendDate, Value, BuyPrice, Length "
-               "FROM Catalog WHERE position <> ?1 AND Deleted = ?2",
+               "FROM Catalog INDEXED BY FigureLines WHERE position <> ?1 AND Deleted = ?2 ORDER BY Deleted, position",
                -1, &st, nullptr)
             != SQLITE_OK) {
         state.SkipWithError("cannot read the catalogue");

@@ -71,6 +71,12 @@ Schema makeCatalogSchema()
     // flips the flag needs no collation of ours for it.
     s.listIndexes.push_back({QStringLiteral("ListLines"), {cf::TitleKey},
                              {cf::ArtistKey, cf::Category, cf::Artist, cf::Title}});
+    // What the collection's figures are summed from, live records first: a scan
+    // of the table would read every record's long texts' pages with it. No text
+    // orders it, so it needs no collation of ours either.
+    s.listIndexes.push_back({QStringLiteral("FigureLines"), {cf::Deleted},
+                             {cf::Title, cf::Category, cf::Artist, cf::Condition, cf::LendDate, cf::Value,
+                              cf::BuyPrice, cf::Length}});
     return s;
 }
 

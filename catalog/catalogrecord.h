@@ -36,8 +36,10 @@ enum Key : int {
 
 const Schema& catalogSchema();
 
-// The catalogue's list index (Schema::listIndexes): the title lines in order.
+// The catalogue's list indexes (Schema::listIndexes): the title lines in
+// order, and the fields of the collection's figures.
 inline constexpr int ListLinesIndex = 0;
+inline constexpr int FigureLinesIndex = 1;
 
 // Marks a SQLite file as a catalogue of ours, and its layout version.
 inline constexpr qint32 CatalogApplicationId = 0x504e4c31;  // "PNL1"

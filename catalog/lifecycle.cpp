@@ -204,6 +204,8 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const 
         scan.fields.push_back(cf::ArtistKey);
     DistinctTexts categories(file, cf::Category), artists(file, cf::Artist);
     std::vector<qint64> dead;
+    if (read && sink.expect)
+        sink.expect(file.records());
     if (read)
         read = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
         if (flaggedAt.count(row.position()) || isBlankStored(row.bytes(Title))) {

@@ -79,6 +79,9 @@ struct PurgeResult {
 struct LiveEntrySink {
     std::function<void(LiveEntry&& entry)> take;
     bool publisherLines = true;
+    // Told, before the first entry, how many records the file holds (live ones
+    // are no more), so that the taker can make room for them at once.
+    std::function<void(qint64 records)> expect;
 };
 PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const LiveEntrySink& sink = {});
 

@@ -158,6 +158,10 @@ Status buildCatalogue(RecordSource& source, const QString& built, ConversionObse
         return status;
     if (Status status = target.stream(); !status)
         return status;
+    target.buffer().clear();
+    if (source.leadingRecord(target.buffer()))
+        if (Status status = target.append(); !status)
+            return status;
     observer.started();
 
     quint32 count = 0;

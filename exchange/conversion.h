@@ -46,6 +46,9 @@ public:
     virtual ~RecordSource() = default;
     // Called once, after the target is known to be replaceable and before it is made.
     virtual Status open() = 0;
+    // A record that goes first and is not counted as converted, such as the
+    // placeholder a catalogue holds first; false when there is none.
+    virtual bool leadingRecord(Record& /*record*/) { return false; }
     // The next record into `record`; err::RecordNotAvailable after the last.
     virtual Status read(Record& record) = 0;
     // How far the source is read, for the progress window: records when

@@ -13,13 +13,6 @@ namespace panelry {
 
 namespace {
 
-// Caption slot of each captioned field, in slot order.
-constexpr cf::Field SlotFields[CaptionSlots] = {
-    cf::Title, cf::Category, cf::Artist, cf::Location, cf::Media, cf::Rating, cf::Length,
-    cf::Value, cf::Label, cf::CopyDate, cf::Engineer, cf::Producer, cf::Condition,
-    cf::BuyPrice, cf::LentTo, cf::LendDate, cf::Custom1, cf::Custom2,
-};
-
 // Lower-case words of letters and digits: "Issue #" -> "issue", "Date_Purchased" -> "date purchased".
 QStringList wordsOf(const QString& text)
 {
@@ -136,7 +129,7 @@ bool holdsAll(const QStringList& header, const char* words)
 const std::vector<cf::Field>& mappableFields()
 {
     static const std::vector<cf::Field> fields = [] {
-        std::vector<cf::Field> list(std::begin(SlotFields), std::end(SlotFields));
+        std::vector<cf::Field> list(captionedFields().begin(), captionedFields().end());
         list.insert(list.end(), { cf::Contents, cf::Songs, cf::GraphicFile });
         return list;
     }();
@@ -152,10 +145,10 @@ ColumnTarget guessTarget(const QString& header, const Captions& captions)
     // A caption names its field, the user's own renamed ones first.
     for (int slot = 1; slot <= CaptionSlots; ++slot)
         if (!captions.field[size_t(slot)].trimmed().isEmpty() && wordsOf(captions.field[size_t(slot)]) == words)
-            return ColumnTarget::toField(SlotFields[slot - 1]);
+            return ColumnTarget::toField(captionedFields()[size_t(slot - 1)]);
     for (int slot = 1; slot <= CaptionSlots; ++slot)
         if (wordsOf(defaultCaption(slot)) == words)
-            return ColumnTarget::toField(SlotFields[slot - 1]);
+            return ColumnTarget::toField(captionedFields()[size_t(slot - 1)]);
     for (cf::Field field : { cf::Contents, cf::Songs, cf::GraphicFile })
         if (wordsOf(fieldLabel(captions, field)) == words)
             return ColumnTarget::toField(field);

@@ -8,7 +8,7 @@
 
 #include "catalog/catalogrecord.h"
 #include "importers/delimitedrows.h"
-#include "importers/entrywriter.h"
+#include "importers/fieldnames.h"
 #include "importers/foreignentry.h"
 
 #include <QString>
@@ -33,7 +33,6 @@ struct ColumnTarget {
 // The fields a column can go to, in the order the dialog offers them: the eighteen
 // captioned fields in slot order, then the history, story and cover picture.
 const std::vector<cf::Field>& mappableFields();
-// The fields are offered by fieldLabel (entrywriter.h), the names the history text uses.
 inline const QString HistoryTextChoice = QStringLiteral("History text");
 inline const QString LeftOutChoice = QStringLiteral("(left out)");
 

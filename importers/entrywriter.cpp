@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/entrywriter.h"
 
-#include "catalog/captions.h"
 #include "runtime/daynumber.h"
 #include "runtime/picture.h"
 
@@ -10,38 +9,6 @@
 namespace panelry {
 
 namespace {
-
-// The caption slot that names each field in the main window (0: none).
-int captionSlot(cf::Field field)
-{
-    static const std::map<cf::Field, int> slotOf = {
-        { cf::Title, 1 }, { cf::Category, 2 }, { cf::Artist, 3 }, { cf::Location, 4 }, { cf::Media, 5 },
-        { cf::Rating, 6 }, { cf::Length, 7 }, { cf::Value, 8 }, { cf::Label, 9 }, { cf::CopyDate, 10 },
-        { cf::Engineer, 11 }, { cf::Producer, 12 }, { cf::Condition, 13 }, { cf::BuyPrice, 14 },
-        { cf::LentTo, 15 }, { cf::LendDate, 16 }, { cf::Custom1, 17 }, { cf::Custom2, 18 },
-    };
-    const auto it = slotOf.find(field);
-    return it == slotOf.end() ? 0 : it->second;
-}
-
-// Names of the fields without a caption, as the windows that show them say.
-QString uncaptionedName(cf::Field field)
-{
-    switch (field) {
-    case cf::Contents:
-        return QStringLiteral("History");
-    case cf::Songs:
-        return QStringLiteral("Characters and Story");
-    case cf::GivenTo:
-        return QStringLiteral("Given To");
-    case cf::DateGiven:
-        return QStringLiteral("Date Given");
-    case cf::GraphicFile:
-        return QStringLiteral("Cover Picture");
-    default:
-        return catalogSchema().fields[size_t(field)].name;
-    }
-}
 
 // One line as an entry holds it: the form's single-line fields take no breaks.
 QString oneLine(const QString& value)
@@ -86,15 +53,6 @@ EntryWriter::EntryWriter(const Captions& captions, const QDateTime& moment, Cove
     , m_covers(covers)
     , m_warnings(warnings)
 {
-}
-
-QString fieldLabel(const Captions& captions, cf::Field field)
-{
-    const int slot = captionSlot(field);
-    if (slot == 0)
-        return uncaptionedName(field);
-    const QString caption = captions.field[size_t(slot)].trimmed();
-    return caption.isEmpty() ? defaultCaption(slot) : caption;
 }
 
 void EntryWriter::stamp(Record& record) const

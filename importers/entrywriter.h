@@ -8,6 +8,7 @@
 
 #include "catalog/app.h"
 #include "importers/coverfolder.h"
+#include "importers/fieldnames.h" // fieldLabel: the label of a value moved into the history
 #include "importers/foreignentry.h"
 
 #include <QDateTime>
@@ -49,10 +50,6 @@ private:
     CoverFolder& m_covers;
     ImportWarnings& m_warnings;
 };
-
-// What a field is called in the history text when its value is moved there:
-// its caption in force, or the name of the window that shows it.
-QString fieldLabel(const Captions& captions, cf::Field field);
 
 // The text the edit form would store for `typed` in `field`: a number field's
 // hundredths or a date's day-number digits; nothing when it does not parse.

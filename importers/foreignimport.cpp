@@ -14,13 +14,13 @@ public:
     {
     }
     Status open() override { return Status::success(); }
+    bool leadingRecord(Record& record) override
+    {
+        m_writer.writePlaceholder(record);
+        return true;
+    }
     Status read(Record& record) override
     {
-        if (!m_placed) {
-            m_placed = true;
-            m_writer.writePlaceholder(record);
-            return Status::success();
-        }
         m_entry.clear();
         if (Status status = m_reader.next(m_entry); !status)
             return status;
@@ -36,7 +36,6 @@ private:
     ForeignReader& m_reader;
     EntryWriter& m_writer;
     ForeignEntry m_entry;
-    bool m_placed = false;
     quint32 m_entries = 0;
 };
 

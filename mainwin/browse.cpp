@@ -5,12 +5,12 @@
 #include "catalog/lifecycle.h"
 #include "mainwin/mainwindow.h"
 #include "runtime/imageload.h"
+#include "runtime/uniformlist.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListView>
 #include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
@@ -151,7 +151,7 @@ void BrowseController::selectAllTab()
 void BrowseController::selectRow(int row)
 {
     const QScopedValueRollback quiet(m_quiet, true);
-    QListView* list = m_window.entryList();
+    UniformListView* list = m_window.entryList();
     const QModelIndex index = m_window.lists().model().index(row);
     if (!index.isValid())
         return;
@@ -181,7 +181,7 @@ void BrowseController::selectionMoved()
     // A click's press sets the current row, which runs rowSelected (a save may
     // move the rows), and only then selects by the position pressed: the
     // highlight would fall on whatever row moved there.
-    QListView* list = m_window.entryList();
+    UniformListView* list = m_window.entryList();
     const QModelIndex current = list->currentIndex();
     if (m_quiet || !current.isValid())
         return;
@@ -378,7 +378,8 @@ void BrowseController::orderToggled(bool byPublisher)
         (void)purgeDeadRecords(
             m_window.app().catalog, [this](const Status& s, const QString& caption) { m_window.checkError(s, caption); },
             { [&rows, order](LiveEntry&& entry) { rows.push_back(rowOf(std::move(entry), order)); },
-                order == ShownLine::Publisher });
+                order == ShownLine::Publisher,
+                [&rows](qint64 records) { rows.reserve(size_t(std::max<qint64>(records, 0))); } });
     } else {
         rows = m_window.lists().all().rows();
     }

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace panelry {
 
@@ -87,7 +88,8 @@ Status CatalogCommands::openCatalog(Failure failure)
     RowList rows;
     OpenedCatalog opened = openAndPurge(
         app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); },
-        { [&rows](LiveEntry&& entry) { rows.push_back(rowOf(std::move(entry), ShownLine::Title)); }, false });
+        { [&rows](LiveEntry&& entry) { rows.push_back(rowOf(std::move(entry), ShownLine::Title)); }, false,
+            [&rows](qint64 records) { rows.reserve(size_t(std::max<qint64>(records, 0))); } });
     state.fileOpen = opened.open.ok();
     if (!opened.open && failure == Failure::Tell)
         tellCannotOpen(state.catalogPath, opened.open);

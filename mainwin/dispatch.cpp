@@ -17,13 +17,14 @@
 #include "print/customreport.h"
 #include "print/labels.h"
 #include "print/sortedreports.h"
+#include "runtime/uniformlist.h"
 #include "stats/statswindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QKeyEvent>
-#include <QListView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QMouseEvent>
@@ -219,7 +220,7 @@ void Dispatch::connectControls()
     for (int letter = 1; letter <= 26; ++letter)
         onButton(letterName(letter).toLatin1().constData(), [&browse, letter] { browse.letterChosen(letter); },
             Before::Keep);
-    QListView* list = m_window.entryList();
+    UniformListView* list = m_window.entryList();
     // A click on a row moves the focus first, which completes the field left.
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [&browse] { browse.rowSelected(); });
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [&browse] { browse.selectionMoved(); });
@@ -340,8 +341,12 @@ void Dispatch::showPrompts()
     for (int slot = 1; slot <= CaptionSlots; ++slot) {
         const QString name = QStringLiteral("FC%1").arg(slot);
         m_window.built().setPromptText(name, literalText(app.captions.fc[size_t(slot)]));
-        if (QWidget* prompt = m_window.control(name))
-            prompt->adjustSize();
+        // The text sets the width; the height stays the layout's (18 units in the
+        // larger one), with the text at its top, level with the field's.
+        if (auto* prompt = m_window.built().get<QLabel>(name)) {
+            prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            prompt->resize(prompt->sizeHint().width(), std::max(prompt->height(), prompt->sizeHint().height()));
+        }
     }
 }
 

@@ -6,11 +6,11 @@
 #include "mainwin/editfields.h"
 #include "mainwin/mainwindow.h"
 #include "runtime/daynumber.h"
+#include "runtime/uniformlist.h"
 
 #include <QDir>
 #include <algorithm>
 #include <QFileInfo>
-#include <QListView>
 #include <QTabWidget>
 
 namespace panelry {

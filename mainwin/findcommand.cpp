@@ -8,11 +8,11 @@
 #include "runtime/boundentry.h"
 #include "runtime/picture.h"
 #include "runtime/textmatch.h"
+#include "runtime/uniformlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>

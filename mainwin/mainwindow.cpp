@@ -12,6 +12,7 @@
 #include "mainwin/formfit.h"
 #include "mainwin/mainwindowdef.h"
 #include "mainwin/resolution.h"
+#include "runtime/uniformlist.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QLabel>
-#include <QListView>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -67,7 +67,6 @@ MainWindow::MainWindow(App& app, QWidget* parent)
 
     auto* list = entryList();
     list->setModel(&m_lists.model());
-    list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setTextElideMode(Qt::ElideNone);
@@ -132,9 +131,9 @@ QTabWidget* MainWindow::sheet() const
     return m_built.get<QTabWidget>(QStringLiteral("Sheet"));
 }
 
-QListView* MainWindow::entryList() const
+UniformListView* MainWindow::entryList() const
 {
-    return m_built.get<QListView>(QStringLiteral("EntryList"));
+    return m_built.get<UniformListView>(QStringLiteral("EntryList"));
 }
 
 void MainWindow::setEnabled(std::initializer_list<const char*> names, bool enabled)
@@ -174,8 +173,12 @@ void MainWindow::start(const StartOptions& options)
     }
     QApplication::processEvents(); // let the window take its opened size
     if (wantsLargerLayout(widthInUnits())) {
-        applyResolution(m_built);
-        m_app.desktop.beep();
+        m_layoutMissing = applyResolution(m_built);
+        if (m_layoutMissing.isEmpty())
+            m_app.desktop.beep();
+        else
+            qCritical("The larger layout names controls the main window lacks: %s",
+                qPrintable(m_layoutMissing.join(QStringLiteral(", "))));
     }
     setEnabled({ "Undo", "EntryUndo" }, false);
     m_dispatch->refreshCaptions();

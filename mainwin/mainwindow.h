@@ -19,11 +19,12 @@
 #include <optional>
 
 class QAction;
-class QListView;
 class QScrollArea;
 class QTabWidget;
 
 namespace panelry {
+
+class UniformListView;
 
 class BrowseController;
 class CatalogCommands;
@@ -69,12 +70,15 @@ public:
     QAction* action(const QString& name) const { return m_actions.value(name); }
     QWidget* control(const QString& name) const { return m_built.widget(name); }
     QTabWidget* sheet() const;
-    QListView* entryList() const;
+    UniformListView* entryList() const;
     // Enables or disables menu items and controls by name.
     void setEnabled(std::initializer_list<const char*> names, bool enabled);
     void enableNewAndDuplicate();
     // The window's width in whole dialog units.
     int widthInUnits() const;
+    // Controls the larger layout names that this window lacks; with any, the
+    // window kept its design layout.
+    const QStringList& layoutMissing() const { return m_layoutMissing; }
     // The largest the cover picture may be shown (dialog units): its own area of
     // the form, at most 80 x 100.
     QSize pictureArea() const { return m_pictureArea; }
@@ -107,6 +111,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_central = nullptr;
     QSize m_pictureArea { PictureMaxWidth, PictureMaxHeight };
+    QStringList m_layoutMissing;
     BuiltWindow m_built;
     QHash<QString, QAction*> m_actions;
     QTimer m_focusTimer; // runs while the window has the focus; nothing reacts to it

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "runtime/uniformlist.h"
 #include "runtime/windowdef.h"
 
 #include "runtime/accessiblecombo.h"
@@ -13,7 +14,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -78,7 +78,7 @@ QWidget* createWidget(const ControlDef& c, QWidget* parent, const std::function<
         return combo;
     }
     case ControlKind::List:
-        return new QListView(parent);
+        return new UniformListView(parent);
     case ControlKind::Button: {
         if (iconOnly(c)) {
             auto* tool = new QToolButton(parent);

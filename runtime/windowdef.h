@@ -106,7 +106,7 @@ void installFontSubstitutions();
 
 // The widgets built for one window, by control name.
 // Kind to widget: Text/Display QLabel, Entry BoundEntry, TextBox QPlainTextEdit,
-// Combo QComboBox, List QListView, Button QPushButton (QToolButton when it has an
+// Combo QComboBox, List UniformListView, Button QPushButton (QToolButton when it has an
 // icon and no text), CheckBox QCheckBox, Radio QRadioButton (a checkable
 // QToolButton when it has an icon), Group QGroupBox, Panel QFrame, Picture
 // QLabel, Progress QProgressBar, Spin QSpinBox, Sheet QTabWidget, Tab QWidget.

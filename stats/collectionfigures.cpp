@@ -143,6 +143,7 @@ Status gatherFigures(CatalogFile& file, CollectionFigures& out)
     scan.fields = ScannedFields;
     scan.skipFirst = true; // the placeholder
     scan.zeroField = cf::Deleted;
+    scan.listIndex = FigureLinesIndex; // live records in position order, from the narrow index
 
     GroupIndex categories(out.groups[size_t(Grouping::Category)]);
     GroupIndex publishers(out.groups[size_t(Grouping::Publisher)]);

@@ -97,14 +97,29 @@ void fill(CatalogRecord& r, Source& src, int index)
 
 } // namespace
 
+struct RecordStream::State {
+    explicit State(quint32 seed) : src(seed) {}
+    Source src;
+    int index = 0;
+};
+
+RecordStream::RecordStream(quint32 seed) : m_state(std::make_unique<State>(seed)) {}
+
+RecordStream::~RecordStream() = default;
+
+void RecordStream::next(CatalogRecord& r)
+{
+    fill(r, m_state->src, m_state->index++);
+}
+
 std::vector<CatalogRecord> generateRecords(int count, quint32 seed)
 {
-    Source src(seed);
+    RecordStream stream(seed);
     std::vector<CatalogRecord> out;
     out.reserve(size_t(std::max(0, count)));
     CatalogRecord r(catalogSchema());
     for (int i = 0; i < count; ++i) {
-        fill(r, src, i);
+        stream.next(r);
         out.push_back(r);
     }
     return out;
@@ -114,11 +129,11 @@ Status generateCatalog(CatalogFile& file, int count, quint32 seed)
 {
     // Appended and keyed in bulk: the file is the same as one added to record by
     // record, made in a fraction of the time.
-    Source src(seed);
+    RecordStream stream(seed);
     if (Status s = file.stream(); !s)
         return s;
     for (int i = 0; i < count; ++i) {
-        fill(file.buffer(), src, i);
+        stream.next(file.buffer());
         if (Status s = file.append(); !s) {
             (void)file.rollback();
             return s;

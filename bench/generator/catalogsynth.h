@@ -14,6 +14,7 @@
 #include "catalog/catalogrecord.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace panelry::bench {
@@ -21,6 +22,21 @@ namespace panelry::bench {
 inline constexpr quint32 StandardSeed = 1801;
 
 std::vector<CatalogRecord> generateRecords(int count, quint32 seed);
+
+// The same entries one at a time, for runs too long to hold them all: the n-th
+// call of next() fills the n-th entry that generateRecords would give.
+class RecordStream {
+public:
+    explicit RecordStream(quint32 seed);
+    ~RecordStream();
+    RecordStream(const RecordStream&) = delete;
+    RecordStream& operator=(const RecordStream&) = delete;
+    void next(CatalogRecord& r);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // Adds `count` generated entries to the open `file` inside one transaction (no
 // placeholder record first; a created file has none).

@@ -162,6 +162,18 @@ TEST_F(EntryWriting, AnEmptySourceGivesACatalogueWithOnlyItsPlaceholder)
     EXPECT_EQ(summary.entries, 0u);
 }
 
+TEST_F(EntryWriting, TheProgressCountsEntriesNotThePlaceholder)
+{
+    struct Counting : ConversionObserver {
+        void converted(quint32 count) override { last = count; }
+        quint32 last = 0;
+    } counting;
+    ListReader reader({ titled(QStringLiteral("One")), titled(QStringLiteral("Two")) });
+    ASSERT_TRUE(importForeign(reader, target, captions, importMoment(), counting, summary).ok());
+    EXPECT_EQ(counting.last, 2u);
+    EXPECT_EQ(summary.entries, 2u);
+}
+
 class CoverCopying : public EntryWriting {
 protected:
     QString picture(const QString& name, const QByteArray& bytes)

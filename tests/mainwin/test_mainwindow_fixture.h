@@ -8,14 +8,15 @@
 #include "mainwin/catalogcommands.h"
 #include "mainwin/dispatch.h"
 #include "mainwin/mainwindow.h"
+#include "runtime/uniformlist.h"
 #include "support/scripteddesktop.h"
+#include "support/scanbound.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QListView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,7 +50,8 @@ inline std::vector<StoredRecord> storedRecords(const QString& path)
     if (!file.open(Access::ReadOnly))
         return out;
     Status s = file.setToStart();
-    for (s = s ? file.next() : s; s; s = file.next())
+    ScanBound bound("storedRecords", file.records());
+    for (s = s ? file.next() : s; s && bound.more(); s = file.next())
         out.push_back({ file.position(), file.buffer() });
     file.close();
     return out;
@@ -142,7 +144,7 @@ protected:
     {
         return qobject_cast<W*>(window->control(QString::fromLatin1(name)));
     }
-    QListView* list() const { return window->entryList(); }
+    UniformListView* list() const { return window->entryList(); }
     QTabWidget* sheet() const { return window->sheet(); }
 
     QStringList shownLines() const

@@ -11,7 +11,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QListView>
+
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -120,7 +120,7 @@ TEST(WindowBuilder, EachKindGetsItsWidget)
         { ControlKind::Entry, "panelry::BoundEntry" },
         { ControlKind::TextBox, "QPlainTextEdit" },
         { ControlKind::Combo, "QComboBox" },
-        { ControlKind::List, "QListView" },
+        { ControlKind::List, "panelry::UniformListView" },
         { ControlKind::Button, "QPushButton" },
         { ControlKind::CheckBox, "QCheckBox" },
         { ControlKind::Radio, "QRadioButton" },

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <sqlite3.h>
 
 using namespace panelry;
 using namespace panelry::test;
@@ -448,4 +449,60 @@ TEST(StatisticsFigures, OnlyLiveEntriesCountNotDeletedOnesNorSupersededVersions)
         years << QStringLiteral("%1:%2").arg(g.text).arg(g.figures.entries);
     years.sort();
     EXPECT_EQ(years, (QStringList { "1998:2", "2001:2", ":2" }));
+}
+
+namespace {
+
+// SQL run as another program that knows no collation of ours; its error, or empty.
+QString runWithoutOurCollation(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return error;
+}
+
+Figures totalsOf(CatalogFile& catalog)
+{
+    CollectionFigures figures;
+    EXPECT_TRUE(gatherFigures(catalog, figures).ok());
+    return figures.totals;
+}
+
+} // namespace
+
+TEST(StatisticsFigures, AFileFromBeforeTheFigureIndexCountsTheSameAndGetsItOnOpening)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("older.pnl"));
+    std::vector<Filler> fillers;
+    for (const Comic& c : fixtureComics())
+        fillers.push_back([c](CatalogRecord& r) {
+            r.setText(cf::Title, QString::fromUtf8(c.title));
+            r.setNumber(cf::Value, c.value);
+            r.setNumber(cf::BuyPrice, c.buyPrice);
+            r.setNumber(cf::Deleted, c.deleted);
+        });
+    writeFilled(file, fillers);
+    // Another program deletes "Creepy" (Good) without our collation, then the
+    // file loses the index, as one written before it had none.
+    ASSERT_EQ(runWithoutOurCollation(file,
+                  "UPDATE Catalog SET Deleted = 1 WHERE Title = 'Creepy' AND Value = 825"),
+        "");
+    ASSERT_EQ(runWithoutOurCollation(file, "DROP INDEX FigureLines"), "");
+    const Figures expected { 4, 12000 + 4550 + 3000, 1500 + 5000 + 350 };
+
+    CatalogFile catalog;
+    catalog.setName(file);
+    ASSERT_TRUE(catalog.open(Access::ReadOnly).ok());
+    EXPECT_FALSE(catalog.hasListIndex(FigureLinesIndex));
+    EXPECT_EQ(totalsOf(catalog), expected);
+    catalog.close();
+
+    ASSERT_TRUE(catalog.open().ok());
+    EXPECT_TRUE(catalog.hasListIndex(FigureLinesIndex));
+    EXPECT_EQ(totalsOf(catalog), expected);
 }

@@ -10,13 +10,13 @@
 #include "mainwin/dispatch.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/test_mainwindow_fixture.h"
+#include "runtime/uniformlist.h"
 #include "support/scripteddesktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QListView>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>

@@ -93,3 +93,26 @@ TEST_F(ShownEntry, AfterSortByPublisherUndoHasNothingGoneToPointAt)
     EXPECT_EQ(user.highlightedLine(), "Pub (Aleph)");
     EXPECT_EQ(user.field(QStringLiteral("Title")), "Aleph");
 }
+
+TEST_F(ShownEntry, TheListKeysMoveTheHighlightAndTheFieldsFollow)
+{
+    startHorror();
+    user.clickRow(1);
+    const struct {
+        Qt::Key key;
+        const char* shown;
+    } steps[] = {
+        { Qt::Key_End, "Gamma (Pub)" },
+        { Qt::Key_Up, "Epsilon (Pub)" },
+        { Qt::Key_Home, "Alpha (Pub)" },
+        { Qt::Key_Down, "Beta (Pub)" },
+        { Qt::Key_PageDown, "Gamma (Pub)" },
+    };
+    for (const auto& step : steps) {
+        user.press(step.key);
+        expectShownIsHighlighted(QString::fromLatin1(step.shown));
+    }
+    // Tab leaves the list for the next control, as it leaves any list box.
+    user.press(Qt::Key_Tab);
+    EXPECT_NE(user.focusedName(), QStringLiteral("EntryList"));
+}

@@ -4,6 +4,7 @@
 #include "catalog/settings.h"
 #include "mainwin/dispatch.h"
 #include "mainwin/mainwindowdef.h"
+#include "runtime/uniformlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,7 +161,7 @@ void UserDriver::click(const QString& name)
 
 void UserDriver::clickRow(int row)
 {
-    QListView* list = m_window->entryList();
+    UniformListView* list = m_window->entryList();
     const QModelIndex index = list->model()->index(row, 0);
     if (!index.isValid()) {
         ADD_FAILURE() << "no row " << row;
