@@ -177,3 +177,22 @@ TEST_F(DelimitedDialogTest, ASeparatorThatMakesTooManyColumnsIsSaidAndOkWaitsFor
     });
     EXPECT_TRUE(accepted);
 }
+
+TEST_F(DelimitedDialogTest, TheWholeDialogIsWorkedFromTheKeyboard)
+{
+    const bool accepted = run("Title,Barcode\nA,1\n", [](QDialog& dialog) {
+        // From the separator, Tab passes the encoding and reaches the columns in order.
+        UserDriver::press(Qt::Key_S, Qt::AltModifier);
+        UserDriver::press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), comboOf(dialog, "Encoding"));
+        UserDriver::press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), comboOf(dialog, "Column1"));
+        UserDriver::press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), comboOf(dialog, "Column2"));
+        UserDriver::press(Qt::Key_End);
+        EXPECT_EQ(comboOf(dialog, "Column2")->currentText(), LeftOutChoice);
+        UserDriver::press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(accepted) << "Return chooses OK";
+    EXPECT_EQ(reader.mapping().targets, (std::vector<ColumnTarget> { ColumnTarget::toField(cf::Title), ColumnTarget::leftOut() }));
+}
