@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -226,4 +227,41 @@ TEST(DelimitedFlowTest, PanelrysOwnExportWithAHeaderOfCaptionsComesBackTheSame)
     ASSERT_EQ(after.size(), before.size()) << "the export's placeholder line gives no entry";
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(shown(after[i]), shown(before[i]));
+}
+
+TEST(DelimitedFlowTest, CoverPicturesNamedInAColumnAreCopiedAndANonPictureIsLeftOutAndSaid)
+{
+    UserDriver user;
+    user.writeCatalog({});
+    ASSERT_TRUE(QDir().mkpath(user.path(QStringLiteral("scans"))));
+    testfiles::writeBytes(user.path(QStringLiteral("scans/one.png")), pictureBytes("PNG"));
+    testfiles::writeBytes(user.path(QStringLiteral("notes.txt")), "not a picture");
+    const QString list = user.path(QStringLiteral("covers.csv"));
+    testfiles::writeBytes(list,
+        "Title,Cover\n"
+        "One,scans/one.png\n"
+        "Two,missing.png\n"
+        "Three," + QFile::encodeName(user.path(QStringLiteral("notes.txt"))) + "\n");
+    user.start();
+    user.desktop().fileAnswers.push_back(list);
+    UserDriver::whenDialogOpens([](QDialog& dialog) {
+        EXPECT_EQ(columnChoices(dialog), (QStringList { "Comic", "Cover Picture" }));
+        clickDialogButton(dialog, "OkButton");
+    });
+    user.chooseMenu(QStringLiteral("ImportForeign"), UserDriver::Via::Mouse);
+    ASSERT_TRUE(user.lastMessage());
+    EXPECT_TRUE(user.lastMessage()->text.contains("the cover picture " + user.path(QStringLiteral("notes.txt"))
+                    + " was left out"))
+        << user.lastMessage()->text.toStdString();
+
+    const QString catalogue = targetName(list, QStringLiteral("pnl"));
+    const std::vector<Record> entries = entriesOf(catalogue);
+    ASSERT_EQ(entries.size(), 3u);
+    const QString copy = entries[0].text(cf::GraphicFile);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(testfiles::contents(QFileInfo(catalogue).dir().filePath(copy)), pictureBytes("PNG"))
+        << "copied beside the new catalogue";
+    EXPECT_EQ(entries[1].text(cf::GraphicFile), QString());
+    EXPECT_EQ(entries[1].text(cf::Contents), "Cover: missing.png") << "a name that leads nowhere is kept";
+    EXPECT_EQ(entries[2].text(cf::GraphicFile), QString());
 }
