@@ -141,22 +141,15 @@ Status writeCsv(const QString& catalogPath, const QString& csvPath, ConversionOb
     return target.sync();
 }
 
-Status buildCatalogue(const QString& csvPath, const QString& built, ConversionObserver& observer)
+Status buildCatalogue(RecordSource& source, const QString& built, ConversionObserver& observer)
 {
-    CsvReader source(catalogSchema());
     CatalogFile target;
-    Record comma(catalogSchema());
     struct Closer {
-        CsvReader& source;
         CatalogFile& target;
-        ~Closer()
-        {
-            target.close();
-            source.close();
-        }
-    } closer { source, target };
+        ~Closer() { target.close(); }
+    } closer { target };
 
-    if (Status status = source.open(csvPath); !status)
+    if (Status status = source.open(); !status)
         return status;
     target.setName(built);
     if (Status status = target.create(); !status)
@@ -165,20 +158,24 @@ Status buildCatalogue(const QString& csvPath, const QString& built, ConversionOb
         return status;
     if (Status status = target.stream(); !status)
         return status;
+    target.buffer().clear();
+    if (source.leadingRecord(target.buffer()))
+        if (Status status = target.append(); !status)
+            return status;
     observer.started();
 
     quint32 count = 0;
     for (;;) {
-        Status status = source.read(comma);
+        target.buffer().clear();
+        Status status = source.read(target.buffer());
         if (isEnd(status))
             break;
         if (!status)
             return status;
         observer.recordRead();
-        AssignRecord(target.buffer(), comma);
         if (status = target.append(); !status)
             return status;
-        observer.advanced(source.bytesRead(), source.size(), false);
+        observer.advanced(source.done(), source.total(), source.countsRecords());
         observer.converted(++count);
         if (observer.cancelled())
             return conversionCancelled();
@@ -189,6 +186,32 @@ Status buildCatalogue(const QString& csvPath, const QString& built, ConversionOb
         return status;
     return target.flush();
 }
+
+// The lines of a comma-delimited file in the exchange layout, as records.
+class CsvSource : public RecordSource {
+public:
+    explicit CsvSource(const QString& path)
+        : m_path(path)
+        , m_reader(catalogSchema())
+        , m_comma(catalogSchema())
+    {
+    }
+    Status open() override { return m_reader.open(m_path); }
+    Status read(Record& record) override
+    {
+        if (Status status = m_reader.read(m_comma); !status)
+            return status;
+        AssignRecord(record, m_comma);
+        return Status::success();
+    }
+    qint64 done() const override { return m_reader.bytesRead(); }
+    qint64 total() const override { return m_reader.size(); }
+
+private:
+    QString m_path;
+    CsvReader m_reader;
+    Record m_comma;
+};
 
 Status renameIntoPlace(const QString& built, const QString& target)
 {
@@ -224,11 +247,17 @@ Status exportToCsv(const QString& catalogPath, const QString& csvPath, Conversio
         csvPath, [&](const QString& built) { return writeCsv(catalogPath, built, observer); }, renameIntoPlace);
 }
 
-Status importFromCsv(const QString& csvPath, const QString& catalogPath, ConversionObserver& observer)
+Status writeNewCatalogue(RecordSource& source, const QString& catalogPath, ConversionObserver& observer)
 {
     return replaceWhole(
-        catalogPath, [&](const QString& built) { return buildCatalogue(csvPath, built, observer); },
+        catalogPath, [&](const QString& built) { return buildCatalogue(source, built, observer); },
         replaceRecordFile);
+}
+
+Status importFromCsv(const QString& csvPath, const QString& catalogPath, ConversionObserver& observer)
+{
+    CsvSource source(csvPath);
+    return writeNewCatalogue(source, catalogPath, observer);
 }
 
 } // namespace panelry

@@ -40,8 +40,33 @@ bool isCancelled(const Status& status);
 // place when complete, so an existing one is replaced only by a whole new one.
 Status exportToCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer);
 
+// What a new catalogue is filled from, one record at a time.
+class RecordSource {
+public:
+    virtual ~RecordSource() = default;
+    // Called once, after the target is known to be replaceable and before it is made.
+    virtual Status open() = 0;
+    // A record that goes first and is not counted as converted, such as the
+    // placeholder a catalogue holds first; false when there is none.
+    virtual bool leadingRecord(Record& /*record*/) { return false; }
+    // The next record into `record`; err::RecordNotAvailable after the last.
+    virtual Status read(Record& record) = 0;
+    // How far the source is read, for the progress window: records when
+    // countsRecords(), else bytes.
+    virtual qint64 done() const = 0;
+    virtual qint64 total() const = 0;
+    virtual bool countsRecords() const { return false; }
+};
+
+// A new catalogue holding the records of `source` in order. It is built beside
+// `catalogPath` and renamed into place when complete (callers ask before
+// replacing a file): on any failure, cancel or kill, a file that was there is
+// left untouched. The records are appended without key upkeep, the keys are
+// built once at the end, and the whole is one transaction.
+Status writeNewCatalogue(RecordSource& source, const QString& catalogPath, ConversionObserver& observer);
+
 // A new catalogue with one record per line, the first line becoming the first
-// record. It is built beside `catalogPath` and renamed into place when complete
+// record (see writeNewCatalogue). It is built beside `catalogPath` and renamed into place when complete
 // (callers ask before replacing a file): on any failure, cancel or kill, a file
 // that was there is left untouched. The records are appended without key upkeep
 // and the keys are built once at the end.

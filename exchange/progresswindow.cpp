@@ -12,7 +12,8 @@ namespace {
 constexpr int PaintIntervalMs = 40;
 constexpr int BarSteps = 1000;
 
-WindowDef progressWindow(const QString& name, const QString& title)
+WindowDef progressWindow(const QString& name, const QString& title,
+    const QString& prompt = QStringLiteral("Converting Record #:"))
 {
     WindowDef def;
     def.name = name;
@@ -28,7 +29,7 @@ WindowDef progressWindow(const QString& name, const QString& title)
     bar.minimum = 0;
     bar.maximum = BarSteps;
     def.controls = {
-        control(ControlKind::Text, QStringLiteral("CountPrompt"), QStringLiteral("Converting Record #:"), 4, 13),
+        control(ControlKind::Text, QStringLiteral("CountPrompt"), prompt, 4, 13),
         counter,
         control(ControlKind::Text, QStringLiteral("Total"), {}, 106, 13, 62, 10),
         bar,
@@ -71,6 +72,13 @@ const WindowDef& fromCsvProgressWindow()
 {
     static const WindowDef def
         = progressWindow(QStringLiteral("FromCsvProgress"), QStringLiteral("Converting File from .CSV"));
+    return def;
+}
+
+const WindowDef& importProgressWindow()
+{
+    static const WindowDef def = progressWindow(
+        QStringLiteral("ImportProgress"), QStringLiteral("Importing File"), QStringLiteral("Importing Entry #:"));
     return def;
 }
 

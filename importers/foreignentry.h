@@ -8,9 +8,11 @@
 #include "catalog/catalogrecord.h"
 #include "runtime/status.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <map>
 
 namespace panelry {
@@ -19,6 +21,13 @@ struct ForeignEntry {
     std::map<cf::Field, QString> fields; // "12.50", "03/04/2001", plain text
     QList<QPair<QString, QString>> unplaced; // label, value
     QString coverPath; // a picture already on disk to copy beside the catalogue; empty: none
+    // A picture held inside the foreign file itself (coverPath then empty), and its
+    // name there, which only says in messages which picture was meant.
+    QByteArray coverData;
+    QString coverName;
+    // The foreign program's own name for a field, for a value that does not fit
+    // it ("Purchase Price: about ten"); without one, the field's caption is used.
+    std::map<cf::Field, QString> labels;
 
     void clear() { *this = {}; }
 };
@@ -32,6 +41,9 @@ public:
     // How far the reading is, for the progress window; any unit, total() > 0.
     virtual qint64 done() const = 0;
     virtual qint64 total() const = 0;
+    // What the reader skipped or could not read (a damaged picture, an encrypted
+    // part), told to the user when the import is done.
+    virtual QStringList warnings() const { return {}; }
 };
 
 } // namespace panelry

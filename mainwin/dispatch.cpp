@@ -5,6 +5,7 @@
 #include "catalog/customnames.h"
 #include "catalog/weblinks.h"
 #include "exchange/csvconvert.h"
+#include "importers/importcommand.h"
 #include "mainwin/auxwindows.h"
 #include "mainwin/browse.h"
 #include "mainwin/catalogcommands.h"
@@ -22,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -36,6 +38,7 @@ Procedures Procedures::standard()
     p.customOptions = CustomOptions;
     p.toCsv = ToCSV;
     p.fromCsv = FromCSV;
+    p.importForeign = ImportFromAnotherProgram;
     p.reports = {
         { "PrintTitleList", PrintTitleList },
         { "JustTitleReport", JustTitleReport },
@@ -130,6 +133,7 @@ void Dispatch::connectMenus()
     onAction("FileSaveAs", [&files] { files.saveAs(); }, Before::Keep);
     onAction("ConvertToCSV", [this] { run(m_procedures.toCsv); }, Before::Keep);
     onAction("ConvertFromCSV", [this] { run(m_procedures.fromCsv); }, Before::Keep);
+    onAction("ImportForeign", [this] { run(m_procedures.importForeign); }, Before::Keep);
     onAction("FileExit", [this] { emit m_window.exitRequested(); });
 
     EntryEditing& editing = m_window.editing();
@@ -337,8 +341,12 @@ void Dispatch::showPrompts()
     for (int slot = 1; slot <= CaptionSlots; ++slot) {
         const QString name = QStringLiteral("FC%1").arg(slot);
         m_window.built().setPromptText(name, literalText(app.captions.fc[size_t(slot)]));
-        if (QWidget* prompt = m_window.control(name))
-            prompt->adjustSize();
+        // The text sets the width; the height stays the layout's (18 units in the
+        // larger one), with the text at its top, level with the field's.
+        if (auto* prompt = m_window.built().get<QLabel>(name)) {
+            prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            prompt->resize(prompt->sizeHint().width(), std::max(prompt->height(), prompt->sizeHint().height()));
+        }
     }
 }
 

@@ -93,7 +93,9 @@ QSize settleForm(const BuiltWindow& built, QWidget& form, QSize pictureMaximum)
         for (const auto& [w, shift] : moved)
             if (w == before)
                 control->move(control->pos() + shift);
-        if (!sharesRow(control->geometry(), theirs) || control->x() > theirs.right() + gap)
+        // Only a text that runs into its place moves it: one that ends short of it
+        // leaves the layout's own position alone.
+        if (!sharesRow(control->geometry(), theirs) || control->x() > theirs.right())
             continue;
         const QPoint from = control->pos();
         control->move(theirs.right() + 1 + gap, control->y());

@@ -173,8 +173,12 @@ void MainWindow::start(const StartOptions& options)
     }
     QApplication::processEvents(); // let the window take its opened size
     if (wantsLargerLayout(widthInUnits())) {
-        applyResolution(m_built);
-        m_app.desktop.beep();
+        m_layoutMissing = applyResolution(m_built);
+        if (m_layoutMissing.isEmpty())
+            m_app.desktop.beep();
+        else
+            qCritical("The larger layout names controls the main window lacks: %s",
+                qPrintable(m_layoutMissing.join(QStringLiteral(", "))));
     }
     setEnabled({ "Undo", "EntryUndo" }, false);
     m_dispatch->refreshCaptions();

@@ -76,6 +76,9 @@ public:
     void enableNewAndDuplicate();
     // The window's width in whole dialog units.
     int widthInUnits() const;
+    // Controls the larger layout names that this window lacks; with any, the
+    // window kept its design layout.
+    const QStringList& layoutMissing() const { return m_layoutMissing; }
     // The largest the cover picture may be shown (dialog units): its own area of
     // the form, at most 80 x 100.
     QSize pictureArea() const { return m_pictureArea; }
@@ -108,6 +111,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_central = nullptr;
     QSize m_pictureArea { PictureMaxWidth, PictureMaxHeight };
+    QStringList m_layoutMissing;
     BuiltWindow m_built;
     QHash<QString, QAction*> m_actions;
     QTimer m_focusTimer; // runs while the window has the focus; nothing reacts to it

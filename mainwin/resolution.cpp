@@ -89,12 +89,17 @@ bool wantsLargerLayout(int widthUnits)
     return widthUnits > MainWindowWidth;
 }
 
-void applyResolution(const BuiltWindow& window)
+QStringList applyLayout(const BuiltWindow& window, const std::vector<Placement>& layout)
 {
-    for (const Placement& place : resolutionLayout()) {
+    QStringList missing;
+    for (const Placement& place : layout) {
+        if (!window.widget(place.control))
+            missing << place.control;
+    }
+    if (!missing.isEmpty())
+        return missing;
+    for (const Placement& place : layout) {
         QWidget* widget = window.widget(place.control);
-        if (!widget)
-            continue;
         QRect r = widget->geometry();
         if (place.x)
             r.moveLeft(window.units.toPixelsX(*place.x));
@@ -109,6 +114,12 @@ void applyResolution(const BuiltWindow& window)
             r.setHeight(window.units.toPixelsY(place.y.value_or(y) + *place.height) - r.top());
         widget->setGeometry(r);
     }
+    return {};
+}
+
+QStringList applyResolution(const BuiltWindow& window)
+{
+    return applyLayout(window, resolutionLayout());
 }
 
 } // namespace panelry

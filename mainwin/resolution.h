@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -36,7 +37,11 @@ std::vector<Placement> resolutionLayout();
 // larger layout: wider than the design's 429 units.
 bool wantsLargerLayout(int widthUnits);
 
-// Moves the controls of `window` to the larger layout.
-void applyResolution(const BuiltWindow& window);
+// Moves the controls of `window` to `layout`. A control the window does not
+// have is an error, not something to pass over: the names of those missing, in
+// layout order, and then nothing moves.
+[[nodiscard]] QStringList applyLayout(const BuiltWindow& window, const std::vector<Placement>& layout);
+// Moves the controls of `window` to the larger layout; as applyLayout.
+[[nodiscard]] QStringList applyResolution(const BuiltWindow& window);
 
 } // namespace panelry

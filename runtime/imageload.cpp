@@ -128,12 +128,43 @@ QImage loadPicture(const QString& path, const PictureLimits& limits)
     QByteArray bytes;
     if (!readOutsideFile(path, limits.maxFileBytes, bytes))
         return {};
+    return decodePicture(bytes, path, limits);
+}
+
+QImage decodePicture(const QByteArray& bytes, const QString& path, const PictureLimits& limits)
+{
+    if (bytes.size() > limits.maxFileBytes)
+        return {};
     QImage image = loadWithQt(bytes, path, limits);
     if (!image.isNull())
         return image;
 #ifdef PANELRY_HAVE_MAGICK
     if (const LegacyFormat format = sniffLegacyFormat(bytes); format != LegacyFormat::None)
         return loadWithMagick(bytes, format, limits);
+#endif
+    return {};
+}
+
+QString pictureSuffix(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (reader.canRead()) {
+        const QString format = QString::fromLatin1(reader.format()).toLower();
+        return format == QLatin1String("jpeg") ? QStringLiteral("jpg") : format;
+    }
+#ifdef PANELRY_HAVE_MAGICK
+    switch (sniffLegacyFormat(bytes)) {
+    case LegacyFormat::Pcx:
+        return QStringLiteral("pcx");
+    case LegacyFormat::Wmf:
+        return QStringLiteral("wmf");
+    case LegacyFormat::None:
+        break;
+    }
 #endif
     return {};
 }

@@ -23,6 +23,14 @@ struct PictureLimits {
 // The picture in `path`, or a null image when it cannot be read within `limits`.
 QImage loadPicture(const QString& path, const PictureLimits& limits = {});
 
+// The picture held in `bytes`, read from a file called `name` (whose suffix only
+// helps formats without a signature), or a null image as for loadPicture.
+QImage decodePicture(const QByteArray& bytes, const QString& name, const PictureLimits& limits = {});
+
+// The usual file suffix of the picture in `bytes`, decided by its content ("jpg",
+// "png", "gif", "bmp", "pcx", ...); empty when it holds no picture we know.
+QString pictureSuffix(const QByteArray& bytes);
+
 // The stand-in for a blank or unreadable picture, from the program's resources.
 QImage noImagePicture();
 inline constexpr const char* NoImageResource = ":/pictures/noimage.gif";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a catalogue in the order of each of its keys.
 #include "catalog/catalogrecord.h"
+#include "support/scanbound.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 
 using namespace panelry;
+using panelry::test::ScanBound;
 
 namespace {
 
@@ -82,7 +84,8 @@ protected:
         EXPECT_TRUE(view.open().ok());
         std::vector<qint64> positions;
         Status s;
-        while ((s = view.next()).ok())
+        ScanBound bound("the key scan", file.records());
+        while ((s = view.next()).ok() && bound.more())
             positions.push_back(file.position());
         EXPECT_EQ(s.code, err::RecordNotAvailable);
         return positions;
@@ -138,7 +141,8 @@ TEST_F(KeysTest, FiltersNarrowAKeyWithBoundValues)
         RecordView view(file, ck::TitleKeyKey, c.filter);
         ASSERT_TRUE(view.open().ok()) << c.name;
         size_t n = 0;
-        while (view.next().ok()) {
+        ScanBound bound(std::string("the filtered scan ") + c.name, file.records());
+        while (view.next().ok() && bound.more()) {
             EXPECT_TRUE(c.admits(file.buffer())) << c.name;
             ++n;
         }

@@ -11,6 +11,7 @@
 #include "exchange/conversion.h"
 #include "support/scripteddesktop.h"
 #include "support/sqlitecheck.h"
+#include "support/scanbound.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,6 +28,7 @@ namespace panelry::crash {
 namespace {
 
 using test::integrityOf;
+using test::ScanBound;
 
 int envNumber(const char* name, int fallback)
 {
@@ -268,7 +270,8 @@ QStringList titlesOf(CatalogFile& file)
 {
     QStringList titles;
     Status s = file.setToStart();
-    for (s = s ? file.next() : s; s; s = file.next())
+    ScanBound bound("titlesOf", file.records());
+    for (s = s ? file.next() : s; s && bound.more(); s = file.next())
         titles << file.buffer().text(cf::Title);
     return titles;
 }

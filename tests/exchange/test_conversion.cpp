@@ -2,6 +2,7 @@
 #include "catalog/catalogrecord.h"
 #include "exchange/conversion.h"
 #include "support/filebytes.h"
+#include "support/scanbound.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 using namespace panelry;
+using panelry::test::ScanBound;
 
 namespace {
 
@@ -49,7 +51,8 @@ std::vector<Record> readCatalog(const QString& path)
     EXPECT_TRUE(opened) << opened.describe().toStdString();
     if (!opened || !file.setToStart())
         return out;
-    while (file.next())
+    ScanBound bound("readCatalog", file.records());
+    while (file.next() && bound.more())
         out.push_back(file.buffer());
     return out;
 }

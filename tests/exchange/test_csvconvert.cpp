@@ -4,6 +4,7 @@
 #include "exchange/progresswindow.h"
 #include "support/filebytes.h"
 #include "support/scripteddesktop.h"
+#include "support/scanbound.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 using namespace panelry;
+using panelry::test::ScanBound;
 using panelry::test::ScriptedDesktop;
 
 namespace {
@@ -66,7 +68,8 @@ QStringList titlesOf(const QString& path)
     QStringList titles;
     if (!file.open(Access::ReadOnly) || !file.setToStart())
         return { QStringLiteral("<cannot open>") };
-    while (file.next())
+    ScanBound bound("titlesOf", file.records());
+    while (file.next() && bound.more())
         titles << file.buffer().text(cf::Title);
     return titles;
 }

@@ -2,6 +2,7 @@
 #include "catalog/catalogrecord.h"
 #include "exchange/csvreader.h"
 #include "exchange/csvwriter.h"
+#include "support/scanbound.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 using namespace panelry;
+using panelry::test::ScanBound;
 
 namespace {
 
@@ -23,6 +25,8 @@ std::vector<Record> readAll(const QByteArray& bytes)
     reader.setDevice(&buffer);
     std::vector<Record> rows;
     Record r(catalogSchema());
+    // Every record takes at least one byte of the input, or is the last one.
+    ScanBound bound("readAll", bytes.size() + 1);
     for (;;) {
         const Status status = reader.read(r);
         if (!status) {
@@ -30,7 +34,7 @@ std::vector<Record> readAll(const QByteArray& bytes)
             break;
         }
         rows.push_back(r);
-        if (rows.size() > 100)
+        if (!bound.more())
             break;
     }
     return rows;

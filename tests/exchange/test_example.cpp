@@ -4,6 +4,7 @@
 #include "catalog/catalogrecord.h"
 #include "exchange/conversion.h"
 #include "support/filebytes.h"
+#include "support/scanbound.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 
 using namespace panelry;
+using panelry::test::ScanBound;
 
 namespace {
 
@@ -44,7 +46,8 @@ TEST(ExampleCollection, ImportsToAVariedCollectionAndExportsBackByteForByte)
 
     int entries = 0, withHistory = 0, withStory = 0;
     QSet<QString> categories, publishers, covers;
-    while (file.next()) {
+    ScanBound bound("the example's entries", file.records());
+    while (file.next() && bound.more()) {
         const Record& r = file.buffer();
         SCOPED_TRACE(r.text(cf::Title).toStdString());
         ++entries;

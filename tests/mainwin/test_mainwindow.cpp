@@ -42,6 +42,7 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         { "FileSaveAs", "&Save Panelry File As ...", "Ctrl+A" },
         { "ConvertToCSV", "Convert To .CSV (comma-delimited) File...", "" },
         { "ConvertFromCSV", "Convert From .CSV (comma-delimited) File...", "" },
+        { "ImportForeign", "Import From Another Program...", "" },
         { "FileExit", "E&xit", "" },
         { "EntryNew", "&New", "Ctrl+N" },
         { "EntryDuplicate", "Du&plicate", "Ctrl+M" },
@@ -77,8 +78,8 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         titles << menu->text();
     EXPECT_EQ(titles,
         (QStringList { "&File", "&Comic Book", "&Graphics", "&Labels", "&Reports", "&Custom Fields", "&Help" }));
-    // Separators where the table has them: File has nine entries, Reports twenty-two.
-    EXPECT_EQ(window->findChild<QMenu*>("File")->actions().size(), 9);
+    // Separators where the table has them: File has ten entries, Reports twenty-two.
+    EXPECT_EQ(window->findChild<QMenu*>("File")->actions().size(), 10);
     EXPECT_EQ(window->findChild<QMenu*>("ReportsMenu")->actions().size(), 22);
 }
 

@@ -10,6 +10,7 @@
 #include "mainwin/mainwindow.h"
 #include "runtime/uniformlist.h"
 #include "support/scripteddesktop.h"
+#include "support/scanbound.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -49,7 +50,8 @@ inline std::vector<StoredRecord> storedRecords(const QString& path)
     if (!file.open(Access::ReadOnly))
         return out;
     Status s = file.setToStart();
-    for (s = s ? file.next() : s; s; s = file.next())
+    ScanBound bound("storedRecords", file.records());
+    for (s = s ? file.next() : s; s && bound.more(); s = file.next())
         out.push_back({ file.position(), file.buffer() });
     file.close();
     return out;

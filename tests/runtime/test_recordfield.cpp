@@ -2,6 +2,7 @@
 // Reading one field of every record must give exactly what reading whole records
 // into the buffer gives, whichever index SQLite answers from.
 #include "test_recordfixture.h"
+#include "support/scanbound.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 
 using namespace testing_records;
+using panelry::test::ScanBound;
 
 namespace {
 
@@ -62,7 +64,8 @@ std::vector<FieldValue> throughTheBuffer(RecordFile& f, int field, FieldScan sca
     std::vector<FieldValue> values;
     EXPECT_TRUE(f.setToStart().ok());
     bool first = true;
-    while (f.next().ok()) {
+    ScanBound bound("throughTheBuffer", f.records());
+    while (f.next().ok() && bound.more()) {
         const bool skip = (scan.skipFirst && first) || (scan.skipBlank && f.buffer().isBlank(field));
         first = false;
         if (!skip)

@@ -3,6 +3,7 @@
 #include "test_recordfixture.h"
 
 #include "runtime/sqliteschema.h"
+#include "support/scanbound.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 using namespace testing_records;
+using panelry::test::ScanBound;
 
 namespace {
 
@@ -21,7 +23,8 @@ std::vector<QString> physicalNames(RecordFile& f)
     std::vector<QString> names;
     EXPECT_TRUE(f.setToStart().ok());
     Status s;
-    while ((s = f.next()).ok())
+    ScanBound bound("physicalNames", f.records());
+    while ((s = f.next()).ok() && bound.more())
         names.push_back(f.buffer().text(Name));
     EXPECT_EQ(s.code, err::RecordNotAvailable);
     return names;
@@ -105,7 +108,8 @@ TEST_F(RecordFileTest, WritesDuringAPhysicalScanDoNotDisturbIt)
     ASSERT_TRUE(f.begin().ok());
     ASSERT_TRUE(f.setToStart().ok());
     std::vector<QString> seen;
-    while (f.next().ok()) {
+    ScanBound bound("the purge's scan", 5); // four records and the one it adds
+    while (f.next().ok() && bound.more()) {
         seen.push_back(f.buffer().text(Name));
         if (f.buffer().text(Name) == "b") {
             ASSERT_TRUE(f.erase().ok());
@@ -217,7 +221,8 @@ QStringList namesInKeyOrder(ItemFile& f)
     RecordView v(f, NameKey);
     EXPECT_TRUE(v.open().ok());
     QStringList order;
-    while (v.next().ok())
+    ScanBound bound("namesInKeyOrder", f.records());
+    while (v.next().ok() && bound.more())
         order << f.buffer().text(Name);
     return order;
 }

@@ -6,11 +6,13 @@
 #include "runtime/textorder.h"
 #include "support/sqlitecheck.h"
 #include "test_recordfixture.h"
+#include "support/scanbound.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace panelry;
+using panelry::test::ScanBound;
 using namespace testing_records;
 
 namespace {
@@ -166,7 +168,8 @@ TEST(BulkAdds, ALongRunOfAddsInOneTransactionEndsWithTheSameKeys)
         RecordView view(file, NameKey);
         ASSERT_TRUE(view.open().ok());
         int seen = 0;
-        while (view.next().ok())
+        ScanBound bound("the scan inside the run", file.records());
+        while (view.next().ok() && bound.more())
             ++seen;
         EXPECT_EQ(seen, 2500);
         view.close();
@@ -195,7 +198,8 @@ TEST(BulkAdds, ALongRunOfAddsInOneTransactionEndsWithTheSameKeys)
         EXPECT_TRUE(file.open(Access::ReadOnly).ok());
         RecordView view(file, NameKey);
         EXPECT_TRUE(view.open().ok());
-        while (view.next().ok())
+        ScanBound bound("byName", file.records());
+        while (view.next().ok() && bound.more())
             out.push_back(file.position());
         return out;
     };

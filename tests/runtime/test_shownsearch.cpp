@@ -3,6 +3,7 @@
 // exactly the records in which shownText() of the record, read the long way into
 // the buffer, contains the text.
 #include "test_recordfixture.h"
+#include "support/scanbound.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 using namespace testing_records;
+using panelry::test::ScanBound;
 
 namespace {
 
@@ -46,7 +48,8 @@ std::vector<qint64> theLongWay(RecordFile& f, const ShownSearch& search)
     std::vector<qint64> found;
     const QString sought = search.ignoreCase ? search.text.toUpper() : search.text;
     EXPECT_TRUE(f.setToStart().ok());
-    for (bool first = true; f.next().ok(); first = false) {
+    ScanBound bound("theLongWay", f.records());
+    for (bool first = true; f.next().ok() && bound.more(); first = false) {
         if (first && search.skipFirst)
             continue;
         if (search.zeroField >= 0 && f.buffer().number(search.zeroField) != 0)
@@ -199,7 +202,8 @@ TEST_F(ShownSearchTest, FindsTheRecordsAUserExpects)
     auto positionsOf = [&f](const QString& name) {
         std::vector<qint64> at;
         EXPECT_TRUE(f.setToStart().ok());
-        while (f.next().ok())
+        ScanBound bound("positionsOf", f.records());
+        while (f.next().ok() && bound.more())
             if (f.buffer().text(Name) == name)
                 at.push_back(f.position());
         return at;

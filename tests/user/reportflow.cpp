@@ -3,9 +3,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QXmlStreamReader>
 
 namespace panelry::test {
 
@@ -15,18 +12,6 @@ namespace {
 // with nothing in front for this long has gone wrong.
 constexpr int PollMs = 5;
 constexpr int GiveUpTicks = 10000 / PollMs;
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed on " << arguments.join(' ').toStdString() << ": "
-                      << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 void clickButton(QWidget* window, const QString& name)
 {
@@ -104,43 +89,6 @@ void WindowAnswers::poll()
             act(window);
         }
     });
-}
-
-std::vector<PdfWord> pdfWords(const QString& pdf)
-{
-    std::vector<PdfWord> words;
-    const QString html = run(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
-    QXmlStreamReader xml(html);
-    int page = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("page")) {
-            ++page;
-        } else if (xml.name() == QLatin1String("word")) {
-            const QXmlStreamAttributes a = xml.attributes();
-            PdfWord word { page, a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble(),
-                a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble(),
-                xml.readElementText() };
-            words.push_back(std::move(word));
-        }
-    }
-    if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-        ADD_FAILURE() << "pdftotext gave no readable word list: " << xml.errorString().toStdString();
-    return words;
-}
-
-std::vector<QSizeF> pdfPageSizes(const QString& pdf)
-{
-    std::vector<QSizeF> sizes;
-    const QString info = run(QStringLiteral("pdfinfo"), { QStringLiteral("-f"), QStringLiteral("1"),
-                                                           QStringLiteral("-l"), QStringLiteral("1000"), pdf });
-    static const QRegularExpression line(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
-    for (auto it = line.globalMatch(info); it.hasNext();) {
-        const auto m = it.next();
-        sizes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
-    }
-    return sizes;
 }
 
 } // namespace panelry::test

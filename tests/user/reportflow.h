@@ -4,9 +4,10 @@
 // A step runs from its own turn of the event loop, so a click that opens the next
 // window (with a loop of its own) leaves the later steps free to answer it.
 // What is printed goes to a PDF through the scripted desktop and is read back
-// with poppler's pdftotext, word by word with its box in points.
+// with support/pdftext.h.
 #pragma once
 
+#include "support/pdftext.h"
 #include "userdriver.h"
 
 #include <QPointer>
@@ -45,16 +46,5 @@ private:
 };
 
 bool isWindowNamed(QWidget* window, const char* objectName);
-
-// One word of a PDF page as pdftotext places it, in points from the top left.
-struct PdfWord {
-    int page = 0; // from 1
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    QString text;
-};
-// Fails the test (and gives nothing) when poppler is missing or cannot read `pdf`.
-std::vector<PdfWord> pdfWords(const QString& pdf);
-// The page sizes, in points, of `pdf`.
-std::vector<QSizeF> pdfPageSizes(const QString& pdf);
 
 } // namespace panelry::test

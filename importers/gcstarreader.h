@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// GCstar collection files (.gcs) of comics (<collection type="GCcomics">): one
+// <item> per comic, its fields as attributes and as child elements (a list as
+// <line> elements of <col> values). Covers are named by path, absolute or
+// relative to the .gcs file's folder; they are read only as regular files
+// that decode as pictures. The file is checked whole when it is opened.
+#pragma once
+
+#include "importers/fieldmaps.h"
+#include "importers/foreignentry.h"
+
+#include <QXmlStreamReader>
+
+namespace panelry {
+
+class GcstarReader : public ForeignReader {
+public:
+    // `maxBytes` caps the file, which is read whole.
+    Status open(const QString& path, qint64 maxBytes = 256LL << 20);
+
+    Status next(ForeignEntry& entry) override;
+    qint64 done() const override { return m_xml.characterOffset(); }
+    qint64 total() const override { return std::max<qint64>(1, m_bytes.size()); }
+    QStringList warnings() const override { return m_warnings; }
+    int itemCount() const { return m_itemCount; }
+
+private:
+    Status toItems(QXmlStreamReader& xml);
+    Status readItem(ForeignEntry& entry);
+    void place(ForeignEntry& entry, const QString& name, const QString& value);
+    void placeCover(ForeignEntry& entry, const QString& path);
+
+    QString m_folder; // of the .gcs file
+    QByteArray m_bytes;
+    QXmlStreamReader m_xml;
+    QStringList m_warnings;
+    int m_itemCount = 0;
+};
+
+} // namespace panelry

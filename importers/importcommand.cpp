@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "importers/importcommand.h"
+
+#include "exchange/csvconvert.h"
+#include "exchange/progresswindow.h"
+#include "exchange/replacetarget.h"
+#include "exchange/targetname.h"
+#include "importers/delimitedimport.h"
+#include "importers/foreignimport.h"
+#include "importers/gcstarreader.h"
+#include "importers/tellicoreader.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace panelry {
+
+namespace {
+
+const QString Caption = QStringLiteral("Import From Another Program");
+const ReplaceWording Wording { Caption, QStringLiteral("import"), QStringLiteral("imported"), QStringLiteral("the file") };
+constexpr int WarningsShown = 10;
+
+void tell(App& app, const QString& text, MessageIcon icon = MessageIcon::Warning)
+{
+    app.desktop.message({ text, Caption, icon, button::Ok, button::Ok });
+}
+
+QString dialogFilter()
+{
+    QStringList all, pairs;
+    for (const ForeignFormat& format : foreignFormats()) {
+        QStringList patterns;
+        for (const QString& suffix : format.suffixes)
+            patterns << QStringLiteral("*.") + suffix;
+        all << patterns;
+        pairs << format.name << patterns.join(u';');
+    }
+    return (QStringList { QStringLiteral("Collection files"), all.join(u';') } + pairs
+               + QStringList { QStringLiteral("ALL"), QStringLiteral("*.*") })
+        .join(u'|');
+}
+
+const ForeignFormat* formatOf(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const ForeignFormat& format : foreignFormats())
+        if (format.suffixes.contains(suffix))
+            return &format;
+    return nullptr;
+}
+
+QString knownFormats()
+{
+    QStringList names;
+    for (const ForeignFormat& format : foreignFormats())
+        names << QStringLiteral("%1 (.%2)").arg(format.name, format.suffixes.join(QStringLiteral(", .")));
+    return names.join(QStringLiteral(", "));
+}
+
+// One message for every way an import fails: what failed, and what is kept.
+void tellFailure(App& app, const QString& source, const Status& status, const QString& keptFile)
+{
+    if (status.code == err::InvalidRecordDeclaration && !status.osText.isEmpty()) {
+        QString text = QStringLiteral("%1 cannot be imported: %2.").arg(QDir::toNativeSeparators(source), status.osText);
+        if (!keptFile.isEmpty())
+            text += QStringLiteral("\n\n%1 is as it was before the import.").arg(keptFile);
+        tell(app, text);
+        return;
+    }
+    CheckConversionError(app.desktop, status, keptFile);
+}
+
+void tellDone(App& app, const QString& source, const QString& target, const ImportSummary& summary)
+{
+    QString text = QStringLiteral("%1 %2 of %3 %4 now in the new catalogue %5.")
+                       .arg(summary.entries)
+                       .arg(summary.entries == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
+                           QFileInfo(source).fileName(), summary.entries == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                           QDir::toNativeSeparators(target));
+    if (summary.covers > 0)
+        text += QStringLiteral(" %1 cover %2 copied into %3.")
+                    .arg(summary.covers)
+                    .arg(summary.covers == 1 ? QStringLiteral("picture was") : QStringLiteral("pictures were"),
+                        QDir::toNativeSeparators(summary.coverFolder));
+    text += QStringLiteral("\n\nOpen it with File > Open Panelry File.");
+    const ImportWarnings& warnings = summary.warnings;
+    if (warnings.total() > 0) {
+        text += QStringLiteral("\n\nNot everything could be kept as it was:\n");
+        const QStringList& shown = warnings.shown();
+        for (int i = 0; i < std::min<int>(WarningsShown, int(shown.size())); ++i)
+            text += QStringLiteral("- ") + shown[i] + u'\n';
+        if (warnings.total() > WarningsShown)
+            text += QStringLiteral("... and %1 more.\n").arg(warnings.total() - WarningsShown);
+    }
+    tell(app, text.trimmed(), warnings.total() > 0 ? MessageIcon::Warning : MessageIcon::Information);
+}
+
+// A reader that asks nothing: it reads the file or says why it cannot.
+template <class Reader>
+Status openWith(App&, const QString& path, std::unique_ptr<ForeignReader>& reader)
+{
+    auto opened = std::make_unique<Reader>();
+    const Status status = opened->open(path);
+    if (status)
+        reader = std::move(opened);
+    return status;
+}
+
+} // namespace
+
+Status unreadableFile(const QString& why)
+{
+    Status status = Status::error(err::InvalidRecordDeclaration);
+    status.osText = why;
+    return status;
+}
+
+const std::vector<ForeignFormat>& foreignFormats()
+{
+    static const std::vector<ForeignFormat> formats = {
+        { QStringLiteral("Tellico collection"), { QStringLiteral("tc") }, openWith<TellicoReader> },
+        { QStringLiteral("GCstar collection"), { QStringLiteral("gcs") }, openWith<GcstarReader> },
+        { QStringLiteral("Delimited text"), { QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("tsv") },
+            openDelimited },
+    };
+    return formats;
+}
+
+void ImportFromAnotherProgram(App& app)
+{
+    ProgressWindow progress(app.desktop, importProgressWindow(), ProgressWindow::Sound::None);
+    const auto chosen = app.desktop.openFile(
+        { QStringLiteral("Select File to Import"), dialogFilter(), conversionStartPath(app) });
+    if (!chosen)
+        return;
+    const QString source = *chosen;
+    const ForeignFormat* format = formatOf(source);
+    if (!format) {
+        tell(app,
+            QStringLiteral("%1 cannot be imported: Panelry does not know its kind of file. It reads %2.")
+                .arg(QDir::toNativeSeparators(source), knownFormats()));
+        return;
+    }
+    const QString target = targetName(source, QStringLiteral("pnl"));
+    if (!mayReplaceCatalogue(app, source, target, Wording))
+        return;
+    const QString kept = QFileInfo::exists(target) ? QDir::toNativeSeparators(target) : QString();
+
+    std::unique_ptr<ForeignReader> reader;
+    if (Status opened = format->open(app, source, reader); !opened) {
+        tellFailure(app, source, opened, kept);
+        return;
+    }
+    if (!reader)
+        return;
+    ImportSummary summary;
+    const Status imported = importForeign(*reader, target, app.captions, app.now(), progress, summary);
+    if (isCancelled(imported))
+        return;
+    if (!imported) {
+        tellFailure(app, source, imported, kept);
+        return;
+    }
+    tellDone(app, source, target, summary);
+}
+
+} // namespace panelry

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The File menu's "Import From Another Program...": asks for a collection file
+// of another program, makes a new catalogue of it beside it (asking before it
+// replaces a file), shows its progress with Cancel, and says at the end what was
+// imported and what could not be kept as it was. The catalogue open in the main
+// window is not touched; the user opens the new one afterwards.
+#pragma once
+
+#include "catalog/app.h"
+#include "importers/foreignentry.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace panelry {
+
+void ImportFromAnotherProgram(App& app);
+
+// One kind of file the command reads.
+struct ForeignFormat {
+    QString name; // "Tellico collection"
+    QStringList suffixes; // lower case, without the dot: "tc"
+    // Opens `path` and makes its reader. A reader may ask the user first (a
+    // dialog): success with no reader means the user cancelled.
+    std::function<Status(App& app, const QString& path, std::unique_ptr<ForeignReader>& reader)> open;
+};
+
+// The formats in the order the file dialog offers them.
+const std::vector<ForeignFormat>& foreignFormats();
+
+// What a reader returns when the file is not what it reads, or is damaged: 47
+// with `why` ("it holds a book collection, not comic books") as the reason the
+// message gives.
+Status unreadableFile(const QString& why);
+
+} // namespace panelry
