@@ -32,7 +32,8 @@ Status GcstarReader::open(const QString& path, qint64 maxBytes)
     while (survey.readNextStartElement()) {
         if (survey.name() == u"item")
             ++m_itemCount;
-        survey.skipCurrentElement();
+        if (Status skipped = skipElement(survey); !skipped)
+            return skipped;
     }
     if (survey.hasError())
         return xmlFailure(survey);

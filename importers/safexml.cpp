@@ -44,11 +44,56 @@ Status nextElementNamed(QXmlStreamReader& xml, QStringView name)
     return Status::error(err::RecordNotAvailable);
 }
 
+namespace {
+
+Status tooDeep(const QXmlStreamReader& xml)
+{
+    return unreadableFile(QStringLiteral("its XML is nested more than %1 levels deep (line %2); it is damaged or made "
+                                         "to bring programs down")
+            .arg(MaxValueDepth)
+            .arg(xml.lineNumber()));
+}
+
+} // namespace
+
+Status skipElement(QXmlStreamReader& xml)
+{
+    for (int depth = 1; depth > 0;) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > MaxValueDepth)
+            return tooDeep(xml);
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::Invalid)
+            return xmlFailure(xml);
+    }
+    return Status::success();
+}
+
+// Qt's readElementText calls itself for each child element, so a file nested
+// a few hundred thousand deep overflows the stack; this counts the depth instead.
 Status elementText(QXmlStreamReader& xml, QString& text)
 {
-    text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-    if (xml.hasError())
-        return xmlFailure(xml);
+    text.clear();
+    for (int depth = 1; depth > 0;) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            text += xml.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            if (++depth > MaxValueDepth)
+                return tooDeep(xml);
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Invalid:
+            return xmlFailure(xml);
+        default:
+            break;
+        }
+    }
     return Status::success();
 }
 

@@ -15,8 +15,14 @@ namespace panelry {
 Status toRootElement(QXmlStreamReader& xml);
 // What a reader returns for the parse error `xml` has stopped at.
 Status xmlFailure(const QXmlStreamReader& xml);
+// How deep elements may nest inside one entry or one value.
+inline constexpr int MaxValueDepth = 256;
+// Passes over the element the reader is at, to its end; a failure for a parse
+// error or children nested deeper than MaxValueDepth.
+Status skipElement(QXmlStreamReader& xml);
 // The text of the element the reader is at, with that of its children, or a
-// failure; leaves the reader at its end element.
+// failure (also for children nested deeper than MaxValueDepth); leaves the
+// reader at its end element.
 Status elementText(QXmlStreamReader& xml, QString& text);
 // Moves to the next child element called `name` of the element the reader is
 // in, passing over others; err::RecordNotAvailable at that element's end.

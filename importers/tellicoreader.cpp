@@ -134,7 +134,8 @@ Status TellicoReader::survey(const ZipLimits& limits)
             }
         } else if (xml.name() == u"entry") {
             ++m_entryCount;
-            xml.skipCurrentElement();
+            if (Status skipped = skipElement(xml); !skipped)
+                return skipped;
         } else if (xml.name() == u"images") {
             while (xml.readNextStartElement()) {
                 if (xml.name() != u"image") {
