@@ -100,20 +100,22 @@ Status elementText(QXmlStreamReader& xml, QString& text)
 namespace {
 
 // One value: its text, or its child elements' texts joined.
-Status readValue(QXmlStreamReader& xml, QString& value)
+Status readValue(QXmlStreamReader& xml, QString& value, qsizetype& cut)
 {
     QString own;
     QStringList columns;
     for (;;) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Characters) {
-            own += xml.text();
+            appendCapped(own, xml.text(), cut);
         } else if (token == QXmlStreamReader::StartElement) {
             QString column;
             if (Status read = elementText(xml, column); !read)
                 return read;
-            if (!column.trimmed().isEmpty())
-                columns << column.trimmed();
+            QString kept;
+            appendCapped(kept, QStringView(column).trimmed(), cut);
+            if (!kept.isEmpty())
+                columns << kept;
         } else if (token == QXmlStreamReader::EndElement) {
             break;
         } else if (token == QXmlStreamReader::Invalid) {
@@ -126,21 +128,30 @@ Status readValue(QXmlStreamReader& xml, QString& value)
 
 } // namespace
 
-Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName)
+void appendCapped(QString& to, QStringView text, qsizetype& cut)
 {
+    const qsizetype room = std::max<qsizetype>(0, MaxValueCharacters - to.size());
+    to += text.left(room);
+    cut += std::max<qsizetype>(0, text.size() - room);
+}
+
+Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName, qsizetype* cut)
+{
+    qsizetype ignored = 0;
+    qsizetype& dropped = cut ? *cut : ignored;
     values.clear();
     QString own;
     bool children = false;
     for (;;) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Characters) {
-            own += xml.text();
+            appendCapped(own, xml.text(), dropped);
         } else if (token == QXmlStreamReader::StartElement) {
             children = true;
             if (childName)
                 *childName = xml.name().toString();
             QString value;
-            if (Status read = readValue(xml, value); !read)
+            if (Status read = readValue(xml, value, dropped); !read)
                 return read;
             values << value;
         } else if (token == QXmlStreamReader::EndElement) {
@@ -153,6 +164,15 @@ Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName
         values << own.trimmed();
     values.removeAll(QString());
     return Status::success();
+}
+
+QString valuesCutWarning(const QString& title, qsizetype characters)
+{
+    return QStringLiteral("\"%1\": values longer than %2 characters, more than any field holds, were cut; %3 "
+                          "characters were left out.")
+        .arg(title)
+        .arg(MaxValueCharacters)
+        .arg(characters);
 }
 
 } // namespace panelry

@@ -7,9 +7,26 @@
 
 #include "runtime/status.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 namespace panelry {
+
+// A reader over bytes held in memory, fed to it a block at a time: given the
+// bytes whole, QXmlStreamReader decodes them whole, twice their size again.
+struct XmlSource {
+    explicit XmlSource(const QByteArray& bytes)
+    {
+        buffer.setData(bytes); // shared, not copied
+        buffer.open(QIODevice::ReadOnly);
+        xml.setDevice(&buffer);
+    }
+    XmlSource(const XmlSource&) = delete;
+    XmlSource& operator=(const XmlSource&) = delete;
+
+    QBuffer buffer;
+    QXmlStreamReader xml;
+};
 
 // Reads up to the root element; refuses a DTD that declares entities.
 Status toRootElement(QXmlStreamReader& xml);
@@ -32,6 +49,17 @@ Status nextElementNamed(QXmlStreamReader& xml, QStringView name);
 // own children, a table's columns, joined with " - "). Empty values are left
 // out; `childName`, when given, is the name of the last child read. Leaves the
 // reader at the element's end.
-Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName = nullptr);
+// Each value is kept up to MaxValueCharacters; the characters beyond are added
+// to `*cut` when it is given.
+Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName = nullptr, qsizetype* cut = nullptr);
+
+// More than the longest text a catalogue entry holds: of a longer value the
+// rest is counted, never kept, so a file of a few huge values stays small in memory.
+inline constexpr qsizetype MaxValueCharacters = 20000;
+// Appends `text` to `to` while `to` holds at most MaxValueCharacters; what does
+// not fit is added to `cut`.
+void appendCapped(QString& to, QStringView text, qsizetype& cut);
+// What a reader tells when values were cut, `characters` in all.
+QString valuesCutWarning(const QString& title, qsizetype characters);
 
 } // namespace panelry

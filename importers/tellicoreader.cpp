@@ -53,11 +53,10 @@ Status TellicoReader::open(const QString& path, const ZipLimits& limits)
         return read;
     if (Status surveyed = survey(limits); !surveyed)
         return surveyed;
-    m_xml.clear();
-    m_xml.addData(m_bytes);
-    if (Status root = toRootElement(m_xml); !root)
+    m_source = std::make_unique<XmlSource>(m_bytes);
+    if (Status root = toRootElement(m_source->xml); !root)
         return root;
-    return toCollection(m_xml);
+    return toCollection(m_source->xml);
 }
 
 Status TellicoReader::readXml(const QString& path, const ZipLimits& limits)
@@ -116,7 +115,8 @@ Status TellicoReader::toCollection(QXmlStreamReader& xml)
 // the entries that use them.
 Status TellicoReader::survey(const ZipLimits& limits)
 {
-    QXmlStreamReader xml(m_bytes);
+    XmlSource source(m_bytes);
+    QXmlStreamReader& xml = source.xml;
     if (Status root = toRootElement(xml); !root)
         return root;
     if (Status collection = toCollection(xml); !collection)
@@ -166,7 +166,7 @@ Status TellicoReader::survey(const ZipLimits& limits)
 Status TellicoReader::next(ForeignEntry& entry)
 {
     entry.clear();
-    if (Status found = nextElementNamed(m_xml, u"entry"); !found)
+    if (Status found = nextElementNamed(m_source->xml, u"entry"); !found)
         return found;
     return readEntry(entry);
 }
@@ -175,16 +175,19 @@ Status TellicoReader::next(ForeignEntry& entry)
 // holding one element per value ("writer"), a table's value holding columns.
 Status TellicoReader::readEntry(ForeignEntry& entry)
 {
-    while (m_xml.readNextStartElement()) {
-        QString name = m_xml.name().toString();
+    qsizetype cut = 0;
+    while (m_source->xml.readNextStartElement()) {
+        QString name = m_source->xml.name().toString();
         QStringList values;
-        if (Status read = readValues(m_xml, values, &name); !read)
+        if (Status read = readValues(m_source->xml, values, &name, &cut); !read)
             return read;
         if (!values.isEmpty())
             place(entry, name, values);
     }
-    if (m_xml.hasError())
-        return xmlFailure(m_xml);
+    if (m_source->xml.hasError())
+        return xmlFailure(m_source->xml);
+    if (cut > 0)
+        m_warnings << valuesCutWarning(entry.fields[cf::Title], cut);
     return Status::success();
 }
 

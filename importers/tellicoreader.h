@@ -8,10 +8,12 @@
 
 #include "importers/fieldmaps.h"
 #include "importers/foreignentry.h"
+#include "importers/safexml.h"
 #include "importers/zipreader.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
+#include <memory>
 
 namespace panelry {
 
@@ -20,7 +22,7 @@ public:
     Status open(const QString& path, const ZipLimits& limits = {});
 
     Status next(ForeignEntry& entry) override;
-    qint64 done() const override { return m_xml.characterOffset(); }
+    qint64 done() const override { return m_source ? m_source->xml.characterOffset() : 0; }
     qint64 total() const override { return std::max<qint64>(1, m_bytes.size()); }
     QStringList warnings() const override { return m_warnings; }
     int entryCount() const { return m_entryCount; }
@@ -41,7 +43,7 @@ private:
     bool m_zipped = false;
     ZipArchive m_zip;
     QByteArray m_bytes; // tellico.xml
-    QXmlStreamReader m_xml;
+    std::unique_ptr<XmlSource> m_source;
     QHash<QString, Declared> m_declared;
     QHash<QString, QByteArray> m_embedded; // picture id -> bytes held in the XML
     QStringList m_warnings;

@@ -126,6 +126,12 @@ QByteArray gcstar(const QByteArray& items, const QByteArray& prolog = {})
            "version=\"1.7.3\">\n" + items + "</collection>\n";
 }
 
+// The peak is counted again from here (the kernel's reset of the high-water mark).
+void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 long peakResidentKb()
 {
     std::ifstream status("/proc/self/status");
@@ -437,6 +443,63 @@ TEST_F(ImportAttack, TextsTheFormatForbidsAreRefusedOrKeptReadable)
         EXPECT_TRUE(title.startsWith(QStringLiteral("Before")) || title.startsWith(QStringLiteral("Caf")))
             << title.toStdString();
         EXPECT_FALSE(title.contains(QChar(0))) << "a NUL stored";
+    }
+}
+
+TEST_F(ImportAttack, FiftyMegabyteValuesAreReadInBoundedMemory)
+{
+    const struct {
+        const char* what;
+        Kind kind;
+        QByteArray start, between, end;
+    } cases[] = {
+        { "GCstar attributes", Kind::Gcstar, gcstar("<item name=\"Big\" comment=\"").replace("</collection>\n", ""),
+            "\" series=\"", "\"/>\n</collection>\n" },
+        { "Tellico elements", Kind::Tellico,
+            tellicoXml("<entry id=\"1\"><title>Big</title><comments>").replace(" </collection>\n</tellico>\n", ""),
+            "</comments><plot>", "</plot></entry>\n </collection>\n</tellico>\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetOld();
+        // Written a block at a time, so that the test itself holds little of it.
+        QFile::remove(source);
+        source = QDir(folder).filePath(c.kind == Kind::Tellico ? QStringLiteral("comics.tc") : QStringLiteral("comics.gcs"));
+        {
+            QFile file(source);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1 << 20, 'w');
+            file.write(c.start);
+            for (int i = 0; i < 50; ++i)
+                file.write(block);
+            file.write(c.between);
+            for (int i = 0; i < 50; ++i)
+                file.write(block);
+            file.write(c.end);
+        }
+        resetPeakResident();
+        const long before = peakResidentKb();
+        std::unique_ptr<ForeignReader> reader;
+        if (c.kind == Kind::Tellico) {
+            auto tellico = std::make_unique<TellicoReader>();
+            opened = tellico->open(source);
+            reader = std::move(tellico);
+        } else {
+            auto gcs = std::make_unique<GcstarReader>();
+            opened = gcs->open(source);
+            reader = std::move(gcs);
+        }
+        ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
+        const std::vector<Record> records = importAll(*reader, target, summary);
+        checkFolder();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].text(cf::Title), QStringLiteral("Big"));
+        EXPECT_TRUE(records[0].text(cf::Contents).contains(QStringLiteral("wwwwwwww")));
+        const QString told = summary.warnings.shown().join(u'\n');
+        EXPECT_TRUE(told.contains(QStringLiteral("were cut; %1 characters were left out").arg(2 * (50 << 20) - 2 * 20000)))
+            << told.toStdString();
+        // The file is 100 MB and is read whole; its text decoded is twice that.
+        EXPECT_LT(peakResidentKb() - before, 400 * 1024) << "kB of memory taken beyond what the test had";
     }
 }
 
