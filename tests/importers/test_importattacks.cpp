@@ -552,6 +552,32 @@ TEST_F(ImportAttack, CoverPathsThatAreNoPictureFilesLeaveTheEntryWithoutACover)
     EXPECT_LT(seconds, 20);
 }
 
+TEST_F(ImportAttack, OnePictureNamedInManyWaysIsCopiedOnce)
+{
+    // A file that names one picture under a thousand spellings would fill the
+    // disk with copies of it.
+    const QString picture = dir.filePath(QStringLiteral("pictures/one.png"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).absolutePath()));
+    testfiles::writeBytes(picture, pictureBytes("PNG", Qt::blue, { 64, 64 }));
+    extraAllowed << dir.filePath(QStringLiteral("pictures")) << picture;
+    QByteArray items;
+    const QByteArray spellings[] = { picture.toUtf8(), "../pictures/one.png",
+        "../pictures/./one.png", "../pictures//one.png", "../collection/../pictures/one.png",
+        "file://" + picture.toUtf8() };
+    for (int i = 0; i < 1000; ++i) {
+        QByteArray spelling = spellings[i % std::size(spellings)];
+        if (i >= int(std::size(spellings)))
+            spelling = "../" + QByteArray("./").repeated(i) + "pictures/one.png";
+        items += "<item name=\"T" + QByteArray::number(i) + "\" image=\"" + spelling + "\"/>\n";
+    }
+    const std::vector<Record> records = attack(Kind::Gcstar, gcstar(items));
+    ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
+    ASSERT_EQ(records.size(), 1000u);
+    for (const Record& r : records)
+        EXPECT_EQ(r.text(cf::GraphicFile), QStringLiteral("comics covers/one.png")) << r.text(cf::Title).toStdString();
+    EXPECT_EQ(QDir(QDir(folder).filePath(QStringLiteral("comics covers"))).entryList(QDir::Files).size(), 1);
+}
+
 // ---- delimited text ---------------------------------------------------------
 
 TEST(DelimitedAttack, LineEndsQuotesAndEncodingsOfOtherProgramsArriveWhole)
