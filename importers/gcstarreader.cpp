@@ -50,12 +50,12 @@ Status GcstarReader::toItems(QXmlStreamReader& xml)
         return root;
     if (xml.name() != u"collection")
         return unreadableFile(
-            QStringLiteral("it is no GCstar collection (its XML begins with <%1>)").arg(xml.name().toString()));
+            QStringLiteral("it is no GCstar collection (its XML begins with <%1>)").arg(quoted(xml.name())));
     const QString type = xml.attributes().value(QLatin1String("type")).toString();
     if (type != u"GCcomics")
         return unreadableFile(QStringLiteral("it holds a GCstar collection of the kind \"%1\"; Panelry imports only "
                                              "comics collections (GCcomics)")
-                .arg(type));
+                .arg(quoted(type)));
     return Status::success();
 }
 
@@ -133,7 +133,7 @@ void GcstarReader::placeCover(ForeignEntry& entry, const QString& path)
     if (file.startsWith(QLatin1String("file://")))
         file = QUrl(file).toLocalFile();
     else if (file.contains(QLatin1String("://"))) {
-        m_warnings << QStringLiteral("The cover picture %1 is on the web; it was not fetched.").arg(path);
+        m_warnings << QStringLiteral("The cover picture %1 is on the web; it was not fetched.").arg(quoted(path));
         return;
     }
     entry.coverPath = QFileInfo(file).isAbsolute() ? file : QDir(m_folder).absoluteFilePath(file);

@@ -80,7 +80,7 @@ Status TellicoReader::readXml(const QString& path, const ZipLimits& limits)
         if (!ZipArchive::isPlainName(entry.name))
             m_warnings << QStringLiteral("The file holds a part named \"%1\", which points outside its folder; it "
                                          "was not read.")
-                              .arg(entry.name);
+                              .arg(quoted(entry.name));
     const ZipArchive::Entry* xml = m_zip.find(QStringLiteral("tellico.xml"));
     if (!xml)
         return unreadableFile(QStringLiteral("it holds no tellico.xml, so it is no Tellico collection file"));
@@ -91,7 +91,7 @@ Status TellicoReader::toCollection(QXmlStreamReader& xml)
 {
     if (xml.name() != u"tellico" && xml.name() != u"bookcase")
         return unreadableFile(
-            QStringLiteral("it is no Tellico collection (its XML begins with <%1>)").arg(xml.name().toString()));
+            QStringLiteral("it is no Tellico collection (its XML begins with <%1>)").arg(quoted(xml.name())));
     while (xml.readNextStartElement()) {
         if (xml.name() != u"collection") {
             xml.skipCurrentElement();
@@ -102,7 +102,7 @@ Status TellicoReader::toCollection(QXmlStreamReader& xml)
         if (!ok || type != ComicBookCollection)
             return unreadableFile(QStringLiteral("it holds %1 (Tellico collection type %2); Panelry imports only comic "
                                                  "book collections (type 6)")
-                    .arg(collectionKind(type), xml.attributes().value(QLatin1String("type")).toString()));
+                    .arg(collectionKind(type), quoted(xml.attributes().value(QLatin1String("type")))));
         return Status::success();
     }
     if (xml.hasError())
@@ -222,14 +222,14 @@ void TellicoReader::placeCover(ForeignEntry& entry, const QString& id)
 {
     // The id names a picture; it is looked up, never followed as a path.
     if (!ZipArchive::isPlainName(id) || id.contains(u'/')) {
-        m_warnings << QStringLiteral("A cover picture named \"%1\" points outside the file; it was not read.").arg(id);
+        m_warnings << QStringLiteral("A cover picture named \"%1\" points outside the file; it was not read.").arg(quoted(id));
         return;
     }
     entry.coverName = id;
     if (m_zipped) {
         if (const ZipArchive::Entry* picture = m_zip.find(QStringLiteral("images/") + id)) {
             if (Status read = m_zip.read(*picture, entry.coverData); !read)
-                m_warnings << QStringLiteral("The cover picture %1 was left out: %2.").arg(id, read.osText);
+                m_warnings << QStringLiteral("The cover picture %1 was left out: %2.").arg(quoted(id), read.osText);
             return;
         }
     }
@@ -243,7 +243,7 @@ void TellicoReader::placeCover(ForeignEntry& entry, const QString& id)
         entry.coverPath = beside;
         return;
     }
-    m_warnings << QStringLiteral("The cover picture %1 is not in the file; it was left out.").arg(id);
+    m_warnings << QStringLiteral("The cover picture %1 is not in the file; it was left out.").arg(quoted(id));
 }
 
 } // namespace panelry

@@ -35,6 +35,47 @@ protected:
     }
 };
 
+TEST_F(ImportMessages, WordsTheFileChoosesAreCutToAReadableLength)
+{
+    const QByteArray huge(4 << 20, 'k');
+    const struct {
+        const char* what;
+        const char* name;
+        QByteArray bytes;
+        const char* begins; // what the message still says
+    } cases[] = {
+        { "a GCstar kind of four megabytes", "kind.gcs",
+            "<?xml version=\"1.0\"?>\n<collection type=\"" + huge + "\"><item name=\"A\"/></collection>\n",
+            "it holds a GCstar collection of the kind \"kkkk" },
+        { "a Tellico kind of four megabytes", "kind.tc", tellicoFile("<?xml version=\"1.0\"?><tellico><collection type=\"" + huge + "\"/></tellico>"),
+            "it holds a collection of an unknown kind" },
+        { "a root element of the longest name read", "root.gcs", "<?xml version=\"1.0\"?>\n<" + huge.left(4090) + "/>\n",
+            "it is no GCstar collection (its XML begins with <kkkk" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString told = importAndTell(QString::fromLatin1(c.name), c.bytes);
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.begins))) << told.left(300).toStdString();
+        EXPECT_LT(told.size(), ReadableLength);
+    }
+}
+
+TEST_F(ImportMessages, ManyLongNamesInTheFileMakeAReadableSummary)
+{
+    std::vector<ZipPart> parts;
+    QByteArray entries;
+    for (int n = 0; n < 40; ++n) {
+        const QByteArray name = "../" + QByteArray(60000, char('a' + n % 26));
+        parts.push_back({ name, "x" });
+        entries += "<entry id=\"" + QByteArray::number(n + 1) + "\"><title>T</title><cover>" + QByteArray(15000, 'p')
+            + QByteArray::number(n) + ".png</cover></entry>\n";
+    }
+    const QString told = importAndTell(QStringLiteral("names.tc"), tellicoFile(tellicoXml(entries), parts));
+    EXPECT_TRUE(told.startsWith(QStringLiteral("40 entries of names.tc are now in the new catalogue"))) << told.left(300).toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("more."))) << "the warnings beyond those shown are counted";
+    EXPECT_LT(told.size(), ReadableLength);
+}
+
 TEST(ImportMessageBox, TextIsShownAsWrittenNeverAsMarkup)
 {
     // The kind a GCstar file gave, quoted in the first line, where a message box
