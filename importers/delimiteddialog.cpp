@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QTextDocument> // Qt::convertFromPlainText
 #include <QVBoxLayout>
 
 namespace panelry {
@@ -28,8 +29,12 @@ QLabel* wrappedLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
+    // They quote the file's column names, which are no markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
+
+constexpr int TipLength = 500;
 
 // A header as its label shows it: its ampersands as such, a long one cut.
 QString shownHeader(const QString& header)
@@ -183,7 +188,8 @@ void DelimitedDialog::rebuildColumns()
         const QString name = headers[column].trimmed().isEmpty() ? QStringLiteral("Column %1").arg(column + 1)
                                                                  : headers[column];
         auto* header = new QLabel(shownHeader(name), m_columnsPanel);
-        header->setToolTip(name);
+        // The whole name, as far as a tip can show it, and as written.
+        header->setToolTip(Qt::convertFromPlainText(characterCount(name) > TipLength ? firstCharacters(name, TipLength) + QChar(0x2026) : name));
         header->setObjectName(QStringLiteral("Header%1").arg(column + 1));
         header->setTextFormat(Qt::PlainText);
         auto* box = new QComboBox(m_columnsPanel);

@@ -4,7 +4,9 @@
 // words, so they must reach the screen as plain words of a bounded length, never
 // as markup (a link to click, a picture to load) and never as megabytes of text
 // that the message box would lay out for minutes.
+#include "importers/delimiteddialog.h"
 #include "importfixture.h"
+#include "tests/importers/delimitedfixture.h"
 #include "runtime/qtdesktop.h"
 #include "support/filebytes.h"
 #include "tellicofiles.h"
@@ -90,6 +92,35 @@ TEST(ImportMessageBox, TextIsShownAsWrittenNeverAsMarkup)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->text(), text);
+}
+
+TEST(ImportMappingDialog, HeaderNamesShowAsWrittenAndTheirTipsStayShort)
+{
+    DelimitedFiles files;
+    DelimitedReader reader;
+    const QByteArray markup = "<a href=\"file:///etc/passwd\">Title</a>";
+    const QByteArray longName = QByteArray(200000, 'n');
+    ASSERT_TRUE(reader.open(files.write(QStringLiteral("list.csv"), "Title," + markup + "," + longName + "\r\nA,B,C\r\n")).ok());
+    UserDriver::whenDialogOpens([&](QDialog& dialog) {
+        // Two columns on one field: the note quotes the later one's name.
+        chooseByMouse(dialog, comboOf(dialog, QStringLiteral("Column2")), QStringLiteral("Comic"));
+        auto* note = dialog.findChild<QLabel*>(QStringLiteral("MappingNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->text().contains(QString::fromUtf8(markup))) << note->text().toStdString();
+        EXPECT_EQ(note->textFormat(), Qt::PlainText);
+        auto* problem = dialog.findChild<QLabel*>(QStringLiteral("Problem"));
+        ASSERT_NE(problem, nullptr);
+        EXPECT_EQ(problem->textFormat(), Qt::PlainText);
+        for (const char* name : { "Header2", "Header3" }) {
+            auto* header = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+            ASSERT_NE(header, nullptr);
+            EXPECT_LT(header->toolTip().size(), ReadableLength) << name;
+            EXPECT_FALSE(Qt::mightBeRichText(header->toolTip()) && !header->toolTip().startsWith(QStringLiteral("<p>")))
+                << name << ": " << header->toolTip().left(200).toStdString();
+        }
+        clickDialogButton(dialog, QStringLiteral("CancelButton"));
+    });
+    EXPECT_FALSE(chooseDelimitedColumns(defaultCaptions(), reader, nullptr));
 }
 
 } // namespace
