@@ -188,10 +188,12 @@ void BM_FromCsvBaseline(benchmark::State& state)
         const bool made = run({ QStringLiteral("sqlite3"), db, QString::fromUtf8(schema.table) });
         state.ResumeTiming();
         // The keys in bulk after the rows, in one transaction, with a page cache
-        // the index sorts fit in.
+        // the index sorts fit in and the pages read back through a memory map,
+        // as the import's own connection reads them.
         if (!made
             || !run({ QStringLiteral("sqlite3"), QStringLiteral("-cmd"), QStringLiteral("PRAGMA cache_size = -65536"),
-                QStringLiteral("-cmd"), QStringLiteral(".import --csv %1 %2").arg(csv, table), db,
+                QStringLiteral("-cmd"), QStringLiteral("PRAGMA mmap_size = 1099511627776"), QStringLiteral("-cmd"),
+                QStringLiteral(".import --csv %1 %2").arg(csv, table), db,
                 QStringLiteral("BEGIN; %1 COMMIT;").arg(QString::fromUtf8(schema.indexes)) })) {
             state.SkipWithError("sqlite3 .import failed");
             break;

@@ -141,7 +141,8 @@ qint64 findFloor(Bench& b)
 {
     if (!b.floor.db) {
         if (b.copy.path.isEmpty()
-            || sqlite3_open_v2(b.copy.path.toUtf8().constData(), &b.floor.db, SQLITE_OPEN_READONLY, nullptr))
+            || sqlite3_open_v2(
+                b.copy.path.toUtf8().constData(), &b.floor.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr))
             return -1;
         sqlite3_exec(b.floor.db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
     }

@@ -149,8 +149,11 @@ sqlite3* freshBareFile(benchmark::State& state, const QString& path)
 {
     freshFile(state, path);
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite::addNoCaseCollation(db); // the keys' own order, as the record file keeps it
+    // Pages read through a memory map, as every connection of the record layer
+    // reads them: building an index reads the whole table back.
+    sqlite3_exec(db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -177,7 +180,7 @@ void insertAll(benchmark::State& state, sqlite3* db, int count)
 }
 
 // The least that adding many records costs: in one transaction, the rows
-// loaded without any index, then every index of the file built in bulk, with a
+// loaded without any index, then every index of the file built in bulk in a
 // page cache the index sorts fit in.
 void BM_AddBulkBaseline(benchmark::State& state)
 {
@@ -188,13 +191,15 @@ void BM_AddBulkBaseline(benchmark::State& state)
         sqlite3* db = freshBareFile(state, path);
         const QStringList indexes = indexSqlOf(db);
         state.ResumeTiming();
-        sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (const QString& index : indexes) {
             const QString name = index.section(u' ', 2, 2); // CREATE INDEX "name" ON ...
             sqlite3_exec(db, QStringLiteral("DROP INDEX %1").arg(name).toUtf8().constData(), nullptr, nullptr, nullptr);
         }
         insertAll(state, db, count);
+        // The large cache only for the sorts: during the inserts it would only
+        // hold dirty pages longer.
+        sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
         for (const QString& index : indexes)
             sqlite3_exec(db, index.toUtf8().constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

@@ -59,14 +59,9 @@ Status GcstarReader::toItems(QXmlStreamReader& xml)
 Status GcstarReader::next(ForeignEntry& entry)
 {
     entry.clear();
-    while (m_xml.readNextStartElement()) {
-        if (m_xml.name() == u"item")
-            return readItem(entry);
-        m_xml.skipCurrentElement();
-    }
-    if (m_xml.hasError())
-        return xmlFailure(m_xml);
-    return Status::error(err::RecordNotAvailable);
+    if (Status found = nextElementNamed(m_xml, u"item"); !found)
+        return found;
+    return readItem(entry);
 }
 
 Status GcstarReader::readItem(ForeignEntry& entry)

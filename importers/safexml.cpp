@@ -32,6 +32,18 @@ Status toRootElement(QXmlStreamReader& xml)
     return unreadableFile(QStringLiteral("it holds no XML elements"));
 }
 
+Status nextElementNamed(QXmlStreamReader& xml, QStringView name)
+{
+    while (xml.readNextStartElement()) {
+        if (xml.name() == name)
+            return Status::success();
+        xml.skipCurrentElement();
+    }
+    if (xml.hasError())
+        return xmlFailure(xml);
+    return Status::error(err::RecordNotAvailable);
+}
+
 Status elementText(QXmlStreamReader& xml, QString& text)
 {
     text = xml.readElementText(QXmlStreamReader::IncludeChildElements);

@@ -18,6 +18,9 @@ Status xmlFailure(const QXmlStreamReader& xml);
 // The text of the element the reader is at, with that of its children, or a
 // failure; leaves the reader at its end element.
 Status elementText(QXmlStreamReader& xml, QString& text);
+// Moves to the next child element called `name` of the element the reader is
+// in, passing over others; err::RecordNotAvailable at that element's end.
+Status nextElementNamed(QXmlStreamReader& xml, QStringView name);
 // The values of the element the reader is at: its own text when it holds no
 // elements, else one value per child element (its text, or the texts of its
 // own children, a table's columns, joined with " - "). Empty values are left

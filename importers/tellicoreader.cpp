@@ -165,14 +165,9 @@ Status TellicoReader::survey(const ZipLimits& limits)
 Status TellicoReader::next(ForeignEntry& entry)
 {
     entry.clear();
-    while (m_xml.readNextStartElement()) {
-        if (m_xml.name() == u"entry")
-            return readEntry(entry);
-        m_xml.skipCurrentElement();
-    }
-    if (m_xml.hasError())
-        return xmlFailure(m_xml);
-    return Status::error(err::RecordNotAvailable);
+    if (Status found = nextElementNamed(m_xml, u"entry"); !found)
+        return found;
+    return readEntry(entry);
 }
 
 // A field is one element holding its text, or a plural element ("writers")

@@ -190,22 +190,20 @@ Status ZipArchive::read(const Entry& entry, QByteArray& out)
         QByteArray input;
         char output[ChunkBytes];
         qint64 consumed = 0;
-        int result = Z_OK;
-        while (result != Z_STREAM_END) {
-            if (z.avail_in == 0) {
+        for (;;) {
+            if (z.avail_in == 0 && consumed < entry.compressedSize) {
                 const qint64 length = std::min(ChunkBytes, entry.compressedSize - consumed);
-                if (length <= 0)
-                    return damaged(QStringLiteral("its part %1 is cut short").arg(entry.name));
                 if (Status read = readAt(dataOffset + consumed, length, input); !read)
                     return read;
                 consumed += length;
                 z.next_in = reinterpret_cast<Bytef*>(input.data());
                 z.avail_in = uInt(length);
             }
+            // With all input taken, inflate may still hold output to hand on.
             z.next_out = reinterpret_cast<Bytef*>(output);
             z.avail_out = uInt(ChunkBytes);
-            result = inflate(&z, Z_NO_FLUSH);
-            if (result != Z_OK && result != Z_STREAM_END) {
+            const int result = inflate(&z, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
                 out.clear();
                 return damaged(QStringLiteral("its part %1 is damaged").arg(entry.name));
             }
@@ -215,6 +213,12 @@ Status ZipArchive::read(const Entry& entry, QByteArray& out)
             if (out.size() + produced > cap)
                 return overCap();
             out.append(output, produced);
+            if (result == Z_STREAM_END)
+                break;
+            if (result == Z_BUF_ERROR) { // no input left, and no output to come
+                out.clear();
+                return damaged(QStringLiteral("its part %1 is cut short").arg(entry.name));
+            }
         }
     }
     if (crc32(0, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size())) != entry.crc) {

@@ -217,7 +217,8 @@ TEST_F(TellicoImport, PicturePathsThatClimbOutOfTheFolderAreNeverFollowed)
   <entry id="3"><title>Kept</title><cover>fine.png</cover></entry>
 )";
     const std::vector<Record> records = import(write(tellicoFile(tellicoXml(entries),
-        { { "images/../../escape.png", red }, { "/etc/evil.png", red }, { "images/fine.png", red } })));
+        { { "images/../../escape.png", red }, { "/etc/evil.png", red }, { "images\\..\\evil.png", red },
+            { "images/fine.png", red } })));
     ASSERT_TRUE(opened.ok()) << refusal();
     ASSERT_EQ(records.size(), 3u);
     EXPECT_TRUE(records[0].isBlank(cf::GraphicFile));
@@ -231,6 +232,7 @@ TEST_F(TellicoImport, PicturePathsThatClimbOutOfTheFolderAreNeverFollowed)
     const QString told = summary.warnings.shown().join(u'\n');
     EXPECT_TRUE(told.contains(QStringLiteral("\"images/../../escape.png\", which points outside its folder"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("\"/etc/evil.png\""))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\"images\\..\\evil.png\""))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("A cover picture named \"../../escape.png\" points outside the file")));
 }
 
