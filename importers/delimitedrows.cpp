@@ -189,7 +189,7 @@ void DelimitedRows::endValue(DelimitedRow& row)
     } else {
         ++row.valuesBeyond;
     }
-    m_value.clear();
+    m_value.resize(0); // keeps its capacity for the next value
     m_valueCut = false;
     m_quoted = false;
 }
@@ -199,7 +199,7 @@ Status DelimitedRows::next(DelimitedRow& row)
     enum class State { Before, Quoted, QuoteSeen, Unquoted };
     for (;;) {
         row.clear();
-        m_value.clear();
+        m_value.resize(0);
         m_valueCut = false;
         m_quoted = false;
         State state = State::Before;
@@ -224,6 +224,13 @@ Status DelimitedRows::next(DelimitedRow& row)
                     ++m_consumed;
                 }
                 lineEnded = true;
+                break;
+            }
+            if (c == '\x1A' && state != State::Quoted) {
+                // Ctrl-Z: the end of a file that DOS-era programs wrote.
+                m_atEnd = true;
+                m_buffer.clear();
+                m_pos = 0;
                 break;
             }
             switch (state) {
@@ -266,6 +273,8 @@ Status DelimitedRows::next(DelimitedRow& row)
                 state = State::Unquoted;
                 break;
             }
+            if (row.values.size() >= MaxRowValues)
+                continue; // only counted
             if (m_value.size() < MaxValueBytes)
                 m_value.append(c);
             else

@@ -139,6 +139,13 @@ TEST(DelimitedRowsTest, QuotedValuesKeepSeparatorsQuotesAndLineBreaks)
     EXPECT_EQ(rows[4], (QStringList { "last", "no line end", "4" }));
 }
 
+TEST(DelimitedRowsTest, ACtrlZOutsideQuotesEndsTheFile)
+{
+    const auto rows = readRows("Title,Notes\nA,\"quoted \x1A kept\"\r\n\x1A\r\nnever,read\r\n", { ',' });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (QStringList { "A", "quoted \x1A kept" }));
+}
+
 TEST(DelimitedRowsTest, AQuoteThatNeverClosesRunsToTheEndWithoutLosingWhatItHolds)
 {
     const auto rows = readRows("Title,Notes\nA,\"open\nB,c\n", { ',' });
