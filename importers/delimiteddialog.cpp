@@ -159,7 +159,7 @@ void DelimitedDialog::formatChosen()
         m_rows = m_reader.firstRows(PreviewRows);
         for (size_t column = 0; column < m_boxes.size(); ++column)
             if (auto* header = qobject_cast<QLabel*>(m_columnsGrid->itemAtPosition(int(column), 0)->widget()))
-                header->setText(shownHeader(kept.headers[qsizetype(column)]));
+                header->setText(shownHeader(kept.nameOf(qsizetype(column))));
         refresh();
         return;
     }
@@ -180,8 +180,7 @@ void DelimitedDialog::rebuildColumns()
     m_rows = m_reader.firstRows(PreviewRows);
     const ColumnMapping& mapping = m_reader.mapping();
     for (qsizetype column = 0; column < headers.size(); ++column) {
-        const QString name = headers[column].trimmed().isEmpty() ? QStringLiteral("Column %1").arg(column + 1)
-                                                                 : headers[column];
+        const QString name = mapping.nameOf(column);
         auto* header = new QLabel(shownHeader(name), m_columnsPanel);
         header->setToolTip(name);
         header->setObjectName(QStringLiteral("Header%1").arg(column + 1));
@@ -255,7 +254,7 @@ void DelimitedDialog::refresh()
             const cf::Field field = mapping.targets[column].field;
             notes.append(QStringLiteral("Two columns go to %1: the later one, \"%2\", goes into the history "
                                         "text under its name.")
-                             .arg(fieldLabel(m_captions, field), mapping.headers[qsizetype(column)]));
+                             .arg(fieldLabel(m_captions, field), mapping.nameOf(qsizetype(column))));
         }
     const bool noTitle = problem.isEmpty() && mapping.columnOf(cf::Title) < 0;
     if (noTitle)
