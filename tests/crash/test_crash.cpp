@@ -9,15 +9,14 @@
 #include "catalog/catalogrecord.h"
 #include "catalog/lifecycle.h"
 #include "exchange/conversion.h"
+#include "importers/importfixture.h" // pictureBytes
 #include "importers/tellicofiles.h"
 #include "support/scripteddesktop.h"
 #include "support/sqlitecheck.h"
 #include "support/scanbound.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
@@ -432,15 +431,9 @@ TEST_F(CrashSafety, ForeignImportKilledMidwayLeavesTheOldCatalogueOrTheNewOneWit
 {
     const int entries = 8000, pictures = 20;
     std::vector<test::ZipPart> covers;
-    for (int n = 0; n < pictures; ++n) {
-        QImage image(40, 60, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(n * 17, 200, 200));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        covers.push_back({ "images/c" + QByteArray::number(n) + ".png", png });
-    }
+    for (int n = 0; n < pictures; ++n)
+        covers.push_back({ "images/c" + QByteArray::number(n) + ".png",
+            test::pictureBytes("PNG", QColor::fromHsv(n * 17, 200, 200), { 40, 60 }) });
     QByteArray xml;
     for (int n = 1; n <= entries; ++n)
         xml += "<entry id=\"" + QByteArray::number(n) + "\"><title>Moved " + QByteArray::number(n)

@@ -9,11 +9,10 @@
 #include "user/userdriver.h"
 
 #include "exchange/conversion.h"
+#include "importers/importfixture.h" // pictureBytes
 #include "importers/tellicofiles.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -219,15 +218,9 @@ TEST_F(FaultyDisk, ImportingACollectionFileOnAFullDiskLeavesNothingHalfMade)
     const QString source = onDisk(QStringLiteral("Old Program.tc"));
     const QString target = onDisk(QStringLiteral("Old Program.pnl"));
     std::vector<ZipPart> pictures;
-    for (int n = 0; n < 5; ++n) {
-        QImage image(30, 30, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(n * 60, 255, 255));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        pictures.push_back({ "images/c" + QByteArray::number(n) + ".png", png });
-    }
+    for (int n = 0; n < 5; ++n)
+        pictures.push_back(
+            { "images/c" + QByteArray::number(n) + ".png", pictureBytes("PNG", QColor::fromHsv(n * 60, 255, 255), { 30, 30 }) });
     QByteArray entries;
     for (int n = 1; n <= 300; ++n)
         entries += "<entry id=\"" + QByteArray::number(n) + "\"><title>Moved " + QByteArray::number(n)

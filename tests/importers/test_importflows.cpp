@@ -43,14 +43,6 @@ protected:
         user.click(QStringLiteral("Comment"));
         return shown;
     }
-    QColor shownCoverCentre()
-    {
-        auto* image = user.window().findChild<QLabel*>(QStringLiteral("Image"));
-        if (!image)
-            return {};
-        const QImage shown = image->pixmap().toImage();
-        return shown.pixelColor(shown.rect().center());
-    }
 
     QString source, target;
 };
@@ -101,13 +93,13 @@ TEST_F(ImportFlows, YesReplacesTheCatalogueAndTheNewOneShowsEveryEntryWithItsCov
     EXPECT_EQ(user.total(), QStringLiteral("2"));
 
     user.clickRow(0);
-    EXPECT_EQ(shownCoverCentre(), QColor(Qt::darkBlue));
+    EXPECT_EQ(shownCoverCentre(user), QColor(Qt::darkBlue));
     const QString corto = historyShown();
     EXPECT_TRUE(corto.contains(QStringLiteral("Pages: 128"))) << corto.toStdString();
     EXPECT_TRUE(corto.contains(QStringLiteral("Keywords: mer; Venise"))) << corto.toStdString();
 
     user.clickRow(1);
-    const QColor yellow = shownCoverCentre();
+    const QColor yellow = shownCoverCentre(user);
     EXPECT_GT(yellow.red(), 200);
     EXPECT_GT(yellow.green(), 200);
     EXPECT_LT(yellow.blue(), 80);
