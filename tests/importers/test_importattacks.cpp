@@ -126,6 +126,15 @@ QByteArray gcstar(const QByteArray& items, const QByteArray& prolog = {})
            "version=\"1.7.3\">\n" + items + "</collection>\n";
 }
 
+// AddressSanitizer keeps freed blocks aside (up to 256 MB) and adds its shadow
+// memory; the bounds are on what the program itself holds, which the plain
+// build measures.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long SanitizerSlackKb = 320 * 1024;
+#else
+constexpr long SanitizerSlackKb = 0;
+#endif
+
 // The peak is counted again from here (the kernel's reset of the high-water mark).
 void resetPeakResident()
 {
@@ -245,7 +254,7 @@ TEST_F(ImportAttack, OneBombListedUnderManyNamesStopsAtTheArchivesCap)
     EXPECT_EQ(summary.warnings.total(), 300);
     EXPECT_TRUE(summary.warnings.shown().last().contains(QStringLiteral("unpacks to more than")))
         << summary.warnings.shown().last().toStdString();
-    EXPECT_LT(peakResidentKb() - before, 64 * 1024);
+    EXPECT_LT(peakResidentKb() - before, 64 * 1024 + SanitizerSlackKb);
     EXPECT_LT(seconds, 20);
 }
 
@@ -499,7 +508,7 @@ TEST_F(ImportAttack, FiftyMegabyteValuesAreReadInBoundedMemory)
         EXPECT_TRUE(told.contains(QStringLiteral("were cut; %1 characters were left out").arg(2 * (50 << 20) - 2 * 20000)))
             << told.toStdString();
         // The file is 100 MB and is read whole; its text decoded is twice that.
-        EXPECT_LT(peakResidentKb() - before, 400 * 1024) << "kB of memory taken beyond what the test had";
+        EXPECT_LT(peakResidentKb() - before, 400 * 1024 + SanitizerSlackKb) << "kB of memory taken beyond what the test had";
     }
 }
 
@@ -548,7 +557,7 @@ TEST_F(ImportAttack, CoverPathsThatAreNoPictureFilesLeaveTheEntryWithoutACover)
         EXPECT_TRUE(r.isBlank(cf::GraphicFile)) << r.text(cf::Title).toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("comics covers"))));
     EXPECT_EQ(summary.warnings.total(), int(std::size(paths))) << summary.warnings.shown().join(u'\n').toStdString();
-    EXPECT_LT(peakResidentKb() - before, 64 * 1024);
+    EXPECT_LT(peakResidentKb() - before, 64 * 1024 + SanitizerSlackKb);
     EXPECT_LT(seconds, 20);
 }
 
