@@ -144,5 +144,26 @@ TEST_F(ImportFlows, TheWholeFlowIsWorkedFromTheKeyboardAndEscapeStopsTheImport)
     EXPECT_EQ(user.desktop().messages.size(), 1u) << "the question, and nothing after the stop";
 }
 
+TEST_F(ImportFlows, TheOpenCatalogueReachedThroughALinkedFolderIsNeverReplaced)
+{
+    // The same folder under a second name: the target's path differs from the
+    // open catalogue's, the file is the same.
+    const QString linked = user.path(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(user.path({}), linked));
+    const QString base = QFileInfo(user.catalogPath()).completeBaseName();
+    source = linked + QStringLiteral("/") + base + QStringLiteral(".tc");
+    testfiles::writeBytes(source, tellicoFile(tellicoXml("<entry id=\"1\"><title>New</title></entry>")));
+    const QByteArray before = testfiles::contents(user.catalogPath());
+    user.start();
+    user.desktop().fileAnswers.push_back(source);
+    user.desktop().messageAnswers.push_back(button::Yes); // should it ask, the user would say Yes
+    user.chooseMenu(QStringLiteral("ImportForeign"));
+    ASSERT_EQ(user.desktop().messages.size(), 1u);
+    EXPECT_TRUE(user.desktop().messages[0].text.contains(QStringLiteral("is the catalogue open in Panelry")))
+        << user.desktop().messages[0].text.toStdString();
+    EXPECT_EQ(user.liveTitles(), QStringList { QStringLiteral("Already Here") });
+    EXPECT_TRUE(testfiles::contents(user.catalogPath()) == before);
+}
+
 } // namespace
 } // namespace panelry::test
