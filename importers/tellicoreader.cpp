@@ -35,6 +35,40 @@ bool isYesNo(const QString& name)
     return name == u"signed" || name == u"gift" || name == u"loaned";
 }
 
+// A date held as <year>, <month> and <day>, as the dates an entry was created
+// and modified are: "2019-01-02"; a date held as text is taken as it is.
+Status readDate(QXmlStreamReader& xml, QString& value)
+{
+    QString own, year, month, day;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Characters) {
+            own += xml.text();
+        } else if (token == QXmlStreamReader::StartElement) {
+            const QString part = xml.name().toString();
+            QString text;
+            if (Status read = elementText(xml, text); !read)
+                return read;
+            (part == u"year" ? year : part == u"month" ? month : part == u"day" ? day : own) += text.trimmed();
+        } else if (token == QXmlStreamReader::EndElement) {
+            break;
+        } else if (token == QXmlStreamReader::Invalid) {
+            return xmlFailure(xml);
+        }
+    }
+    if (year.isEmpty()) {
+        value = own.trimmed();
+        return Status::success();
+    }
+    value = year;
+    if (!month.isEmpty()) {
+        value += u'-' + month.rightJustified(2, u'0');
+        if (!day.isEmpty())
+            value += u'-' + day.rightJustified(2, u'0');
+    }
+    return Status::success();
+}
+
 } // namespace
 
 QString tellicoDate(const QString& value)
@@ -171,14 +205,22 @@ Status TellicoReader::next(ForeignEntry& entry)
 }
 
 // A field is one element holding its text, or a plural element ("writers")
-// holding one element per value ("writer"), a table's value holding columns.
+// holding one element per value ("writer"), a table's value holding columns,
+// or a date holding its parts.
 Status TellicoReader::readEntry(ForeignEntry& entry)
 {
     while (m_xml.readNextStartElement()) {
         QString name = m_xml.name().toString();
         QStringList values;
-        if (Status read = readValues(m_xml, values, &name); !read)
+        if (name == u"cdate" || name == u"mdate" || m_declared.value(name).type == DateType) {
+            QString date;
+            if (Status read = readDate(m_xml, date); !read)
+                return read;
+            if (!date.isEmpty())
+                values << date;
+        } else if (Status read = readValues(m_xml, values, &name); !read) {
             return read;
+        }
         if (!values.isEmpty())
             place(entry, name, values);
     }
