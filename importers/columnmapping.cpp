@@ -2,6 +2,7 @@
 #include "importers/columnmapping.h"
 
 #include "catalog/app.h"
+#include "importers/entrywriter.h"
 #include "catalog/captions.h"
 #include "runtime/daynumber.h"
 
@@ -179,6 +180,18 @@ bool ColumnMapping::isSecondFor(int column) const
 {
     const ColumnTarget& target = targets[size_t(column)];
     return target.kind == ColumnTarget::Kind::Field && columnOf(target.field) != column;
+}
+
+bool holdsNothing(const ForeignEntry& entry)
+{
+    if (!entry.unplaced.isEmpty() || !entry.coverPath.isEmpty())
+        return false;
+    for (const auto& [field, value] : entry.fields) {
+        const bool amount = catalogSchema().fields[size_t(field)].type == FieldType::Decimal;
+        if (amount ? typedNumber(field, value).value_or(1) != 0 : !value.trimmed().isEmpty())
+            return false;
+    }
+    return true;
 }
 
 QString typedAmount(const QString& text)

@@ -56,6 +56,10 @@ struct ColumnMapping {
 void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QString& folder,
     ForeignEntry& entry);
 
+// True for an entry of nothing but blanks and zero amounts: no comic. Panelry's
+// own export writes its catalogue's placeholder so; it is not imported.
+bool holdsNothing(const ForeignEntry& entry);
+
 // Amounts and dates from other programs in the forms the edit form reads:
 // "€ 1.234,50" -> "1234.50"; "2001-03-04", "20010304" or a day number as
 // Panelry's own export writes it -> "03/04/2001". Anything else is left as it is.

@@ -122,10 +122,9 @@ DelimitedRows::DelimitedRows(QIODevice& device, DelimitedFormat format)
     : m_device(device)
     , m_format(format)
 {
-    if (format.byteOrderMark && device.pos() == 0 && device.peek(3) == Utf8Bom) {
-        device.skip(3);
-        m_consumed = 3;
-    }
+    // Taken off as the bytes arrive: a device may hand them out one at a time.
+    if (format.byteOrderMark && device.pos() == 0)
+        m_bomLeft = int(Utf8Bom.size());
 }
 
 bool DelimitedRows::fill()
@@ -215,6 +214,12 @@ Status DelimitedRows::next(DelimitedRow& row)
             }
             const char c = m_buffer.at(m_pos++);
             ++m_consumed;
+            if (m_bomLeft > 0) {
+                const bool part = c == Utf8Bom.at(Utf8Bom.size() - m_bomLeft);
+                m_bomLeft = part ? m_bomLeft - 1 : 0;
+                if (part)
+                    continue;
+            }
             anyByte = true;
             const bool lineBreak = c == '\n' || c == '\r';
             if (lineBreak && state != State::Quoted) {

@@ -87,6 +87,7 @@ private:
     qsizetype m_pos = 0;
     qint64 m_consumed = 0;
     bool m_atEnd = false;
+    int m_bomLeft = 0; // bytes of a byte-order mark still to take off
     Status m_readError;
 
     QByteArray m_value;

@@ -187,6 +187,9 @@ Status TellicoReader::survey(const ZipLimits& limits)
                 if (!bytes.isEmpty())
                     m_embedded.insert(id, bytes);
             }
+        } else if (xml.name() == u"borrowers") {
+            if (Status read = surveyLoans(xml); !read)
+                return read;
         } else {
             xml.skipCurrentElement();
         }
@@ -194,6 +197,39 @@ Status TellicoReader::survey(const ZipLimits& limits)
     if (xml.hasError())
         return xmlFailure(xml);
     return Status::success();
+}
+
+// Who has which comic: <borrower name="..."> holding <loan entryRef="..."
+// loanDate="..." dueDate="...">note</loan>, kept with the entry it names.
+Status TellicoReader::surveyLoans(QXmlStreamReader& xml)
+{
+    while (xml.readNextStartElement()) {
+        if (xml.name() != u"borrower") {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const QString borrower = xml.attributes().value(QLatin1String("name")).toString().trimmed();
+        while (xml.readNextStartElement()) {
+            if (xml.name() != u"loan") {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const QXmlStreamAttributes a = xml.attributes();
+            const QString entryId = a.value(QLatin1String("entryRef")).toString();
+            QStringList parts { borrower.isEmpty() ? QStringLiteral("someone") : borrower };
+            if (const QString since = a.value(QLatin1String("loanDate")).toString(); !since.isEmpty())
+                parts << QStringLiteral("since ") + since;
+            if (const QString due = a.value(QLatin1String("dueDate")).toString(); !due.isEmpty())
+                parts << QStringLiteral("due ") + due;
+            QString note;
+            if (Status read = elementText(xml, note); !read)
+                return read;
+            if (!note.trimmed().isEmpty())
+                parts << note.trimmed();
+            m_loans[entryId] << parts.join(QStringLiteral(", "));
+        }
+    }
+    return xml.hasError() ? xmlFailure(xml) : Status::success();
 }
 
 Status TellicoReader::next(ForeignEntry& entry)
@@ -209,6 +245,7 @@ Status TellicoReader::next(ForeignEntry& entry)
 // or a date holding its parts.
 Status TellicoReader::readEntry(ForeignEntry& entry)
 {
+    const QString id = m_xml.attributes().value(QLatin1String("id")).toString();
     while (m_xml.readNextStartElement()) {
         QString name = m_xml.name().toString();
         QStringList values;
@@ -226,6 +263,8 @@ Status TellicoReader::readEntry(ForeignEntry& entry)
     }
     if (m_xml.hasError())
         return xmlFailure(m_xml);
+    for (const QString& loan : m_loans.value(id))
+        entry.unplaced.append({ QStringLiteral("Lent to"), loan });
     return Status::success();
 }
 

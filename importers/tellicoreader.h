@@ -2,7 +2,7 @@
 // Tellico collection files (.tc): a zip archive holding tellico.xml and the
 // pictures in its images/ folder, or the XML alone; pictures may also be held
 // in the XML as base64 or in a "<file>_files" folder beside it. Only comic book
-// collections (type 6) are read. The file is checked whole when it is opened,
+// collections (type 6) are read; loans recorded in it stay with their entries. The file is checked whole when it is opened,
 // so a damaged one is refused before any catalogue is made.
 #pragma once
 
@@ -32,6 +32,7 @@ private:
     };
     Status readXml(const QString& path, const ZipLimits& limits);
     Status survey(const ZipLimits& limits);
+    Status surveyLoans(QXmlStreamReader& xml);
     Status toCollection(QXmlStreamReader& xml);
     Status readEntry(ForeignEntry& entry);
     void place(ForeignEntry& entry, const QString& name, const QStringList& values);
@@ -44,6 +45,7 @@ private:
     QXmlStreamReader m_xml;
     QHash<QString, Declared> m_declared;
     QHash<QString, QByteArray> m_embedded; // picture id -> bytes held in the XML
+    QHash<QString, QStringList> m_loans; // entry id -> "Name, since 2006-05-01, ..."
     QStringList m_warnings;
     int m_entryCount = 0;
 };

@@ -166,14 +166,17 @@ void BrowseController::selectLine(const QString& line)
         selectRow(row);
 }
 
+int BrowseController::rowOfPointer(qint64 pointer) const
+{
+    // The buffer most often holds that very record (just saved or read back):
+    // its line then finds the row without a walk over the list.
+    return m_window.lists().rowOfPointer(pointer, orderLineOf(m_window.app().catalog.buffer()));
+}
+
 void BrowseController::selectPointer(qint64 pointer)
 {
-    const RowList& rows = m_window.lists().active();
-    for (size_t row = 0; row < rows.size(); ++row)
-        if (rows[row].pointer == pointer) {
-            selectRow(int(row));
-            return;
-        }
+    if (const int row = rowOfPointer(pointer); row >= 0)
+        selectRow(row);
 }
 
 void BrowseController::selectionMoved()
@@ -194,9 +197,8 @@ void BrowseController::selectionMoved()
 
 void BrowseController::selectEntry(qint64 pointer)
 {
-    const RowList& rows = m_window.lists().active();
-    if (std::any_of(rows.begin(), rows.end(), [pointer](const ListRow& r) { return r.pointer == pointer; })) {
-        selectPointer(pointer);
+    if (const int row = rowOfPointer(pointer); row >= 0) {
+        selectRow(row);
         fitPicture();
     } else {
         selectCurrentEntry();

@@ -77,6 +77,7 @@ public:
 
 private:
     ShownLine orderLine() const;
+    int rowOfPointer(qint64 pointer) const; // in the shown list, -1 when not there
     void showActiveForCurrentText();
     void postTabSelected();
 

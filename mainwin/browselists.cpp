@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/browselists.h"
 
+#include <algorithm>
+
 namespace panelry {
 
 BrowseLists::BrowseLists()
@@ -99,6 +101,18 @@ int BrowseLists::findShown(QStringView line) const
 {
     const bool inOrder = allIsActive() ? m_all.inOrder() : tabInOrder();
     return inOrder ? findLineInOrder(active(), shownLine(), line) : findLine(active(), shownLine(), line);
+}
+
+int BrowseLists::rowOfPointer(qint64 pointer, QStringView line) const
+{
+    if (allIsActive() && !line.isNull()) {
+        const std::vector<int> rows = m_all.rowsOf(pointer, line); // descending
+        if (!rows.empty())
+            return rows.back();
+    }
+    const RowList& rows = active();
+    const auto it = std::find_if(rows.begin(), rows.end(), [pointer](const ListRow& r) { return r.pointer == pointer; });
+    return it == rows.end() ? -1 : int(it - rows.begin());
 }
 
 int BrowseLists::replaceQueue(qint64 pointer, QStringView line, ListRow row)

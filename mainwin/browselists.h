@@ -51,6 +51,10 @@ public:
     bool updateTabQueue(QStringView category, qint64 removed, const ListRow* added);
     // The first row of the shown list whose shown line equals `line`, or -1.
     int findShown(QStringView line) const;
+    // The first row of the shown list that shows record `pointer`, or -1. Given
+    // the line the record shows in AllQueue's order, "ALL" finds it by a binary
+    // search; without it, or when the line is not the record's, by a walk.
+    int rowOfPointer(qint64 pointer, QStringView line = {}) const;
     // Refills TabQueue from AllQueue; returns false when the category has no rows.
     bool buildTabQueue(QStringView category);
     // Removes the rows of a position from TabQueue (find results are no copy of AllQueue).

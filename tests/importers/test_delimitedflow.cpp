@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTableView>
 
 using namespace panelry;
 using namespace panelry::test;
@@ -217,6 +218,10 @@ TEST(DelimitedFlowTest, PanelrysOwnExportWithAHeaderOfCaptionsComesBackTheSame)
         EXPECT_EQ(choices.mid(0, 3), (QStringList { "Comic", "Buy Date", "Buy Price" }));
         EXPECT_EQ(choices.mid(20, 8), QStringList(8, LeftOutChoice)) << "the bookkeeping columns";
         EXPECT_EQ(choices.mid(28), (QStringList { "History", "Edition", "Characters and Story" }));
+        auto* preview = dialog.findChild<QTableView*>(QStringLiteral("Preview"));
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->model()->rowCount(), 2) << "the placeholder line is not previewed, as it is not imported";
+        EXPECT_EQ(preview->model()->index(1, 0).data().toString(), "Plain");
         clickDialogButton(dialog, "OkButton");
     });
     user.chooseMenu(QStringLiteral("ImportForeign"), UserDriver::Via::Keys);

@@ -105,6 +105,26 @@ TEST_F(TellicoImport, EveryDocumentedFieldLandsWhereTheMappingSays)
     EXPECT_EQ(summary.warnings.total(), 0) << summary.warnings.shown().join(u'\n').toStdString();
 }
 
+TEST_F(TellicoImport, LoansStayWithTheEntriesTheyName)
+{
+    const QByteArray entries = R"(
+  <entry id="1"><title>Lent</title><loaned>true</loaned></entry>
+  <entry id="2"><title>At home</title></entry>
+)";
+    const QByteArray borrowers = R"(  <borrowers>
+   <borrower name="Zoé Martin" uid="b1">
+    <loan uid="l1" entryRef="1" loanDate="2006-05-01" dueDate="2006-06-01">Careful with the cover</loan>
+   </borrower>
+  </borrowers>
+)";
+    const std::vector<Record> records = import(write(tellicoFile(tellicoXml(entries, 6, borrowers))));
+    ASSERT_TRUE(opened.ok()) << refusal();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].text(cf::Contents),
+        QString::fromUtf8("Loaned: yes\nLent to: Zoé Martin, since 2006-05-01, due 2006-06-01, Careful with the cover"));
+    EXPECT_TRUE(records[1].isBlank(cf::Contents));
+}
+
 TEST_F(TellicoImport, AnAmountOrDateThatDoesNotParseIsKeptInTheHistory)
 {
     const QByteArray entry = R"(<entry id="1"><title>Odd</title><pur_price>12,50 €</pur_price>

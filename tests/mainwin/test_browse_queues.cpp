@@ -265,3 +265,26 @@ TEST(BrowseLists, ChangesInPlaceGiveTheListsARebuildWouldGive)
         }
     }
 }
+
+TEST(BrowseLists, TheRowOfARecordIsFoundWhateverLineItIsLookedUpBy)
+{
+    BrowseLists lists;
+    lists.rebuild({ row(5, "Beta"), row(2, "Alpha"), row(7, "Beta"), row(3, "Gamma"), row(9, "Beta") },
+        ShownLine::Title, {}, {});
+    lists.appendToActive(row(11, "")); // a new entry's blank line, out of order
+    ASSERT_EQ(lines(lists.active(), ShownLine::Title), (QStringList { "Alpha", "Beta", "Beta", "Beta", "Gamma", "" }));
+    const struct {
+        qint64 pointer;
+        QString line; // what the lookup is told the record shows
+        int row;
+    } cases[] = {
+        { 7, "Beta", 2 }, // among rows of the same line
+        { 7, "Beta   ", 2 }, // trailing blanks never decide
+        { 9, "Gamma", 3 }, // told the wrong line: still found
+        { 3, QString(), 4 }, // told none
+        { 11, "", 5 }, // appended out of order
+        { 4, "Beta", -1 }, // not listed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lists.rowOfPointer(c.pointer, c.line), c.row) << c.pointer << " " << c.line.toStdString();
+}
