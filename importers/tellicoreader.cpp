@@ -194,6 +194,15 @@ Status TellicoReader::survey(const ZipLimits& limits)
             xml.skipCurrentElement();
         }
     }
+    // The loans may also follow the collection, at the top of the file.
+    while (xml.readNextStartElement()) {
+        if (xml.name() != u"borrowers") {
+            xml.skipCurrentElement();
+            continue;
+        }
+        if (Status read = surveyLoans(xml); !read)
+            return read;
+    }
     if (xml.hasError())
         return xmlFailure(xml);
     return Status::success();

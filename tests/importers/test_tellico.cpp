@@ -125,6 +125,20 @@ TEST_F(TellicoImport, LoansStayWithTheEntriesTheyName)
     EXPECT_TRUE(records[1].isBlank(cf::Contents));
 }
 
+TEST_F(TellicoImport, LoansAfterTheCollectionAreKeptToo)
+{
+    // The loans may stand in the collection or after it, beside it in <tellico>.
+    QByteArray xml = tellicoXml("<entry id=\"4\"><title>Lent</title></entry>");
+    xml.replace("</tellico>", R"( <borrowers>
+  <borrower name="Lucas" uid="b2"><loan uid="l2" entryRef="4" loanDate="2011-02-03"/></borrower>
+ </borrowers>
+</tellico>)");
+    const std::vector<Record> records = import(write(tellicoFile(xml)));
+    ASSERT_TRUE(opened.ok()) << refusal();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text(cf::Contents), QStringLiteral("Lent to: Lucas, since 2011-02-03"));
+}
+
 TEST_F(TellicoImport, AnAmountOrDateThatDoesNotParseIsKeptInTheHistory)
 {
     const QByteArray entry = R"(<entry id="1"><title>Odd</title><pur_price>12,50 €</pur_price>
