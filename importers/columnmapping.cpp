@@ -194,6 +194,12 @@ bool holdsNothing(const ForeignEntry& entry)
     return true;
 }
 
+QString ColumnMapping::nameOf(qsizetype column) const
+{
+    const QString header = column < headers.size() ? headers[column].trimmed() : QString();
+    return header.isEmpty() ? QStringLiteral("Column %1").arg(column + 1) : header;
+}
+
 QString typedAmount(const QString& text)
 {
     QString plain;
@@ -232,10 +238,6 @@ void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QStr
     ForeignEntry& entry)
 {
     entry.clear();
-    const auto labelOf = [&](qsizetype column) {
-        const QString header = column < mapping.headers.size() ? mapping.headers[column].trimmed() : QString();
-        return header.isEmpty() ? QStringLiteral("Column %1").arg(column + 1) : header;
-    };
     for (qsizetype column = 0; column < row.values.size(); ++column) {
         const QString& value = row.values[column];
         if (value.trimmed().isEmpty())
@@ -245,10 +247,10 @@ void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QStr
         if (target.kind == ColumnTarget::Kind::LeftOut)
             continue;
         if (target.kind == ColumnTarget::Kind::History || mapping.isSecondFor(int(column))) {
-            entry.unplaced.append({ labelOf(column), value });
+            entry.unplaced.append({ mapping.nameOf(column), value });
             continue;
         }
-        entry.labels[target.field] = labelOf(column);
+        entry.labels[target.field] = mapping.nameOf(column);
         switch (target.field) {
         case cf::Value:
         case cf::BuyPrice:
@@ -262,7 +264,7 @@ void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QStr
             if (picture.isFile())
                 entry.coverPath = picture.absoluteFilePath();
             else
-                entry.unplaced.append({ labelOf(column), value });
+                entry.unplaced.append({ mapping.nameOf(column), value });
             break;
         }
         default:

@@ -47,6 +47,9 @@ struct ColumnMapping {
     int columnOf(cf::Field field) const;
     // Columns mapped to a field that an earlier column already takes.
     bool isSecondFor(int column) const;
+    // What a column is called: its header, or "Column 3" when the header is blank
+    // or the line has more columns than the header.
+    QString nameOf(qsizetype column) const;
 };
 
 // One row as the writer takes it: each field's text as a user would type it into

@@ -180,7 +180,7 @@ TEST(DelimitedRowsTest, RowsAreTheSameHoweverTheBytesArriveInReads)
         "Title,Notes\r\n\"Say \"\"Hi\"\"\",\"one\r\ntwo\"\r\n  \"spaced\"  ,x\r\rlone,cr\r\n",
         "\xEF\xBB\xBFTitle;Value\nZ\xC3\xBCrich \xE2\x82\xAC;12,50\n\"open;quote\n",
         "Title\tNotes\n\x80\x9F\t\xFF\r\n\x1A\r\nnever\tread\n",
-        QByteArray("A,B\r\nNul\0here,\"\"\"\"\r", 22),
+        QByteArray("A,B\r\nNul") + '\0' + "here,\"\"\"\"\r",
     };
     for (const QByteArray& input : inputs) {
         const DelimitedFormat format { input.contains('\t') ? '\t' : input.contains(';') ? ';' : ',',
