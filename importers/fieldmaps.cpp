@@ -22,13 +22,14 @@ const std::vector<FieldMapping>& tellicoComicFields()
     // The record's field names differ from the captions: Artist holds the
     // publisher, Label the artist, Location the series, Length the issue number,
     // Engineer the writer, LendDate the purchase date, Rating the edition.
+    // ID and the dates created and modified come with every kind of collection.
     static const std::vector<FieldMapping> table = {
         into("title", "Title", cf::Title),
         landing("subtitle", "Subtitle", Landing::History),
         into("writer", "Writer", cf::Engineer),
-        into("artist", "Comic Artist", cf::Label),
+        into("artist", "Artist", cf::Label),
         into("series", "Series", cf::Location),
-        into("issue", "Issue", cf::Length),
+        into("issue", "Issues", cf::Length),
         into("publisher", "Publisher", cf::Artist),
         into("edition", "Edition", cf::Rating),
         into("pub_year", "Publication Year", cf::CopyDate),
@@ -38,12 +39,11 @@ const std::vector<FieldMapping>& tellicoComicFields()
         into("genre", "Genre", cf::Category),
         landing("keyword", "Keywords", Landing::History),
         into("condition", "Condition", cf::Condition),
-        landing("signed", "Signed", Landing::History),
-        landing("gift", "Gift", Landing::History),
         into("pur_date", "Purchase Date", cf::LendDate),
         into("pur_price", "Purchase Price", cf::BuyPrice),
+        landing("signed", "Signed", Landing::History),
+        landing("gift", "Gift", Landing::History),
         landing("loaned", "Loaned", Landing::History),
-        landing("rating", "Rating", Landing::History),
         landing("cover", "Front Cover", Landing::Cover),
         into("plot", "Plot Summary", cf::Songs),
         into("comments", "Comments", cf::Contents),
@@ -56,6 +56,8 @@ const std::vector<FieldMapping>& tellicoComicFields()
 
 const std::vector<FieldMapping>& gcstarComicFields()
 {
+    // Captions as GCstar shows them in English. Borrower to Tags are the
+    // fields it adds to every collection whose items can be lent and tagged.
     static const std::vector<FieldMapping> table = {
         into("name", "Name", cf::Title),
         into("series", "Series", cf::Location),
@@ -67,27 +69,27 @@ const std::vector<FieldMapping>& gcstarComicFields()
         into("publisher", "Publisher", cf::Artist),
         into("collection", "Collection", cf::Media),
         landing("isbn", "ISBN", Landing::History),
-        into("publishdate", "Publication date", cf::CopyDate),
-        landing("printdate", "Printing date", Landing::History),
+        into("publishdate", "Publish Date", cf::CopyDate),
+        landing("printdate", "Printing Date", Landing::History),
         into("type", "Type", cf::Rating),
         into("category", "Category", cf::Category),
         landing("format", "Format", Landing::History),
-        landing("numberboards", "Number of boards", Landing::History),
-        landing("signing", "Signed", Landing::History),
+        landing("numberboards", "Number of Boards", Landing::History),
+        landing("signing", "Signing", Landing::History),
         into("cost", "Cost", cf::BuyPrice),
         landing("rating", "Rating", Landing::History),
-        landing("image", "Cover", Landing::Cover),
-        landing("backpic", "Back cover", Landing::History),
+        landing("image", "Image", Landing::Cover),
+        landing("backpic", "Back", Landing::History),
         into("synopsis", "Synopsis", cf::Songs),
         into("comment", "Comments", cf::Contents),
-        landing("added", "Added", Landing::History),
-        into("location", "Location", cf::LentTo),
+        landing("file", "File", Landing::History),
+        landing("added", "Add date", Landing::History),
+        landing("webPage", "Web page", Landing::History),
         landing("borrower", "Borrower", Landing::History),
-        landing("lendDate", "Lending date", Landing::History),
-        landing("borrowings", "Borrowings", Landing::History),
+        landing("lendDate", "Out Since", Landing::History),
+        landing("borrowings", "Lending History", Landing::History),
         landing("favourite", "Favourite", Landing::History),
         landing("tags", "Tags", Landing::History),
-        landing("webPage", "Web page", Landing::History),
         landing("id", "Id", Landing::Skipped),
     };
     return table;

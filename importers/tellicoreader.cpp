@@ -35,6 +35,40 @@ bool isYesNo(const QString& name)
     return name == u"signed" || name == u"gift" || name == u"loaned";
 }
 
+// A date held as <year>, <month> and <day>, as the dates an entry was created
+// and modified are: "2019-01-02"; a date held as text is taken as it is.
+Status readDate(QXmlStreamReader& xml, QString& value)
+{
+    QString own, year, month, day;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Characters) {
+            own += xml.text();
+        } else if (token == QXmlStreamReader::StartElement) {
+            const QString part = xml.name().toString();
+            QString text;
+            if (Status read = elementText(xml, text); !read)
+                return read;
+            (part == u"year" ? year : part == u"month" ? month : part == u"day" ? day : own) += text.trimmed();
+        } else if (token == QXmlStreamReader::EndElement) {
+            break;
+        } else if (token == QXmlStreamReader::Invalid) {
+            return xmlFailure(xml);
+        }
+    }
+    if (year.isEmpty()) {
+        value = own.trimmed();
+        return Status::success();
+    }
+    value = year;
+    if (!month.isEmpty()) {
+        value += u'-' + month.rightJustified(2, u'0');
+        if (!day.isEmpty())
+            value += u'-' + day.rightJustified(2, u'0');
+    }
+    return Status::success();
+}
+
 } // namespace
 
 QString tellicoDate(const QString& value)
@@ -161,6 +195,15 @@ Status TellicoReader::survey(const ZipLimits& limits)
             xml.skipCurrentElement();
         }
     }
+    // The loans may also follow the collection, at the top of the file.
+    while (xml.readNextStartElement()) {
+        if (xml.name() != u"borrowers") {
+            xml.skipCurrentElement();
+            continue;
+        }
+        if (Status read = surveyLoans(xml); !read)
+            return read;
+    }
     if (xml.hasError())
         return xmlFailure(xml);
     return Status::success();
@@ -208,7 +251,8 @@ Status TellicoReader::next(ForeignEntry& entry)
 }
 
 // A field is one element holding its text, or a plural element ("writers")
-// holding one element per value ("writer"), a table's value holding columns.
+// holding one element per value ("writer"), a table's value holding columns,
+// or a date holding its parts.
 Status TellicoReader::readEntry(ForeignEntry& entry)
 {
     const QString id = m_source->xml.attributes().value(QLatin1String("id")).toString();
@@ -216,8 +260,15 @@ Status TellicoReader::readEntry(ForeignEntry& entry)
     while (m_source->xml.readNextStartElement()) {
         QString name = m_source->xml.name().toString();
         QStringList values;
-        if (Status read = readValues(m_source->xml, values, &name, &cut); !read)
+        if (name == u"cdate" || name == u"mdate" || m_declared.value(name).type == DateType) {
+            QString date;
+            if (Status read = readDate(m_source->xml, date); !read)
+                return read;
+            if (!date.isEmpty())
+                values << date;
+        } else if (Status read = readValues(m_source->xml, values, &name, &cut); !read) {
             return read;
+        }
         if (!values.isEmpty())
             place(entry, name, values);
     }

@@ -69,8 +69,10 @@ TEST_F(GcstarImport, EveryFieldLandsWhereTheMappingSays)
   rating="8"
   backpic=""
   added="12/05/2010"
-  location="Étagère 2"
+  file="/home/marc/bd/luke-11.cbz"
   webPage="http://example.org/luke"
+  borrower="Julie"
+  lendDate="02/03/2011"
  >
   <synopsis>Joss Jamon terrorise la ville.</synopsis>
   <comment>Un cadeau de Noël.</comment>
@@ -78,6 +80,9 @@ TEST_F(GcstarImport, EveryFieldLandsWhereTheMappingSays)
    <line><col>humour</col></line>
    <line><col>far west</col></line>
   </tags>
+  <borrowings>
+   <line><col>Paul</col><col>01/06/2009</col><col>07/06/2009</col></line>
+  </borrowings>
  </item>
 )";
     const std::vector<Record> records = import(gcstarFile(item));
@@ -95,7 +100,6 @@ TEST_F(GcstarImport, EveryFieldLandsWhereTheMappingSays)
         { cf::CopyDate, "01/01/1958" },
         { cf::Rating, "Album" },
         { cf::Category, "Western" },
-        { cf::LentTo, "Étagère 2" },
         { cf::Songs, "Joss Jamon terrorise la ville." },
     };
     for (const auto& [field, text] : expected)
@@ -104,10 +108,12 @@ TEST_F(GcstarImport, EveryFieldLandsWhereTheMappingSays)
     EXPECT_EQ(r.text(cf::Contents).split(u'\n'),
         QStringList({ QString::fromUtf8("Un cadeau de Noël."), QStringLiteral("Title: Joss Jamon"),
             QStringLiteral("Colourist: Studio"), QStringLiteral("ISBN: 2-8001-0011-4"),
-            QStringLiteral("Printing date: 03/1990"), QString::fromUtf8("Format: Cartonné"),
-            QStringLiteral("Number of boards: 44"), QStringLiteral("Signed: yes"), QStringLiteral("Rating: 8"),
-            QStringLiteral("Added: 12/05/2010"), QStringLiteral("Web page: http://example.org/luke"),
-            QStringLiteral("Tags: humour; far west") }));
+            QStringLiteral("Printing Date: 03/1990"), QString::fromUtf8("Format: Cartonné"),
+            QStringLiteral("Number of Boards: 44"), QStringLiteral("Signing: yes"), QStringLiteral("Rating: 8"),
+            QStringLiteral("Add date: 12/05/2010"), QStringLiteral("File: /home/marc/bd/luke-11.cbz"),
+            QStringLiteral("Web page: http://example.org/luke"), QStringLiteral("Borrower: Julie"),
+            QStringLiteral("Out Since: 02/03/2011"), QStringLiteral("Tags: humour; far west"),
+            QStringLiteral("Lending History: Paul - 01/06/2009 - 07/06/2009") }));
 }
 
 TEST_F(GcstarImport, AFileInLatin1IsReadByTheEncodingItDeclares)

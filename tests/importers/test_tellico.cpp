@@ -43,17 +43,18 @@ TEST_F(TellicoImport, EveryDocumentedFieldLandsWhereTheMappingSays)
 {
     const QByteArray entry = R"(
   <entry id="1">
+   <id>1</id>
    <title>Tintin au Tibet</title>
    <subtitle>Les aventures</subtitle>
    <writers><writer>Hergé</writer><writer>Bob de Moor</writer></writers>
    <artists><artist>Hergé</artist></artists>
    <series>Les Aventures de Tintin</series>
-   <issue>20</issue>
+   <issues><issue>20</issue></issues>
    <publisher>Casterman</publisher>
    <edition>Première édition</edition>
    <pub_year>1960</pub_year>
    <pages>62</pages>
-   <country>Belgique</country>
+   <countrys><country>Belgique</country></countrys>
    <languages><language>Français</language></languages>
    <genres><genre>Aventure</genre><genre>Jeunesse</genre></genres>
    <keywords><keyword>yéti</keyword><keyword>Himalaya</keyword></keywords>
@@ -63,15 +64,16 @@ TEST_F(TellicoImport, EveryDocumentedFieldLandsWhereTheMappingSays)
    <pur_date>2003-05-17</pur_date>
    <pur_price>12.50</pur_price>
    <loaned>true</loaned>
-   <rating>5</rating>
    <plot>Tintin part à la recherche de Tchang.</plot>
    <comments>Bought in Brussels.</comments>
-   <cdate>2019-01-02</cdate>
-   <mdate>2020-03-04</mdate>
+   <cdate calendar="gregorian"><year>2019</year><month>1</month><day>2</day></cdate>
+   <mdate calendar="gregorian"><year>2020</year><month>03</month><day>04</day></mdate>
    <colorist>Studios Hergé</colorist>
+   <readon><year>2021</year><month>6</month></readon>
   </entry>
 )";
-    const QByteArray fields = R"(<field name="_default"/><field name="colorist" title="Coloriste" type="1" flags="0"/>)";
+    const QByteArray fields = R"(<field name="_default"/><field name="colorist" title="Coloriste" type="1" flags="0"/>)"
+        R"(<field name="readon" title="Lu le" type="12" flags="0"/>)";
     const std::vector<Record> records = import(write(tellicoFile(tellicoXml(entry, 6, {}, fields))));
     ASSERT_TRUE(opened.ok()) << refusal();
     ASSERT_EQ(records.size(), 1u);
@@ -97,8 +99,9 @@ TEST_F(TellicoImport, EveryDocumentedFieldLandsWhereTheMappingSays)
         QStringList({ QStringLiteral("Bought in Brussels."), QStringLiteral("Subtitle: Les aventures"),
             QStringLiteral("Pages: 62"), QStringLiteral("Country: Belgique"), QString::fromUtf8("Language: Français"),
             QString::fromUtf8("Keywords: yéti; Himalaya"), QStringLiteral("Signed: yes"), QStringLiteral("Gift: yes"),
-            QStringLiteral("Loaned: yes"), QStringLiteral("Rating: 5"), QStringLiteral("Date Created: 2019-01-02"),
-            QStringLiteral("Date Modified: 2020-03-04"), QString::fromUtf8("Coloriste: Studios Hergé") }));
+            QStringLiteral("Loaned: yes"), QStringLiteral("Date Created: 2019-01-02"),
+            QStringLiteral("Date Modified: 2020-03-04"), QString::fromUtf8("Coloriste: Studios Hergé"),
+            QStringLiteral("Lu le: 2021-06") }));
     EXPECT_EQ(summary.warnings.total(), 0) << summary.warnings.shown().join(u'\n').toStdString();
 }
 
@@ -120,6 +123,20 @@ TEST_F(TellicoImport, LoansStayWithTheEntriesTheyName)
     EXPECT_EQ(records[0].text(cf::Contents),
         QString::fromUtf8("Loaned: yes\nLent to: Zoé Martin, since 2006-05-01, due 2006-06-01, Careful with the cover"));
     EXPECT_TRUE(records[1].isBlank(cf::Contents));
+}
+
+TEST_F(TellicoImport, LoansAfterTheCollectionAreKeptToo)
+{
+    // The loans may stand in the collection or after it, beside it in <tellico>.
+    QByteArray xml = tellicoXml("<entry id=\"4\"><title>Lent</title></entry>");
+    xml.replace("</tellico>", R"( <borrowers>
+  <borrower name="Lucas" uid="b2"><loan uid="l2" entryRef="4" loanDate="2011-02-03"/></borrower>
+ </borrowers>
+</tellico>)");
+    const std::vector<Record> records = import(write(tellicoFile(xml)));
+    ASSERT_TRUE(opened.ok()) << refusal();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text(cf::Contents), QStringLiteral("Lent to: Lucas, since 2011-02-03"));
 }
 
 TEST_F(TellicoImport, AnAmountOrDateThatDoesNotParseIsKeptInTheHistory)
