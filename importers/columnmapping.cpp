@@ -2,6 +2,7 @@
 #include "importers/columnmapping.h"
 
 #include "catalog/app.h"
+#include "importers/entrywriter.h"
 #include "catalog/captions.h"
 #include "runtime/daynumber.h"
 
@@ -181,6 +182,24 @@ bool ColumnMapping::isSecondFor(int column) const
     return target.kind == ColumnTarget::Kind::Field && columnOf(target.field) != column;
 }
 
+bool holdsNothing(const ForeignEntry& entry)
+{
+    if (!entry.unplaced.isEmpty() || !entry.coverPath.isEmpty())
+        return false;
+    for (const auto& [field, value] : entry.fields) {
+        const bool amount = catalogSchema().fields[size_t(field)].type == FieldType::Decimal;
+        if (amount ? typedNumber(field, value).value_or(1) != 0 : !value.trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QString ColumnMapping::nameOf(qsizetype column) const
+{
+    const QString header = column < headers.size() ? headers[column].trimmed() : QString();
+    return header.isEmpty() ? QStringLiteral("Column %1").arg(column + 1) : header;
+}
+
 QString typedAmount(const QString& text)
 {
     QString plain;
@@ -219,10 +238,6 @@ void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QStr
     ForeignEntry& entry)
 {
     entry.clear();
-    const auto labelOf = [&](qsizetype column) {
-        const QString header = column < mapping.headers.size() ? mapping.headers[column].trimmed() : QString();
-        return header.isEmpty() ? QStringLiteral("Column %1").arg(column + 1) : header;
-    };
     for (qsizetype column = 0; column < row.values.size(); ++column) {
         const QString& value = row.values[column];
         if (value.trimmed().isEmpty())
@@ -232,10 +247,10 @@ void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QStr
         if (target.kind == ColumnTarget::Kind::LeftOut)
             continue;
         if (target.kind == ColumnTarget::Kind::History || mapping.isSecondFor(int(column))) {
-            entry.unplaced.append({ labelOf(column), value });
+            entry.unplaced.append({ mapping.nameOf(column), value });
             continue;
         }
-        entry.labels[target.field] = labelOf(column);
+        entry.labels[target.field] = mapping.nameOf(column);
         switch (target.field) {
         case cf::Value:
         case cf::BuyPrice:
@@ -249,7 +264,7 @@ void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QStr
             if (picture.isFile())
                 entry.coverPath = picture.absoluteFilePath();
             else
-                entry.unplaced.append({ labelOf(column), value });
+                entry.unplaced.append({ mapping.nameOf(column), value });
             break;
         }
         default:

@@ -47,6 +47,9 @@ struct ColumnMapping {
     int columnOf(cf::Field field) const;
     // Columns mapped to a field that an earlier column already takes.
     bool isSecondFor(int column) const;
+    // What a column is called: its header, or "Column 3" when the header is blank
+    // or the line has more columns than the header.
+    QString nameOf(qsizetype column) const;
 };
 
 // One row as the writer takes it: each field's text as a user would type it into
@@ -55,6 +58,10 @@ struct ColumnMapping {
 // `folder` is where a relative cover picture path is looked for.
 void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QString& folder,
     ForeignEntry& entry);
+
+// True for an entry of nothing but blanks and zero amounts: no comic. Panelry's
+// own export writes its catalogue's placeholder so; it is not imported.
+bool holdsNothing(const ForeignEntry& entry);
 
 // Amounts and dates from other programs in the forms the edit form reads:
 // "€ 1.234,50" -> "1234.50"; "2001-03-04", "20010304" or a day number as

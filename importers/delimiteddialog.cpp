@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QTextDocument> // Qt::convertFromPlainText
 #include <QVBoxLayout>
 
 namespace panelry {
@@ -28,8 +29,12 @@ QLabel* wrappedLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
+    // They quote the file's column names, which are no markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
+
+constexpr int TipLength = 500;
 
 // A header as its label shows it: its ampersands as such, a long one cut.
 QString shownHeader(const QString& header)
@@ -157,9 +162,8 @@ void DelimitedDialog::formatChosen()
         kept.headers = m_reader.headers();
         m_reader.setMapping(kept);
         m_rows = m_reader.firstRows(PreviewRows);
-        for (size_t column = 0; column < m_boxes.size(); ++column)
-            if (auto* header = qobject_cast<QLabel*>(m_columnsGrid->itemAtPosition(int(column), 0)->widget()))
-                header->setText(shownHeader(kept.headers[qsizetype(column)]));
+        for (size_t column = 0; column < m_headerLabels.size(); ++column)
+            m_headerLabels[column]->setText(shownHeader(kept.nameOf(qsizetype(column))));
         refresh();
         return;
     }
@@ -170,6 +174,7 @@ void DelimitedDialog::rebuildColumns()
 {
     // Only the format line rebuilds the columns, so no box deleted here is in a signal.
     m_boxes.clear();
+    m_headerLabels.clear();
     while (QLayoutItem* item = m_columnsGrid->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -179,11 +184,12 @@ void DelimitedDialog::rebuildColumns()
     // Read once per format: a choice of column only places them anew.
     m_rows = m_reader.firstRows(PreviewRows);
     const ColumnMapping& mapping = m_reader.mapping();
+    const qsizetype rows = headers.size() > 8 ? (headers.size() + 1) / 2 : std::max<qsizetype>(1, headers.size());
     for (qsizetype column = 0; column < headers.size(); ++column) {
-        const QString name = headers[column].trimmed().isEmpty() ? QStringLiteral("Column %1").arg(column + 1)
-                                                                 : headers[column];
+        const QString name = mapping.nameOf(column);
         auto* header = new QLabel(shownHeader(name), m_columnsPanel);
-        header->setToolTip(name);
+        // The whole name, as far as a tip can show it, and as written.
+        header->setToolTip(Qt::convertFromPlainText(characterCount(name) > TipLength ? firstCharacters(name, TipLength) + QChar(0x2026) : name));
         header->setObjectName(QStringLiteral("Header%1").arg(column + 1));
         header->setTextFormat(Qt::PlainText);
         auto* box = new QComboBox(m_columnsPanel);
@@ -197,13 +203,16 @@ void DelimitedDialog::rebuildColumns()
         showTarget(*box, mapping.targets[size_t(column)]);
         header->setBuddy(box);
         connect(box, &QComboBox::currentIndexChanged, this, &DelimitedDialog::columnChosen);
-        m_columnsGrid->addWidget(header, int(column), 0);
-        m_columnsGrid->addWidget(box, int(column), 1);
+        // Many columns stand in two lists side by side, read down then across.
+        const int row = int(column % rows), side = int(column / rows) * 2;
+        m_columnsGrid->addWidget(header, row, side);
+        m_columnsGrid->addWidget(box, row, side + 1);
         m_boxes.push_back(box);
+        m_headerLabels.push_back(header);
     }
-    m_columnsGrid->setColumnStretch(0, 1);
-    m_columnsGrid->setColumnStretch(1, 1);
-    m_columnsGrid->setRowStretch(int(headers.size()), 1);
+    for (int side = 0; side < 4; ++side)
+        m_columnsGrid->setColumnStretch(side, 1);
+    m_columnsGrid->setRowStretch(int(rows), 1);
     // The focus order follows the columns, between the format line and the preview.
     QWidget* previous = m_encoding;
     for (QComboBox* box : m_boxes) {
@@ -255,7 +264,7 @@ void DelimitedDialog::refresh()
             const cf::Field field = mapping.targets[column].field;
             notes.append(QStringLiteral("Two columns go to %1: the later one, \"%2\", goes into the history "
                                         "text under its name.")
-                             .arg(fieldLabel(m_captions, field), mapping.headers[qsizetype(column)]));
+                             .arg(fieldLabel(m_captions, field), mapping.nameOf(qsizetype(column))));
         }
     const bool noTitle = problem.isEmpty() && mapping.columnOf(cf::Title) < 0;
     if (noTitle)

@@ -49,6 +49,7 @@ private:
     QWidget* m_columnsPanel = nullptr;
     QGridLayout* m_columnsGrid = nullptr;
     std::vector<QComboBox*> m_boxes;
+    std::vector<QLabel*> m_headerLabels;
     QLabel* m_note = nullptr;
     DelimitedPreviewModel* m_preview = nullptr;
     QTableView* m_previewView = nullptr;

@@ -65,6 +65,8 @@ void DelimitedPreviewModel::show(const ColumnMapping& mapping, const std::vector
     ForeignEntry entry;
     for (const DelimitedRow& row : rows) {
         fillEntry(mapping, row, folder, entry);
+        if (holdsNothing(entry))
+            continue; // not imported either
         const QString cover = entry.coverPath;
         entry.coverPath.clear();
         writer.write(entry, record);

@@ -2,27 +2,10 @@
 #include "importers/delimitedreader.h"
 
 #include "exchange/fileopen.h"
-#include "importers/entrywriter.h"
 
 #include <QFileInfo>
 
 namespace panelry {
-
-namespace {
-
-bool holdsNothing(const ForeignEntry& entry)
-{
-    if (!entry.unplaced.isEmpty() || !entry.coverPath.isEmpty())
-        return false;
-    for (const auto& [field, value] : entry.fields) {
-        const bool amount = catalogSchema().fields[size_t(field)].type == FieldType::Decimal;
-        if (amount ? typedNumber(field, value).value_or(1) != 0 : !value.trimmed().isEmpty())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 Status DelimitedReader::open(const QString& path)
 {
@@ -94,8 +77,6 @@ Status DelimitedReader::next(ForeignEntry& entry)
     entry.clear();
     if (!m_rows || !m_problem.isEmpty())
         return Status::error(err::RecordNotAvailable);
-    // A line of nothing but zero amounts is no comic: Panelry's own export
-    // writes its catalogue's placeholder so.
     do {
         if (Status s = m_rows->next(m_row); !s)
             return s;

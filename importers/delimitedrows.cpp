@@ -122,10 +122,9 @@ DelimitedRows::DelimitedRows(QIODevice& device, DelimitedFormat format)
     : m_device(device)
     , m_format(format)
 {
-    if (format.byteOrderMark && device.pos() == 0 && device.peek(3) == Utf8Bom) {
-        device.skip(3);
-        m_consumed = 3;
-    }
+    // Taken off as the bytes arrive: a device may hand them out one at a time.
+    if (format.byteOrderMark && device.pos() == 0)
+        m_bomLeft = int(Utf8Bom.size());
 }
 
 bool DelimitedRows::fill()
@@ -189,7 +188,7 @@ void DelimitedRows::endValue(DelimitedRow& row)
     } else {
         ++row.valuesBeyond;
     }
-    m_value.clear();
+    m_value.resize(0); // keeps its capacity for the next value
     m_valueCut = false;
     m_quoted = false;
 }
@@ -199,7 +198,7 @@ Status DelimitedRows::next(DelimitedRow& row)
     enum class State { Before, Quoted, QuoteSeen, Unquoted };
     for (;;) {
         row.clear();
-        m_value.clear();
+        m_value.resize(0);
         m_valueCut = false;
         m_quoted = false;
         State state = State::Before;
@@ -215,6 +214,12 @@ Status DelimitedRows::next(DelimitedRow& row)
             }
             const char c = m_buffer.at(m_pos++);
             ++m_consumed;
+            if (m_bomLeft > 0) {
+                const bool part = c == Utf8Bom.at(Utf8Bom.size() - m_bomLeft);
+                m_bomLeft = part ? m_bomLeft - 1 : 0;
+                if (part)
+                    continue;
+            }
             anyByte = true;
             const bool lineBreak = c == '\n' || c == '\r';
             if (lineBreak && state != State::Quoted) {
@@ -224,6 +229,13 @@ Status DelimitedRows::next(DelimitedRow& row)
                     ++m_consumed;
                 }
                 lineEnded = true;
+                break;
+            }
+            if (c == '\x1A' && state != State::Quoted) {
+                // Ctrl-Z: the end of a file that DOS-era programs wrote.
+                m_atEnd = true;
+                m_buffer.clear();
+                m_pos = 0;
                 break;
             }
             switch (state) {
@@ -266,6 +278,8 @@ Status DelimitedRows::next(DelimitedRow& row)
                 state = State::Unquoted;
                 break;
             }
+            if (row.values.size() >= MaxRowValues)
+                continue; // only counted
             if (m_value.size() < MaxValueBytes)
                 m_value.append(c);
             else

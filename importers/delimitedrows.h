@@ -4,7 +4,8 @@
 //
 // A field that starts with a double quote (after blanks) runs to the next single
 // double quote; a doubled one stands for one, and separators and line breaks belong
-// to the text. Lines end with LF, CR LF or a lone CR. Values are decoded on their
+// to the text. Lines end with LF, CR LF or a lone CR; a Ctrl-Z outside quotes ends
+// the file. Values are decoded on their
 // own, so a line that is not valid UTF-8 in a UTF-8 file is read as Windows-1252;
 // NUL bytes become blanks. Memory stays bounded however long a line is: a value is
 // kept up to MaxValueBytes, a row up to MaxRowValues values, and what lies beyond is
@@ -86,6 +87,7 @@ private:
     qsizetype m_pos = 0;
     qint64 m_consumed = 0;
     bool m_atEnd = false;
+    int m_bomLeft = 0; // bytes of a byte-order mark still to take off
     Status m_readError;
 
     QByteArray m_value;

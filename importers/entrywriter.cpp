@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/entrywriter.h"
 
+#include "importers/importcommand.h" // quoted
 #include "runtime/daynumber.h"
 #include "runtime/picture.h"
 
@@ -157,7 +158,7 @@ void EntryWriter::placeCover(const ForeignEntry& entry, Record& record)
         return;
     }
     m_warnings.add(QStringLiteral("\"%1\": the cover picture %2 was left out: %3.")
-                       .arg(record.text(cf::Title), entry.coverPath.isEmpty() ? entry.coverName : entry.coverPath, why));
+                       .arg(record.text(cf::Title), quoted(entry.coverPath.isEmpty() ? entry.coverName : entry.coverPath), why));
 }
 
 } // namespace panelry

@@ -26,19 +26,22 @@ Status GcstarReader::open(const QString& path, qint64 maxBytes)
     if (Status read = readOutsideFile(path, maxBytes, m_bytes); !read)
         return read;
     // Once through to the end: a damaged file is refused before any catalogue is made.
-    QXmlStreamReader survey(m_bytes);
-    if (Status items = toItems(survey); !items)
-        return items;
-    while (survey.readNextStartElement()) {
-        if (survey.name() == u"item")
-            ++m_itemCount;
-        survey.skipCurrentElement();
+    {
+        XmlSource surveyed(m_bytes);
+        QXmlStreamReader& survey = surveyed.xml;
+        if (Status items = toItems(survey); !items)
+            return items;
+        while (survey.readNextStartElement()) {
+            if (survey.name() == u"item")
+                ++m_itemCount;
+            if (Status skipped = skipElement(survey); !skipped)
+                return skipped;
+        }
+        if (survey.hasError())
+            return xmlFailure(survey);
     }
-    if (survey.hasError())
-        return xmlFailure(survey);
-    m_xml.clear();
-    m_xml.addData(m_bytes);
-    return toItems(m_xml);
+    m_source = std::make_unique<XmlSource>(m_bytes);
+    return toItems(m_source->xml);
 }
 
 Status GcstarReader::toItems(QXmlStreamReader& xml)
@@ -47,42 +50,43 @@ Status GcstarReader::toItems(QXmlStreamReader& xml)
         return root;
     if (xml.name() != u"collection")
         return unreadableFile(
-            QStringLiteral("it is no GCstar collection (its XML begins with <%1>)").arg(xml.name().toString()));
+            QStringLiteral("it is no GCstar collection (its XML begins with <%1>)").arg(quoted(xml.name())));
     const QString type = xml.attributes().value(QLatin1String("type")).toString();
     if (type != u"GCcomics")
         return unreadableFile(QStringLiteral("it holds a GCstar collection of the kind \"%1\"; Panelry imports only "
                                              "comics collections (GCcomics)")
-                .arg(type));
+                .arg(quoted(type)));
     return Status::success();
 }
 
 Status GcstarReader::next(ForeignEntry& entry)
 {
     entry.clear();
-    while (m_xml.readNextStartElement()) {
-        if (m_xml.name() == u"item")
-            return readItem(entry);
-        m_xml.skipCurrentElement();
-    }
-    if (m_xml.hasError())
-        return xmlFailure(m_xml);
-    return Status::error(err::RecordNotAvailable);
+    if (Status found = nextElementNamed(m_source->xml, u"item"); !found)
+        return found;
+    return readItem(entry);
 }
 
 Status GcstarReader::readItem(ForeignEntry& entry)
 {
-    for (const QXmlStreamAttribute& attribute : m_xml.attributes())
-        place(entry, attribute.name().toString(), attribute.value().toString().trimmed());
-    while (m_xml.readNextStartElement()) {
-        const QString name = m_xml.name().toString();
+    qsizetype cut = 0;
+    for (const QXmlStreamAttribute& attribute : m_source->xml.attributes()) {
+        QString value;
+        appendCapped(value, attribute.value().trimmed(), cut);
+        place(entry, attribute.name().toString(), value);
+    }
+    while (m_source->xml.readNextStartElement()) {
+        const QString name = m_source->xml.name().toString();
         // A list: one <line> per value, its <col> elements the value's parts.
         QStringList values;
-        if (Status read = readValues(m_xml, values); !read)
+        if (Status read = readValues(m_source->xml, values, nullptr, &cut); !read)
             return read;
         place(entry, name, values.join(QStringLiteral("; ")));
     }
-    if (m_xml.hasError())
-        return xmlFailure(m_xml);
+    if (m_source->xml.hasError())
+        return xmlFailure(m_source->xml);
+    if (cut > 0)
+        m_warnings << valuesCutWarning(entry.fields[cf::Title], cut);
     return Status::success();
 }
 
@@ -129,7 +133,7 @@ void GcstarReader::placeCover(ForeignEntry& entry, const QString& path)
     if (file.startsWith(QLatin1String("file://")))
         file = QUrl(file).toLocalFile();
     else if (file.contains(QLatin1String("://"))) {
-        m_warnings << QStringLiteral("The cover picture %1 is on the web; it was not fetched.").arg(path);
+        m_warnings << QStringLiteral("The cover picture %1 is on the web; it was not fetched.").arg(quoted(path));
         return;
     }
     entry.coverPath = QFileInfo(file).isAbsolute() ? file : QDir(m_folder).absoluteFilePath(file);

@@ -9,7 +9,9 @@
 #include "importers/fieldmaps.h"
 #include "importers/foreignentry.h"
 
-#include <QXmlStreamReader>
+#include "importers/safexml.h"
+
+#include <memory>
 
 namespace panelry {
 
@@ -19,7 +21,7 @@ public:
     Status open(const QString& path, qint64 maxBytes = 256LL << 20);
 
     Status next(ForeignEntry& entry) override;
-    qint64 done() const override { return m_xml.characterOffset(); }
+    qint64 done() const override { return m_source ? m_source->xml.characterOffset() : 0; }
     qint64 total() const override { return std::max<qint64>(1, m_bytes.size()); }
     QStringList warnings() const override { return m_warnings; }
     int itemCount() const { return m_itemCount; }
@@ -32,7 +34,7 @@ private:
 
     QString m_folder; // of the .gcs file
     QByteArray m_bytes;
-    QXmlStreamReader m_xml;
+    std::unique_ptr<XmlSource> m_source;
     QStringList m_warnings;
     int m_itemCount = 0;
 };

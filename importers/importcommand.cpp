@@ -18,6 +18,8 @@ namespace panelry {
 namespace {
 
 const QString Caption = QStringLiteral("Import From Another Program");
+constexpr qsizetype QuotedLength = 100;
+constexpr qsizetype MessageLineLength = 400; // a warning's line, a reason
 const ReplaceWording Wording { Caption, QStringLiteral("import"), QStringLiteral("imported"), QStringLiteral("the file") };
 constexpr int WarningsShown = 10;
 
@@ -62,7 +64,8 @@ QString knownFormats()
 void tellFailure(App& app, const QString& source, const Status& status, const QString& keptFile)
 {
     if (status.code == err::InvalidRecordDeclaration && !status.osText.isEmpty()) {
-        QString text = QStringLiteral("%1 cannot be imported: %2.").arg(QDir::toNativeSeparators(source), status.osText);
+        QString text = QStringLiteral("%1 cannot be imported: %2.")
+                           .arg(QDir::toNativeSeparators(source), status.osText.left(MessageLineLength));
         if (!keptFile.isEmpty())
             text += QStringLiteral("\n\n%1 is as it was before the import.").arg(keptFile);
         tell(app, text);
@@ -89,7 +92,7 @@ void tellDone(App& app, const QString& source, const QString& target, const Impo
         text += QStringLiteral("\n\nNot everything could be kept as it was:\n");
         const QStringList& shown = warnings.shown();
         for (int i = 0; i < std::min<int>(WarningsShown, int(shown.size())); ++i)
-            text += QStringLiteral("- ") + shown[i] + u'\n';
+            text += QStringLiteral("- ") + shown[i].left(MessageLineLength) + u'\n';
         if (warnings.total() > WarningsShown)
             text += QStringLiteral("... and %1 more.\n").arg(warnings.total() - WarningsShown);
     }
@@ -108,6 +111,13 @@ Status openWith(App&, const QString& path, std::unique_ptr<ForeignReader>& reade
 }
 
 } // namespace
+
+QString quoted(QStringView words)
+{
+    if (words.size() <= QuotedLength)
+        return words.toString();
+    return words.left(QuotedLength).toString() + QStringLiteral("... (%1 characters)").arg(words.size());
+}
 
 Status unreadableFile(const QString& why)
 {

@@ -34,4 +34,8 @@ const std::vector<ForeignFormat>& foreignFormats();
 // message gives.
 Status unreadableFile(const QString& why);
 
+// Words of a foreign file quoted in a message (a name, a kind, a path): the file
+// chooses them, so they are cut to a length a message box shows at once.
+QString quoted(QStringView words);
+
 } // namespace panelry

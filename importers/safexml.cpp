@@ -32,31 +32,90 @@ Status toRootElement(QXmlStreamReader& xml)
     return unreadableFile(QStringLiteral("it holds no XML elements"));
 }
 
-Status elementText(QXmlStreamReader& xml, QString& text)
+Status nextElementNamed(QXmlStreamReader& xml, QStringView name)
 {
-    text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    while (xml.readNextStartElement()) {
+        if (xml.name() == name)
+            return Status::success();
+        xml.skipCurrentElement();
+    }
     if (xml.hasError())
         return xmlFailure(xml);
+    return Status::error(err::RecordNotAvailable);
+}
+
+namespace {
+
+Status tooDeep(const QXmlStreamReader& xml)
+{
+    return unreadableFile(QStringLiteral("its XML is nested more than %1 levels deep (line %2); it is damaged or made "
+                                         "to bring programs down")
+            .arg(MaxValueDepth)
+            .arg(xml.lineNumber()));
+}
+
+} // namespace
+
+Status skipElement(QXmlStreamReader& xml)
+{
+    for (int depth = 1; depth > 0;) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > MaxValueDepth)
+            return tooDeep(xml);
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::Invalid)
+            return xmlFailure(xml);
+    }
+    return Status::success();
+}
+
+// Qt's readElementText calls itself for each child element, so a file nested
+// a few hundred thousand deep overflows the stack; this counts the depth instead.
+Status elementText(QXmlStreamReader& xml, QString& text)
+{
+    text.clear();
+    for (int depth = 1; depth > 0;) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            text += xml.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            if (++depth > MaxValueDepth)
+                return tooDeep(xml);
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Invalid:
+            return xmlFailure(xml);
+        default:
+            break;
+        }
+    }
     return Status::success();
 }
 
 namespace {
 
 // One value: its text, or its child elements' texts joined.
-Status readValue(QXmlStreamReader& xml, QString& value)
+Status readValue(QXmlStreamReader& xml, QString& value, qsizetype& cut)
 {
     QString own;
     QStringList columns;
     for (;;) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Characters) {
-            own += xml.text();
+            appendCapped(own, xml.text(), cut);
         } else if (token == QXmlStreamReader::StartElement) {
             QString column;
             if (Status read = elementText(xml, column); !read)
                 return read;
-            if (!column.trimmed().isEmpty())
-                columns << column.trimmed();
+            QString kept;
+            appendCapped(kept, QStringView(column).trimmed(), cut);
+            if (!kept.isEmpty())
+                columns << kept;
         } else if (token == QXmlStreamReader::EndElement) {
             break;
         } else if (token == QXmlStreamReader::Invalid) {
@@ -69,21 +128,30 @@ Status readValue(QXmlStreamReader& xml, QString& value)
 
 } // namespace
 
-Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName)
+void appendCapped(QString& to, QStringView text, qsizetype& cut)
 {
+    const qsizetype room = std::max<qsizetype>(0, MaxValueCharacters - to.size());
+    to += text.left(room);
+    cut += std::max<qsizetype>(0, text.size() - room);
+}
+
+Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName, qsizetype* cut)
+{
+    qsizetype ignored = 0;
+    qsizetype& dropped = cut ? *cut : ignored;
     values.clear();
     QString own;
     bool children = false;
     for (;;) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Characters) {
-            own += xml.text();
+            appendCapped(own, xml.text(), dropped);
         } else if (token == QXmlStreamReader::StartElement) {
             children = true;
             if (childName)
                 *childName = xml.name().toString();
             QString value;
-            if (Status read = readValue(xml, value); !read)
+            if (Status read = readValue(xml, value, dropped); !read)
                 return read;
             values << value;
         } else if (token == QXmlStreamReader::EndElement) {
@@ -96,6 +164,15 @@ Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName
         values << own.trimmed();
     values.removeAll(QString());
     return Status::success();
+}
+
+QString valuesCutWarning(const QString& title, qsizetype characters)
+{
+    return QStringLiteral("\"%1\": values longer than %2 characters, more than any field holds, were cut; %3 "
+                          "characters were left out.")
+        .arg(title)
+        .arg(MaxValueCharacters)
+        .arg(characters);
 }
 
 } // namespace panelry

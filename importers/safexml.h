@@ -7,22 +7,59 @@
 
 #include "runtime/status.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 namespace panelry {
+
+// A reader over bytes held in memory, fed to it a block at a time: given the
+// bytes whole, QXmlStreamReader decodes them whole, twice their size again.
+struct XmlSource {
+    explicit XmlSource(const QByteArray& bytes)
+    {
+        buffer.setData(bytes); // shared, not copied
+        buffer.open(QIODevice::ReadOnly);
+        xml.setDevice(&buffer);
+    }
+    XmlSource(const XmlSource&) = delete;
+    XmlSource& operator=(const XmlSource&) = delete;
+
+    QBuffer buffer;
+    QXmlStreamReader xml;
+};
 
 // Reads up to the root element; refuses a DTD that declares entities.
 Status toRootElement(QXmlStreamReader& xml);
 // What a reader returns for the parse error `xml` has stopped at.
 Status xmlFailure(const QXmlStreamReader& xml);
+// How deep elements may nest inside one entry or one value.
+inline constexpr int MaxValueDepth = 256;
+// Passes over the element the reader is at, to its end; a failure for a parse
+// error or children nested deeper than MaxValueDepth.
+Status skipElement(QXmlStreamReader& xml);
 // The text of the element the reader is at, with that of its children, or a
-// failure; leaves the reader at its end element.
+// failure (also for children nested deeper than MaxValueDepth); leaves the
+// reader at its end element.
 Status elementText(QXmlStreamReader& xml, QString& text);
+// Moves to the next child element called `name` of the element the reader is
+// in, passing over others; err::RecordNotAvailable at that element's end.
+Status nextElementNamed(QXmlStreamReader& xml, QStringView name);
 // The values of the element the reader is at: its own text when it holds no
 // elements, else one value per child element (its text, or the texts of its
 // own children, a table's columns, joined with " - "). Empty values are left
 // out; `childName`, when given, is the name of the last child read. Leaves the
 // reader at the element's end.
-Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName = nullptr);
+// Each value is kept up to MaxValueCharacters; the characters beyond are added
+// to `*cut` when it is given.
+Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName = nullptr, qsizetype* cut = nullptr);
+
+// More than the longest text a catalogue entry holds: of a longer value the
+// rest is counted, never kept, so a file of a few huge values stays small in memory.
+inline constexpr qsizetype MaxValueCharacters = 20000;
+// Appends `text` to `to` while `to` holds at most MaxValueCharacters; what does
+// not fit is added to `cut`.
+void appendCapped(QString& to, QStringView text, qsizetype& cut);
+// What a reader tells when values were cut, `characters` in all.
+QString valuesCutWarning(const QString& title, qsizetype characters);
 
 } // namespace panelry

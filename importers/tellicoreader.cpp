@@ -53,11 +53,10 @@ Status TellicoReader::open(const QString& path, const ZipLimits& limits)
         return read;
     if (Status surveyed = survey(limits); !surveyed)
         return surveyed;
-    m_xml.clear();
-    m_xml.addData(m_bytes);
-    if (Status root = toRootElement(m_xml); !root)
+    m_source = std::make_unique<XmlSource>(m_bytes);
+    if (Status root = toRootElement(m_source->xml); !root)
         return root;
-    return toCollection(m_xml);
+    return toCollection(m_source->xml);
 }
 
 Status TellicoReader::readXml(const QString& path, const ZipLimits& limits)
@@ -81,7 +80,7 @@ Status TellicoReader::readXml(const QString& path, const ZipLimits& limits)
         if (!ZipArchive::isPlainName(entry.name))
             m_warnings << QStringLiteral("The file holds a part named \"%1\", which points outside its folder; it "
                                          "was not read.")
-                              .arg(entry.name);
+                              .arg(quoted(entry.name));
     const ZipArchive::Entry* xml = m_zip.find(QStringLiteral("tellico.xml"));
     if (!xml)
         return unreadableFile(QStringLiteral("it holds no tellico.xml, so it is no Tellico collection file"));
@@ -92,7 +91,7 @@ Status TellicoReader::toCollection(QXmlStreamReader& xml)
 {
     if (xml.name() != u"tellico" && xml.name() != u"bookcase")
         return unreadableFile(
-            QStringLiteral("it is no Tellico collection (its XML begins with <%1>)").arg(xml.name().toString()));
+            QStringLiteral("it is no Tellico collection (its XML begins with <%1>)").arg(quoted(xml.name())));
     while (xml.readNextStartElement()) {
         if (xml.name() != u"collection") {
             xml.skipCurrentElement();
@@ -103,7 +102,7 @@ Status TellicoReader::toCollection(QXmlStreamReader& xml)
         if (!ok || type != ComicBookCollection)
             return unreadableFile(QStringLiteral("it holds %1 (Tellico collection type %2); Panelry imports only comic "
                                                  "book collections (type 6)")
-                    .arg(collectionKind(type), xml.attributes().value(QLatin1String("type")).toString()));
+                    .arg(collectionKind(type), quoted(xml.attributes().value(QLatin1String("type")))));
         return Status::success();
     }
     if (xml.hasError())
@@ -116,7 +115,8 @@ Status TellicoReader::toCollection(QXmlStreamReader& xml)
 // the entries that use them.
 Status TellicoReader::survey(const ZipLimits& limits)
 {
-    QXmlStreamReader xml(m_bytes);
+    XmlSource source(m_bytes);
+    QXmlStreamReader& xml = source.xml;
     if (Status root = toRootElement(xml); !root)
         return root;
     if (Status collection = toCollection(xml); !collection)
@@ -134,7 +134,8 @@ Status TellicoReader::survey(const ZipLimits& limits)
             }
         } else if (xml.name() == u"entry") {
             ++m_entryCount;
-            xml.skipCurrentElement();
+            if (Status skipped = skipElement(xml); !skipped)
+                return skipped;
         } else if (xml.name() == u"images") {
             while (xml.readNextStartElement()) {
                 if (xml.name() != u"image") {
@@ -153,6 +154,9 @@ Status TellicoReader::survey(const ZipLimits& limits)
                 if (!bytes.isEmpty())
                     m_embedded.insert(id, bytes);
             }
+        } else if (xml.name() == u"borrowers") {
+            if (Status read = surveyLoans(xml); !read)
+                return read;
         } else {
             xml.skipCurrentElement();
         }
@@ -162,33 +166,67 @@ Status TellicoReader::survey(const ZipLimits& limits)
     return Status::success();
 }
 
+// Who has which comic: <borrower name="..."> holding <loan entryRef="..."
+// loanDate="..." dueDate="...">note</loan>, kept with the entry it names.
+Status TellicoReader::surveyLoans(QXmlStreamReader& xml)
+{
+    while (xml.readNextStartElement()) {
+        if (xml.name() != u"borrower") {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const QString borrower = xml.attributes().value(QLatin1String("name")).toString().trimmed();
+        while (xml.readNextStartElement()) {
+            if (xml.name() != u"loan") {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const QXmlStreamAttributes a = xml.attributes();
+            const QString entryId = a.value(QLatin1String("entryRef")).toString();
+            QStringList parts { borrower.isEmpty() ? QStringLiteral("someone") : borrower };
+            if (const QString since = a.value(QLatin1String("loanDate")).toString(); !since.isEmpty())
+                parts << QStringLiteral("since ") + since;
+            if (const QString due = a.value(QLatin1String("dueDate")).toString(); !due.isEmpty())
+                parts << QStringLiteral("due ") + due;
+            QString note;
+            if (Status read = elementText(xml, note); !read)
+                return read;
+            if (!note.trimmed().isEmpty())
+                parts << note.trimmed();
+            m_loans[entryId] << parts.join(QStringLiteral(", "));
+        }
+    }
+    return xml.hasError() ? xmlFailure(xml) : Status::success();
+}
+
 Status TellicoReader::next(ForeignEntry& entry)
 {
     entry.clear();
-    while (m_xml.readNextStartElement()) {
-        if (m_xml.name() == u"entry")
-            return readEntry(entry);
-        m_xml.skipCurrentElement();
-    }
-    if (m_xml.hasError())
-        return xmlFailure(m_xml);
-    return Status::error(err::RecordNotAvailable);
+    if (Status found = nextElementNamed(m_source->xml, u"entry"); !found)
+        return found;
+    return readEntry(entry);
 }
 
 // A field is one element holding its text, or a plural element ("writers")
 // holding one element per value ("writer"), a table's value holding columns.
 Status TellicoReader::readEntry(ForeignEntry& entry)
 {
-    while (m_xml.readNextStartElement()) {
-        QString name = m_xml.name().toString();
+    const QString id = m_source->xml.attributes().value(QLatin1String("id")).toString();
+    qsizetype cut = 0;
+    while (m_source->xml.readNextStartElement()) {
+        QString name = m_source->xml.name().toString();
         QStringList values;
-        if (Status read = readValues(m_xml, values, &name); !read)
+        if (Status read = readValues(m_source->xml, values, &name, &cut); !read)
             return read;
         if (!values.isEmpty())
             place(entry, name, values);
     }
-    if (m_xml.hasError())
-        return xmlFailure(m_xml);
+    if (m_source->xml.hasError())
+        return xmlFailure(m_source->xml);
+    if (cut > 0)
+        m_warnings << valuesCutWarning(entry.fields[cf::Title], cut);
+    for (const QString& loan : m_loans.value(id))
+        entry.unplaced.append({ QStringLiteral("Lent to"), loan });
     return Status::success();
 }
 
@@ -223,14 +261,14 @@ void TellicoReader::placeCover(ForeignEntry& entry, const QString& id)
 {
     // The id names a picture; it is looked up, never followed as a path.
     if (!ZipArchive::isPlainName(id) || id.contains(u'/')) {
-        m_warnings << QStringLiteral("A cover picture named \"%1\" points outside the file; it was not read.").arg(id);
+        m_warnings << QStringLiteral("A cover picture named \"%1\" points outside the file; it was not read.").arg(quoted(id));
         return;
     }
     entry.coverName = id;
     if (m_zipped) {
         if (const ZipArchive::Entry* picture = m_zip.find(QStringLiteral("images/") + id)) {
             if (Status read = m_zip.read(*picture, entry.coverData); !read)
-                m_warnings << QStringLiteral("The cover picture %1 was left out: %2.").arg(id, read.osText);
+                m_warnings << QStringLiteral("The cover picture %1 was left out: %2.").arg(quoted(id), read.osText);
             return;
         }
     }
@@ -244,7 +282,7 @@ void TellicoReader::placeCover(ForeignEntry& entry, const QString& id)
         entry.coverPath = beside;
         return;
     }
-    m_warnings << QStringLiteral("The cover picture %1 is not in the file; it was left out.").arg(id);
+    m_warnings << QStringLiteral("The cover picture %1 is not in the file; it was left out.").arg(quoted(id));
 }
 
 } // namespace panelry

@@ -2,16 +2,18 @@
 // Tellico collection files (.tc): a zip archive holding tellico.xml and the
 // pictures in its images/ folder, or the XML alone; pictures may also be held
 // in the XML as base64 or in a "<file>_files" folder beside it. Only comic book
-// collections (type 6) are read. The file is checked whole when it is opened,
+// collections (type 6) are read; loans recorded in it stay with their entries. The file is checked whole when it is opened,
 // so a damaged one is refused before any catalogue is made.
 #pragma once
 
 #include "importers/fieldmaps.h"
 #include "importers/foreignentry.h"
+#include "importers/safexml.h"
 #include "importers/zipreader.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
+#include <memory>
 
 namespace panelry {
 
@@ -20,7 +22,7 @@ public:
     Status open(const QString& path, const ZipLimits& limits = {});
 
     Status next(ForeignEntry& entry) override;
-    qint64 done() const override { return m_xml.characterOffset(); }
+    qint64 done() const override { return m_source ? m_source->xml.characterOffset() : 0; }
     qint64 total() const override { return std::max<qint64>(1, m_bytes.size()); }
     QStringList warnings() const override { return m_warnings; }
     int entryCount() const { return m_entryCount; }
@@ -32,6 +34,7 @@ private:
     };
     Status readXml(const QString& path, const ZipLimits& limits);
     Status survey(const ZipLimits& limits);
+    Status surveyLoans(QXmlStreamReader& xml);
     Status toCollection(QXmlStreamReader& xml);
     Status readEntry(ForeignEntry& entry);
     void place(ForeignEntry& entry, const QString& name, const QStringList& values);
@@ -41,9 +44,10 @@ private:
     bool m_zipped = false;
     ZipArchive m_zip;
     QByteArray m_bytes; // tellico.xml
-    QXmlStreamReader m_xml;
+    std::unique_ptr<XmlSource> m_source;
     QHash<QString, Declared> m_declared;
     QHash<QString, QByteArray> m_embedded; // picture id -> bytes held in the XML
+    QHash<QString, QStringList> m_loans; // entry id -> "Name, since 2006-05-01, ..."
     QStringList m_warnings;
     int m_entryCount = 0;
 };

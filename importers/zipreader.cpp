@@ -153,25 +153,25 @@ Status ZipArchive::read(const Entry& entry, QByteArray& out)
 {
     out.clear();
     if (entry.encrypted())
-        return damaged(QStringLiteral("its part %1 is encrypted").arg(entry.name));
+        return damaged(QStringLiteral("its part %1 is encrypted").arg(quoted(entry.name)));
     if (entry.method != 0 && entry.method != Z_DEFLATED)
         return damaged(QStringLiteral("its part %1 is compressed in a way Panelry does not read (method %2)")
-                .arg(entry.name)
+                .arg(quoted(entry.name))
                 .arg(entry.method));
     QByteArray local;
     if (Status read = readAt(entry.localOffset, LocalSize, local); !read)
         return read;
     if (u32(local, 0) != LocalSignature)
-        return damaged(QStringLiteral("its part %1 is damaged").arg(entry.name));
+        return damaged(QStringLiteral("its part %1 is damaged").arg(quoted(entry.name)));
     const qint64 dataOffset = entry.localOffset + LocalSize + u16(local, 26) + u16(local, 28);
     if (dataOffset + entry.compressedSize > m_directoryOffset)
-        return damaged(QStringLiteral("its part %1 is damaged").arg(entry.name));
+        return damaged(QStringLiteral("its part %1 is damaged").arg(quoted(entry.name)));
 
     const qint64 cap = std::min(m_limits.maxEntryBytes, m_limits.maxTotalBytes - m_inflated);
     const auto overCap = [&] {
         out.clear();
         return damaged(QStringLiteral("its part %1 unpacks to more than %2 MB: it is damaged or made to fill the disk")
-                .arg(entry.name)
+                .arg(quoted(entry.name))
                 .arg(cap >> 20));
     };
     if (entry.method == 0) {
@@ -182,7 +182,7 @@ Status ZipArchive::read(const Entry& entry, QByteArray& out)
     } else {
         z_stream z {};
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-            return damaged(QStringLiteral("its part %1 could not be unpacked").arg(entry.name));
+            return damaged(QStringLiteral("its part %1 could not be unpacked").arg(quoted(entry.name)));
         struct End {
             z_stream& z;
             ~End() { inflateEnd(&z); }
@@ -190,24 +190,22 @@ Status ZipArchive::read(const Entry& entry, QByteArray& out)
         QByteArray input;
         char output[ChunkBytes];
         qint64 consumed = 0;
-        int result = Z_OK;
-        while (result != Z_STREAM_END) {
-            if (z.avail_in == 0) {
+        for (;;) {
+            if (z.avail_in == 0 && consumed < entry.compressedSize) {
                 const qint64 length = std::min(ChunkBytes, entry.compressedSize - consumed);
-                if (length <= 0)
-                    return damaged(QStringLiteral("its part %1 is cut short").arg(entry.name));
                 if (Status read = readAt(dataOffset + consumed, length, input); !read)
                     return read;
                 consumed += length;
                 z.next_in = reinterpret_cast<Bytef*>(input.data());
                 z.avail_in = uInt(length);
             }
+            // With all input taken, inflate may still hold output to hand on.
             z.next_out = reinterpret_cast<Bytef*>(output);
             z.avail_out = uInt(ChunkBytes);
-            result = inflate(&z, Z_NO_FLUSH);
-            if (result != Z_OK && result != Z_STREAM_END) {
+            const int result = inflate(&z, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
                 out.clear();
-                return damaged(QStringLiteral("its part %1 is damaged").arg(entry.name));
+                return damaged(QStringLiteral("its part %1 is damaged").arg(quoted(entry.name)));
             }
             const qint64 produced = ChunkBytes - z.avail_out;
             // The cap stops the inflating itself: a few kilobytes that claim to be
@@ -215,11 +213,17 @@ Status ZipArchive::read(const Entry& entry, QByteArray& out)
             if (out.size() + produced > cap)
                 return overCap();
             out.append(output, produced);
+            if (result == Z_STREAM_END)
+                break;
+            if (result == Z_BUF_ERROR) { // no input left, and no output to come
+                out.clear();
+                return damaged(QStringLiteral("its part %1 is cut short").arg(quoted(entry.name)));
+            }
         }
     }
     if (crc32(0, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size())) != entry.crc) {
         out.clear();
-        return damaged(QStringLiteral("its part %1 is damaged (its checksum does not match)").arg(entry.name));
+        return damaged(QStringLiteral("its part %1 is damaged (its checksum does not match)").arg(quoted(entry.name)));
     }
     m_inflated += out.size();
     return Status::success();

@@ -224,7 +224,9 @@ std::optional<qint64> Picture::parseNumber(const QString& typed) const
             return std::nullopt;
         if (fraction.size() > m_decimals)
             return std::nullopt; // we do not round what the user typed
-        whole.remove(QRegularExpression(QStringLiteral("^0+(?=\\d)")));
+        // Compiled once: an import reads an amount for every entry.
+        static const QRegularExpression leadingZeros(QStringLiteral("^0+(?=\\d)"));
+        whole.remove(leadingZeros);
         if (whole.size() > MaxDigits - m_decimals)
             return std::nullopt;
         const qint64 scale = powerOfTen(m_decimals);

@@ -105,6 +105,9 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request, QWidg
     auto box = std::make_unique<QMessageBox>(
         qtIcon(request.icon), request.caption, request.text, standardButtons(request.buttons), parent);
     box->setObjectName(QStringLiteral("MessageBox"));
+    // Messages quote names from files of elsewhere; as guessed rich text they
+    // could carry a link to click or a picture to load.
+    box->setTextFormat(Qt::PlainText);
     if (const auto def = standardButton(request.defaultButton); def != QMessageBox::NoButton && box->button(def))
         box->setDefaultButton(def);
     return box;

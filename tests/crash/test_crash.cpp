@@ -9,6 +9,8 @@
 #include "catalog/catalogrecord.h"
 #include "catalog/lifecycle.h"
 #include "exchange/conversion.h"
+#include "importers/importfixture.h" // pictureBytes
+#include "importers/tellicofiles.h"
 #include "support/scripteddesktop.h"
 #include "support/sqlitecheck.h"
 #include "support/scanbound.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -419,6 +422,83 @@ TEST_F(CrashSafety, ExportKilledMidwayLeavesTheEarlierCsvOrTheCompleteNewOne)
     ASSERT_TRUE(exportToCsv(catalogue, csv, quiet).ok());
     const QStringList leftovers = QDir(folder.path()).entryList({ QStringLiteral("Comics.CSV.tmp*") });
     EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
+}
+
+// A killed import of another program's collection file, covers and all: the
+// catalogue it replaces stays as it was, or the new one is complete and every
+// cover it names is in place beside it.
+TEST_F(CrashSafety, ForeignImportKilledMidwayLeavesTheOldCatalogueOrTheNewOneWithItsCovers)
+{
+    const int entries = 8000, pictures = 20;
+    std::vector<test::ZipPart> covers;
+    for (int n = 0; n < pictures; ++n)
+        covers.push_back({ "images/c" + QByteArray::number(n) + ".png",
+            test::pictureBytes("PNG", QColor::fromHsv(n * 17, 200, 200), { 40, 60 }) });
+    QByteArray xml;
+    for (int n = 1; n <= entries; ++n)
+        xml += "<entry id=\"" + QByteArray::number(n) + "\"><title>Moved " + QByteArray::number(n)
+            + "</title><comments>" + QByteArray(200, 'h') + "</comments><cover>c" + QByteArray::number(n % pictures)
+            + ".png</cover></entry>\n";
+    const QString source = path(QStringLiteral("Comics.tc"));
+    const QString target = path(QStringLiteral("Comics.pnl"));
+    putBytes(source, test::tellicoFile(test::tellicoXml(xml), covers));
+
+    // What a whole import makes, in a folder of its own.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("reference")));
+    const QString reference = path(QStringLiteral("reference/Comics.pnl"));
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QProcess whole;
+        whole.start(QStringLiteral(PANELRY_CRASH_DRIVER), { QStringLiteral("tellico"), source, reference });
+        ASSERT_TRUE(whole.waitForStarted());
+        for (QFileInfo made(reference); !made.exists() && clock.elapsed() < 60000; made.refresh())
+            QThread::msleep(5);
+        whole.kill();
+        whole.waitForFinished();
+    }
+    const int importMs = int(clock.elapsed());
+    CatalogFile made;
+    made.setName(reference);
+    ASSERT_TRUE(made.open(Access::ReadOnly).ok());
+    const QStringList titles = titlesOf(made);
+    std::vector<QByteArray> coverBytes;
+    for (Status s = made.setToStart(), n = s ? made.next() : s; n; n = made.next())
+        coverBytes.push_back(bytesOf(QFileInfo(reference).dir().filePath(made.buffer().text(cf::GraphicFile))));
+    made.close();
+    ASSERT_EQ(titles.size(), entries + 1) << "the placeholder and every entry";
+
+    writeTitledCatalogue(target, QStringLiteral("Old"), 40);
+    const QByteArray old = bytesOf(target);
+    const std::string what
+        = QStringLiteral("import of a collection file of %1 entries (%2 ms) over a catalogue").arg(entries).arg(importMs).toStdString();
+    killAtRandom({ QStringLiteral("tellico"), source, target }, 2 * importMs, what.c_str(), [&](int kill) {
+        [&] { ASSERT_TRUE(QFile::exists(target)) << "kill " << kill << ": the replaced catalogue is gone"; }();
+        if (bytesOf(target) == old)
+            return QStringLiteral("the old catalogue untouched");
+        CatalogFile file;
+        file.setName(target);
+        const Status opened = file.open(Access::ReadOnly);
+        const QStringList stored = titlesOf(file);
+        QStringList missing;
+        size_t at = 0;
+        for (Status s = file.setToStart(), n = s ? file.next() : s; n; n = file.next(), ++at) {
+            const QString cover = file.buffer().text(cf::GraphicFile);
+            if (at > 0 && (cover.isEmpty() || at >= coverBytes.size()
+                              || bytesOf(QFileInfo(target).dir().filePath(cover)) != coverBytes[at]))
+                missing << file.buffer().text(cf::Title) + QStringLiteral(": ") + cover;
+        }
+        file.close();
+        [&] {
+            ASSERT_TRUE(opened.ok()) << "kill " << kill << ": " << opened.describe().toStdString();
+            ASSERT_EQ(integrityOf(target), QStringLiteral("ok")) << "kill " << kill;
+            ASSERT_EQ(stored, titles) << "kill " << kill << ": neither the old catalogue nor the whole new one";
+            ASSERT_TRUE(missing.isEmpty()) << "kill " << kill << ": covers missing or wrong: "
+                                           << missing.mid(0, 5).join(QStringLiteral(", ")).toStdString();
+            putBytes(target, old); // the next kill replaces the old one again
+        }();
+        return QStringLiteral("the new catalogue complete");
+    });
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "user/userdriver.h"
 
 #include "exchange/conversion.h"
+#include "importers/importfixture.h" // pictureBytes
+#include "importers/tellicofiles.h"
 
 #include <QDir>
 #include <cerrno>
@@ -60,6 +62,12 @@ public:
         ::close(fd);
     }
     void makeRoom() { ASSERT_TRUE(QFile::remove(filler())); }
+    // After fill(): gives back `bytes` of it.
+    void leave(qint64 bytes)
+    {
+        QFile file(filler());
+        ASSERT_TRUE(file.resize(file.size() - bytes));
+    }
 
 private:
     QString filler() const { return m_dir + QStringLiteral("/filler"); }
@@ -199,6 +207,58 @@ TEST_F(FaultyDisk, ImportingOnAFullDiskSaysSoAndLeavesTheCatalogueItWouldReplace
     EXPECT_TRUE(testfiles::contents(target) == before);
     EXPECT_EQ(QDir(user.path(QStringLiteral("disk"))).entryList({ QStringLiteral("List.PNL*") }),
         QStringList { "List.PNL" });
+}
+
+// Another program's collection file with its covers, imported onto a full
+// disk: neither a cover nor the catalogue can be written. The user is told why,
+// the catalogue it would replace is as it was, and no covers folder or
+// half-made file is left; with room again the same import succeeds.
+TEST_F(FaultyDisk, ImportingACollectionFileOnAFullDiskLeavesNothingHalfMade)
+{
+    const QString source = onDisk(QStringLiteral("Old Program.tc"));
+    const QString target = onDisk(QStringLiteral("Old Program.pnl"));
+    std::vector<ZipPart> pictures;
+    for (int n = 0; n < 5; ++n)
+        pictures.push_back(
+            { "images/c" + QByteArray::number(n) + ".png", pictureBytes("PNG", QColor::fromHsv(n * 60, 255, 255), { 30, 30 }) });
+    QByteArray entries;
+    for (int n = 1; n <= 300; ++n)
+        entries += "<entry id=\"" + QByteArray::number(n) + "\"><title>Moved " + QByteArray::number(n)
+            + "</title><comments>" + QByteArray(500, 'h') + "</comments><cover>c" + QByteArray::number(n % 5)
+            + ".png</cover></entry>\n";
+    testfiles::writeBytes(source, tellicoFile(tellicoXml(entries), pictures));
+    writeCatalog(target, { { "Kept", "Pub", "" } });
+    const QByteArray before = testfiles::contents(target);
+    user.start();
+    const QDir folder(user.path(QStringLiteral("disk")));
+    // No room at all, and room for the covers but not for the catalogue.
+    for (const qint64 room : { 0, 96 * 1024 }) {
+        SCOPED_TRACE(room);
+        disk.fill();
+        disk.leave(room);
+        const QStringList beside = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        user.desktop().fileAnswers.push_back(source);
+        user.desktop().messageAnswers.push_back(button::Yes); // replace Old Program.pnl
+        user.chooseMenu(QStringLiteral("ImportForeign"));
+        expectToldDiskFull();
+        EXPECT_TRUE(user.lastMessage()->text.contains(target + QStringLiteral(" is as it was")))
+            << user.lastMessage()->text.toStdString();
+        EXPECT_TRUE(testfiles::contents(target) == before);
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), beside);
+        disk.makeRoom();
+    }
+
+    user.desktop().fileAnswers.push_back(source);
+    user.desktop().messageAnswers.push_back(button::Yes);
+    user.chooseMenu(QStringLiteral("ImportForeign"));
+    ASSERT_NE(user.lastMessage(), nullptr);
+    EXPECT_EQ(user.lastMessage()->icon, MessageIcon::Information) << user.lastMessage()->text.toStdString();
+    CatalogFile file;
+    file.setName(target);
+    ASSERT_TRUE(file.open(Access::ReadOnly).ok());
+    EXPECT_EQ(file.records(), 301);
+    file.close();
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("Old Program covers"))).entryList(QDir::Files).size(), 5);
 }
 
 // An export on a full disk used to say "Error: Unknown error" and leave a cut

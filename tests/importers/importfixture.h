@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
@@ -121,6 +122,16 @@ inline QByteArray pictureBytes(const char* format, QColor colour = Qt::red, QSiz
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// The colour at the centre of the cover picture the main window shows.
+inline QColor shownCoverCentre(UserDriver& user)
+{
+    auto* image = user.window().findChild<QLabel*>(QStringLiteral("Image"));
+    if (!image)
+        return {};
+    const QImage shown = image->pixmap().toImage();
+    return shown.pixelColor(shown.rect().center());
 }
 
 } // namespace panelry::test

@@ -156,3 +156,43 @@ TEST_F(DelimitedDialogTest, EveryControlHasANameAScreenReaderSpeaks)
         UserDriver::press(Qt::Key_Escape);
     });
 }
+
+TEST_F(DelimitedDialogTest, ASeparatorThatMakesTooManyColumnsIsSaidAndOkWaitsForABetterOne)
+{
+    QByteArray header = "Title";
+    for (int column = 1; column <= 600; ++column)
+        header += ";x" + QByteArray::number(column);
+    const bool accepted = run(header + ",Notes\nSpider Tales,note\n", [](QDialog& dialog) {
+        auto* ok = dialog.findChild<QPushButton*>("OkButton");
+        chooseByMouse(dialog, comboOf(dialog, "Separator"), "Semicolon");
+        EXPECT_TRUE(labelText(dialog, "Problem").contains("601 columns, and Panelry reads at most 500"))
+            << labelText(dialog, "Problem").toStdString();
+        EXPECT_EQ(columnChoices(dialog), QStringList());
+        EXPECT_FALSE(ok->isEnabled());
+        chooseByMouse(dialog, comboOf(dialog, "Separator"), "Comma");
+        EXPECT_EQ(labelText(dialog, "Problem"), QString());
+        EXPECT_EQ(columnChoices(dialog), (QStringList { "Comic", "History" }));
+        EXPECT_TRUE(ok->isEnabled());
+        clickDialogButton(dialog, "OkButton");
+    });
+    EXPECT_TRUE(accepted);
+}
+
+TEST_F(DelimitedDialogTest, TheWholeDialogIsWorkedFromTheKeyboard)
+{
+    const bool accepted = run("Title,Barcode\nA,1\n", [](QDialog& dialog) {
+        // From the separator, Tab passes the encoding and reaches the columns in order.
+        UserDriver::press(Qt::Key_S, Qt::AltModifier);
+        UserDriver::press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), comboOf(dialog, "Encoding"));
+        UserDriver::press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), comboOf(dialog, "Column1"));
+        UserDriver::press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), comboOf(dialog, "Column2"));
+        UserDriver::press(Qt::Key_End);
+        EXPECT_EQ(comboOf(dialog, "Column2")->currentText(), LeftOutChoice);
+        UserDriver::press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(accepted) << "Return chooses OK";
+    EXPECT_EQ(reader.mapping().targets, (std::vector<ColumnTarget> { ColumnTarget::toField(cf::Title), ColumnTarget::leftOut() }));
+}

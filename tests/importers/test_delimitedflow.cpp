@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTableView>
 
 using namespace panelry;
 using namespace panelry::test;
@@ -216,6 +218,10 @@ TEST(DelimitedFlowTest, PanelrysOwnExportWithAHeaderOfCaptionsComesBackTheSame)
         EXPECT_EQ(choices.mid(0, 3), (QStringList { "Comic", "Buy Date", "Buy Price" }));
         EXPECT_EQ(choices.mid(20, 8), QStringList(8, LeftOutChoice)) << "the bookkeeping columns";
         EXPECT_EQ(choices.mid(28), (QStringList { "History", "Edition", "Characters and Story" }));
+        auto* preview = dialog.findChild<QTableView*>(QStringLiteral("Preview"));
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->model()->rowCount(), 2) << "the placeholder line is not previewed, as it is not imported";
+        EXPECT_EQ(preview->model()->index(1, 0).data().toString(), "Plain");
         clickDialogButton(dialog, "OkButton");
     });
     user.chooseMenu(QStringLiteral("ImportForeign"), UserDriver::Via::Keys);
@@ -226,4 +232,41 @@ TEST(DelimitedFlowTest, PanelrysOwnExportWithAHeaderOfCaptionsComesBackTheSame)
     ASSERT_EQ(after.size(), before.size()) << "the export's placeholder line gives no entry";
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(shown(after[i]), shown(before[i]));
+}
+
+TEST(DelimitedFlowTest, CoverPicturesNamedInAColumnAreCopiedAndANonPictureIsLeftOutAndSaid)
+{
+    UserDriver user;
+    user.writeCatalog({});
+    ASSERT_TRUE(QDir().mkpath(user.path(QStringLiteral("scans"))));
+    testfiles::writeBytes(user.path(QStringLiteral("scans/one.png")), pictureBytes("PNG"));
+    testfiles::writeBytes(user.path(QStringLiteral("notes.txt")), "not a picture");
+    const QString list = user.path(QStringLiteral("covers.csv"));
+    testfiles::writeBytes(list,
+        "Title,Cover\n"
+        "One,scans/one.png\n"
+        "Two,missing.png\n"
+        "Three," + QFile::encodeName(user.path(QStringLiteral("notes.txt"))) + "\n");
+    user.start();
+    user.desktop().fileAnswers.push_back(list);
+    UserDriver::whenDialogOpens([](QDialog& dialog) {
+        EXPECT_EQ(columnChoices(dialog), (QStringList { "Comic", "Cover Picture" }));
+        clickDialogButton(dialog, "OkButton");
+    });
+    user.chooseMenu(QStringLiteral("ImportForeign"), UserDriver::Via::Mouse);
+    ASSERT_TRUE(user.lastMessage());
+    EXPECT_TRUE(user.lastMessage()->text.contains("the cover picture " + user.path(QStringLiteral("notes.txt"))
+                    + " was left out"))
+        << user.lastMessage()->text.toStdString();
+
+    const QString catalogue = targetName(list, QStringLiteral("pnl"));
+    const std::vector<Record> entries = entriesOf(catalogue);
+    ASSERT_EQ(entries.size(), 3u);
+    const QString copy = entries[0].text(cf::GraphicFile);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(testfiles::contents(QFileInfo(catalogue).dir().filePath(copy)), pictureBytes("PNG"))
+        << "copied beside the new catalogue";
+    EXPECT_EQ(entries[1].text(cf::GraphicFile), QString());
+    EXPECT_EQ(entries[1].text(cf::Contents), "Cover: missing.png") << "a name that leads nowhere is kept";
+    EXPECT_EQ(entries[2].text(cf::GraphicFile), QString());
 }

@@ -5,7 +5,12 @@
 #include "importers/delimitedpreview.h"
 #include "tests/importers/delimitedfixture.h"
 
+#include "runtime/helpfiles.h"
+
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QRegularExpression>
 
 using namespace panelry;
 using namespace panelry::test;
@@ -77,6 +82,34 @@ TEST(DelimitedGuessTest, CommonColumnNamesGoToTheFieldWhoseCaptionMeansThem)
     };
     for (const auto& c : cases)
         EXPECT_EQ(guessTarget(QString::fromUtf8(c.header), captions), c.target) << c.header;
+}
+
+TEST(DelimitedGuessTest, TheManualsTableOfColumnNamesIsTheOneThatGuesses)
+{
+    QFile page(QDir(findManualFolder(manualFolderCandidates({}))).filePath(QStringLiteral("delimited-import.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("<table id=\"guesses\">"));
+    ASSERT_GE(start, 0);
+    const QString table = text.mid(start, text.indexOf(QStringLiteral("</table>"), start) - start);
+    const Captions captions = defaultCaptions();
+    const auto said = [&](ColumnTarget target) {
+        switch (target.kind) {
+        case ColumnTarget::Kind::History: return HistoryTextChoice;
+        case ColumnTarget::Kind::LeftOut: return LeftOutChoice;
+        default: return fieldLabel(captions, target.field);
+        }
+    };
+    int names = 0;
+    const QRegularExpression row(QStringLiteral("<tr><td>(.*?)</td><td>(.*?)</td></tr>"));
+    for (const auto& m : row.globalMatch(table)) {
+        const QString where = m.captured(2).section(QStringLiteral(" ("), 0, 0);
+        for (const QString& name : m.captured(1).split(QStringLiteral(", "))) {
+            EXPECT_EQ(said(guessTarget(name, captions)), where) << name.toStdString();
+            ++names;
+        }
+    }
+    EXPECT_GT(names, 0) << "the table was read";
 }
 
 TEST(DelimitedGuessTest, RenamedCaptionsNameTheirFieldsFirst)

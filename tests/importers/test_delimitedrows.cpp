@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <cstring>
 #include <QDir>
 #include <QElapsedTimer>
 #include <sys/resource.h>
@@ -23,12 +24,38 @@ QString str(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-std::vector<QStringList> readRows(const QByteArray& bytes, DelimitedFormat format)
+// Hands out its bytes a few at a time, as a slow disk or a pipe does, so every
+// way a line end, a quote or a character can straddle two reads is met.
+class Trickle : public QIODevice {
+public:
+    Trickle(QByteArray data, qint64 step)
+        : m_data(std::move(data))
+        , m_step(step)
+    {
+        open(ReadOnly | Unbuffered);
+    }
+
+protected:
+    qint64 readData(char* to, qint64 max) override
+    {
+        const qint64 n = std::min({ max, m_step, qint64(m_data.size()) - m_pos });
+        if (n <= 0)
+            return 0;
+        std::memcpy(to, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_step;
+    qint64 m_pos = 0;
+};
+
+std::vector<QStringList> readRowsFrom(QIODevice& device, DelimitedFormat format)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    DelimitedRows rows(buffer, format);
+    DelimitedRows rows(device, format);
     std::vector<QStringList> out;
     DelimitedRow row;
     Status status;
@@ -36,6 +63,14 @@ std::vector<QStringList> readRows(const QByteArray& bytes, DelimitedFormat forma
         out.push_back(row.values);
     EXPECT_EQ(status.code, err::RecordNotAvailable);
     return out;
+}
+
+std::vector<QStringList> readRows(const QByteArray& bytes, DelimitedFormat format)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readRowsFrom(buffer, format);
 }
 
 // The 32 bytes 0x80..0x9F as Windows-1252 reads them; the five it leaves
@@ -137,6 +172,33 @@ TEST(DelimitedRowsTest, QuotedValuesKeepSeparatorsQuotesAndLineBreaks)
     EXPECT_EQ(rows[2], (QStringList { "spaced", "plain", "2" }));
     EXPECT_EQ(rows[3], (QStringList { "afterquote", "", "3" })) << "a lone CR ends a line; blank lines are skipped";
     EXPECT_EQ(rows[4], (QStringList { "last", "no line end", "4" }));
+}
+
+TEST(DelimitedRowsTest, RowsAreTheSameHoweverTheBytesArriveInReads)
+{
+    const QByteArray inputs[] = {
+        "Title,Notes\r\n\"Say \"\"Hi\"\"\",\"one\r\ntwo\"\r\n  \"spaced\"  ,x\r\rlone,cr\r\n",
+        "\xEF\xBB\xBFTitle;Value\nZ\xC3\xBCrich \xE2\x82\xAC;12,50\n\"open;quote\n",
+        "Title\tNotes\n\x80\x9F\t\xFF\r\n\x1A\r\nnever\tread\n",
+        QByteArray("A,B\r\nNul") + '\0' + "here,\"\"\"\"\r",
+    };
+    for (const QByteArray& input : inputs) {
+        const DelimitedFormat format { input.contains('\t') ? '\t' : input.contains(';') ? ';' : ',',
+            TextEncoding::Utf8, input.startsWith("\xEF\xBB\xBF") };
+        const std::vector<QStringList> whole = readRows(input, format);
+        ASSERT_GE(whole.size(), 2u);
+        for (qint64 step : { 1, 2, 3, 7 }) {
+            Trickle device(input, step);
+            EXPECT_EQ(readRowsFrom(device, format), whole) << input.toStdString() << " in reads of " << step;
+        }
+    }
+}
+
+TEST(DelimitedRowsTest, ACtrlZOutsideQuotesEndsTheFile)
+{
+    const auto rows = readRows("Title,Notes\nA,\"quoted \x1A kept\"\r\n\x1A\r\nnever,read\r\n", { ',' });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (QStringList { "A", "quoted \x1A kept" }));
 }
 
 TEST(DelimitedRowsTest, AQuoteThatNeverClosesRunsToTheEndWithoutLosingWhatItHolds)

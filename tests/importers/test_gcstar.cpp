@@ -110,6 +110,20 @@ TEST_F(GcstarImport, EveryFieldLandsWhereTheMappingSays)
             QStringLiteral("Tags: humour; far west") }));
 }
 
+TEST_F(GcstarImport, AFileInLatin1IsReadByTheEncodingItDeclares)
+{
+    const QByteArray latin1 = QString::fromUtf8("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                                "<collection type=\"GCcomics\"><item name=\"Spirou à Moscou\" "
+                                                "publisher=\"Dupuis\"><comment>Très bon état</comment></item>"
+                                                "</collection>\n")
+                                  .toLatin1();
+    const std::vector<Record> records = import(latin1);
+    ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text(cf::Title), QString::fromUtf8("Spirou à Moscou"));
+    EXPECT_EQ(records[0].text(cf::Contents), QString::fromUtf8("Très bon état"));
+}
+
 TEST_F(GcstarImport, CoversAreReadFromAbsoluteAndRelativePathsWhenTheyArePictures)
 {
     const QByteArray red = pictureBytes("PNG", Qt::red), blue = pictureBytes("JPEG", Qt::blue);

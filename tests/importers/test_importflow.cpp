@@ -33,14 +33,6 @@ protected:
         user.desktop().fileAnswers.push_back(source);
         user.chooseMenu(QStringLiteral("ImportForeign"), via);
     }
-    QColor shownCoverCentre()
-    {
-        auto* image = user.window().findChild<QLabel*>(QStringLiteral("Image"));
-        if (!image)
-            return {};
-        const QImage shown = image->pixmap().toImage();
-        return shown.pixelColor(shown.rect().center());
-    }
 
     QString source, target;
 };
@@ -77,9 +69,9 @@ TEST_F(ImportFlow, ImportingATellicoFileMakesACatalogueThatOpensWithItsCovers)
                                QStringLiteral("Blake et Mortimer (Le Lombard)") }));
     user.clickRow(0);
     EXPECT_EQ(user.field(QStringLiteral("Engineer")), QStringLiteral("Goscinny"));
-    EXPECT_EQ(shownCoverCentre(), QColor(Qt::darkGreen));
+    EXPECT_EQ(shownCoverCentre(user), QColor(Qt::darkGreen));
     user.clickRow(1);
-    EXPECT_NE(shownCoverCentre(), QColor(Qt::darkGreen)) << "the stand-in picture for an entry without a cover";
+    EXPECT_NE(shownCoverCentre(user), QColor(Qt::darkGreen)) << "the stand-in picture for an entry without a cover";
 }
 
 TEST_F(ImportFlow, TheCommandIsReachedByKeysToo)

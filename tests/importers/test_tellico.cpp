@@ -102,6 +102,26 @@ TEST_F(TellicoImport, EveryDocumentedFieldLandsWhereTheMappingSays)
     EXPECT_EQ(summary.warnings.total(), 0) << summary.warnings.shown().join(u'\n').toStdString();
 }
 
+TEST_F(TellicoImport, LoansStayWithTheEntriesTheyName)
+{
+    const QByteArray entries = R"(
+  <entry id="1"><title>Lent</title><loaned>true</loaned></entry>
+  <entry id="2"><title>At home</title></entry>
+)";
+    const QByteArray borrowers = R"(  <borrowers>
+   <borrower name="Zoé Martin" uid="b1">
+    <loan uid="l1" entryRef="1" loanDate="2006-05-01" dueDate="2006-06-01">Careful with the cover</loan>
+   </borrower>
+  </borrowers>
+)";
+    const std::vector<Record> records = import(write(tellicoFile(tellicoXml(entries, 6, borrowers))));
+    ASSERT_TRUE(opened.ok()) << refusal();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].text(cf::Contents),
+        QString::fromUtf8("Loaned: yes\nLent to: Zoé Martin, since 2006-05-01, due 2006-06-01, Careful with the cover"));
+    EXPECT_TRUE(records[1].isBlank(cf::Contents));
+}
+
 TEST_F(TellicoImport, AnAmountOrDateThatDoesNotParseIsKeptInTheHistory)
 {
     const QByteArray entry = R"(<entry id="1"><title>Odd</title><pur_price>12,50 €</pur_price>
@@ -217,7 +237,8 @@ TEST_F(TellicoImport, PicturePathsThatClimbOutOfTheFolderAreNeverFollowed)
   <entry id="3"><title>Kept</title><cover>fine.png</cover></entry>
 )";
     const std::vector<Record> records = import(write(tellicoFile(tellicoXml(entries),
-        { { "images/../../escape.png", red }, { "/etc/evil.png", red }, { "images/fine.png", red } })));
+        { { "images/../../escape.png", red }, { "/etc/evil.png", red }, { "images\\..\\evil.png", red },
+            { "images/fine.png", red } })));
     ASSERT_TRUE(opened.ok()) << refusal();
     ASSERT_EQ(records.size(), 3u);
     EXPECT_TRUE(records[0].isBlank(cf::GraphicFile));
@@ -231,6 +252,7 @@ TEST_F(TellicoImport, PicturePathsThatClimbOutOfTheFolderAreNeverFollowed)
     const QString told = summary.warnings.shown().join(u'\n');
     EXPECT_TRUE(told.contains(QStringLiteral("\"images/../../escape.png\", which points outside its folder"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("\"/etc/evil.png\""))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\"images\\..\\evil.png\""))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("A cover picture named \"../../escape.png\" points outside the file")));
 }
 

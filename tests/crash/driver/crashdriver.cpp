@@ -10,11 +10,15 @@
 //   crashdriver import <csv> <catalogue>
 //   crashdriver export <catalogue> <csv>
 //     converts the comma-delimited file into the catalogue, over and over.
+//   crashdriver tellico <collection file> <catalogue>
+//     imports another program's collection file, covers included, over and over.
 #include "crash/crashjournal.h"
 
 #include "catalog/app.h"
 #include "catalog/settings.h"
 #include "exchange/conversion.h"
+#include "importers/foreignimport.h"
+#include "importers/tellicoreader.h"
 #include "mainwin/browse.h"
 #include "mainwin/dispatch.h"
 #include "mainwin/entryediting.h"
@@ -277,6 +281,18 @@ int convertForEver(const QStringList& args, Conversion convert, const char* what
     }
 }
 
+Status importTellico(const QString& source, const QString& target, ConversionObserver& observer)
+{
+    TellicoReader reader;
+    if (Status opened = reader.open(source); !opened)
+        return opened;
+    Captions captions;
+    for (int slot = 1; slot <= CaptionSlots; ++slot)
+        captions.field[size_t(slot)] = defaultCaption(slot);
+    ImportSummary summary;
+    return importForeign(reader, target, captions, QDateTime::currentDateTime(), observer, summary);
+}
+
 } // namespace
 } // namespace panelry::crash
 
@@ -291,7 +307,9 @@ int main(int argc, char** argv)
         return panelry::crash::runEdit(args);
     if (mode == u"import")
         return panelry::crash::convertForEver(args, panelry::importFromCsv, "import");
+    if (mode == u"tellico")
+        return panelry::crash::convertForEver(args, panelry::crash::importTellico, "tellico");
     if (mode == u"export")
         return panelry::crash::convertForEver(args, panelry::exportToCsv, "export");
-    panelry::crash::fail(3, QStringLiteral("usage: crashdriver edit|import|export ..."));
+    panelry::crash::fail(3, QStringLiteral("usage: crashdriver edit|import|export|tellico ..."));
 }
