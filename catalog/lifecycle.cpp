@@ -5,6 +5,7 @@
 #include "catalog/settings.h"
 #include "runtime/daynumber.h"
 #include "runtime/faultadvice.h"
+#include "runtime/textpool.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -127,10 +128,15 @@ public:
     const QString& text(QByteArrayView bytes)
     {
         const std::string_view key(bytes.data(), size_t(bytes.size()));
+        // Neighbours in the list are often issues of one series: the same value.
+        if (m_last < m_slots.size() && m_slots[m_last].bytes == key)
+            return m_slots[m_last].text;
         size_t at = std::hash<std::string_view> {}(key) & (m_slots.size() - 1);
         while (m_slots[at].used) {
-            if (m_slots[at].bytes == key)
+            if (m_slots[at].bytes == key) {
+                m_last = at;
                 return m_slots[at].text;
+            }
             at = (at + 1) & (m_slots.size() - 1);
         }
         if (2 * (m_used + 1) > m_slots.size()) {
@@ -139,6 +145,7 @@ public:
         }
         ++m_used;
         m_slots[at] = { true, std::string(key), m_file.textOf(m_field, bytes) };
+        m_last = at;
         return m_slots[at].text;
     }
 
@@ -162,6 +169,7 @@ private:
     {
         std::vector<Slot> old(m_slots.size() * 2);
         old.swap(m_slots);
+        m_last = m_slots.size(); // none
         for (Slot& slot : old) {
             if (!slot.used)
                 continue;
@@ -176,6 +184,7 @@ private:
     int m_field;
     std::vector<Slot> m_slots; // a power of two, at most half used
     size_t m_used = 0;
+    size_t m_last = size_t(-1); // the slot found last, if any
 };
 
 } // namespace
@@ -203,6 +212,9 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const 
     if (sink.publisherLines)
         scan.fields.push_back(cf::ArtistKey);
     DistinctTexts categories(file, cf::Category), artists(file, cf::Artist);
+    // Every entry's lines in a few large blocks rather than an allocation each,
+    // which opening would pay for a row at a time, and dropping the list again too.
+    TextPool lines;
     std::vector<qint64> dead;
     if (read && sink.expect)
         sink.expect(file.records());
@@ -212,8 +224,8 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const 
             dead.push_back(row.position());
             return;
         }
-        LiveEntry entry { row.position(), file.textOf(cf::TitleKey, row.bytes(TitleKey)),
-            sink.publisherLines ? file.textOf(cf::ArtistKey, row.bytes(ArtistKey)) : QString(),
+        LiveEntry entry { row.position(), file.textOf(cf::TitleKey, row.bytes(TitleKey), lines),
+            sink.publisherLines ? file.textOf(cf::ArtistKey, row.bytes(ArtistKey), lines) : QString(),
             categories.text(row.bytes(Category)) };
         if (sink.take)
             sink.take(std::move(entry));

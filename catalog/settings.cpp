@@ -72,6 +72,9 @@ Status storeCatalogPath(App& app, const QString& path)
     while (given.endsWith(QLatin1Char(' ')))
         given.chop(1);
     const QString absolute = QFileInfo(given).absoluteFilePath();
+    // Reopening the same file leaves nothing to write.
+    if (readSetting(app.settingsPath, CurrentFileSection, CurrentFileKey) == absolute)
+        return Status::success();
     Status s = writeSetting(app.settingsPath, CurrentFileSection, CurrentFileKey, absolute);
     if (!s.ok())
         reportSettingsNotSaved(app, s,

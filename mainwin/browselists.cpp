@@ -43,6 +43,15 @@ void BrowseLists::clear()
     rebuild({}, ShownLine::Title, {}, {});
 }
 
+RowList BrowseLists::clearForRefill()
+{
+    m_model.beginReplace();
+    RowList rows = m_all.takeEmptied();
+    m_model.endReplace();
+    clear();
+    return rows;
+}
+
 void BrowseLists::showAll()
 {
     bindShown(m_all.rows(), m_all.order());

@@ -29,6 +29,9 @@ public:
     // AllQueue alone, in a new order; the shown list is left to showAll/showTab.
     void rebuildAll(RowList rows, ShownLine order);
     void clear();
+    // clear(), handing back AllQueue's old row list emptied: refilling it uses
+    // the memory it already has instead of new pages.
+    RowList clearForRefill();
 
     void showAll(); // AllQueue by its order's line
     void showTab(); // TabQueue by the same line

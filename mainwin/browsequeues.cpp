@@ -146,6 +146,15 @@ void AllQueue::clear()
     m_appended = 0;
 }
 
+RowList AllQueue::takeEmptied()
+{
+    RowList rows = std::move(m_rows);
+    rows.clear();
+    m_rows.clear();
+    m_appended = 0;
+    return rows;
+}
+
 int AllQueue::insertionIndex(const ListRow& row) const
 {
     const auto sortedEnd = m_rows.end() - m_appended;

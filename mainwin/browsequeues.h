@@ -70,6 +70,8 @@ public:
     std::vector<int> rowsOf(qint64 pointer, QStringView line) const;
     std::vector<int> rowsOf(qint64 pointer) const;
     void clear();
+    // Empties the queue and hands back its row list, emptied, room kept.
+    RowList takeEmptied();
     // Re-sorts in the current order (after rows were appended out of place).
     void sort();
     // Whether every row stands at its sorted place (no row appended out of place).

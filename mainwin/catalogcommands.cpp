@@ -82,14 +82,18 @@ Status CatalogCommands::openCatalog(Failure failure)
     state.pendingAdd = 0;
     state.pendingFind = 0;
     state.recordChanged = false;
-    lists.clear();
+    RowList rows = lists.clearForRefill();
     browse.rebuildCategoryTabs();
 
-    RowList rows;
     OpenedCatalog opened = openAndPurge(
         app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); },
         { [&rows](LiveEntry&& entry) { rows.push_back(rowOf(std::move(entry), ShownLine::Title)); }, false,
-            [&rows](qint64 records) { rows.reserve(size_t(std::max<qint64>(records, 0))); } });
+            [&rows](qint64 records) {
+                const size_t wanted = size_t(std::max<qint64>(records, 0));
+                if (rows.capacity() > 2 * wanted + 1024)
+                    rows = RowList(); // a much larger file's room is given back
+                rows.reserve(wanted);
+            } });
     state.fileOpen = opened.open.ok();
     if (!opened.open && failure == Failure::Tell)
         tellCannotOpen(state.catalogPath, opened.open);

@@ -17,6 +17,8 @@
 
 namespace panelry {
 
+class TextPool;
+
 enum class Access {
     ReadWriteDenyWrite,  // the normal mode: others may read, nobody else may write
     ReadOnly,            // e.g. an export: takes no lock, never writes
@@ -138,6 +140,8 @@ public:
     Status scanColumns(const ColumnScan& scan, const std::function<void(const ScanRow&)>& visit);
     // What text field `field` holds after reading stored `bytes`.
     QString textOf(int field, QByteArrayView bytes) const;
+    // The same kept in `pool`, for lists of many entries.
+    QString textOf(int field, QByteArrayView bytes, TextPool& pool) const;
 
     // For record views and benchmarks in this layer.
     struct Impl;

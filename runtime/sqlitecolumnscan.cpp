@@ -5,6 +5,7 @@
 
 #include "runtime/sqliterecordfile.h"
 #include "runtime/sqliteschema.h"
+#include "runtime/textpool.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,16 +87,33 @@ Status RecordFile::scanColumns(const ColumnScan& scan, const std::function<void(
     return rc == SQLITE_DONE ? Status::success() : sqlite::statusOf(d.db.get(), rc);
 }
 
+namespace {
+
+// No more bytes than the width, no trailing blank, no NUL: the decoded text
+// needs no fitting (decoding never makes more characters than bytes). Most
+// stored text is so, and a list of many entries decodes one or two each.
+bool fitsAsStored(const FieldDef& def, QByteArrayView bytes)
+{
+    return bytes.isEmpty()
+        || (bytes.size() <= def.width && bytes.back() != ' ' && !std::memchr(bytes.data(), 0, size_t(bytes.size())));
+}
+
+} // namespace
+
 QString RecordFile::textOf(int field, QByteArrayView bytes) const
 {
     const FieldDef& def = m_impl->schema.fields[size_t(field)];
-    // No more bytes than the width, no trailing blank, no NUL: the decoded text
-    // needs no fitting (decoding never makes more characters than bytes). Most
-    // stored text is so, and a list of many entries decodes one or two each.
-    if (bytes.isEmpty()
-        || (bytes.size() <= def.width && bytes.back() != ' ' && !std::memchr(bytes.data(), 0, size_t(bytes.size()))))
+    if (fitsAsStored(def, bytes))
         return QString::fromUtf8(bytes);
     return fittedText(QString::fromUtf8(bytes), def);
+}
+
+QString RecordFile::textOf(int field, QByteArrayView bytes, TextPool& pool) const
+{
+    const FieldDef& def = m_impl->schema.fields[size_t(field)];
+    if (fitsAsStored(def, bytes))
+        return pool.fromUtf8(bytes);
+    return pool.copy(fittedText(QString::fromUtf8(bytes), def));
 }
 
 } // namespace panelry
