@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <unordered_set>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -131,7 +132,7 @@ public:
         // Neighbours in the list are often issues of one series: the same value.
         if (m_last < m_slots.size() && m_slots[m_last].bytes == key)
             return m_slots[m_last].text;
-        size_t at = std::hash<std::string_view> {}(key) & (m_slots.size() - 1);
+        size_t at = hashOf(key) & (m_slots.size() - 1);
         while (m_slots[at].used) {
             if (m_slots[at].bytes == key) {
                 m_last = at;
@@ -165,6 +166,24 @@ private:
         QString text;
     };
 
+    // Values are short: a word at a time, mixed by multiplying.
+    static size_t hashOf(std::string_view key)
+    {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ key.size();
+        size_t at = 0;
+        for (; at + 8 <= key.size(); at += 8) {
+            quint64 word;
+            std::memcpy(&word, key.data() + at, sizeof word);
+            h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        quint64 tail = 0;
+        if (at < key.size())
+            std::memcpy(&tail, key.data() + at, key.size() - at);
+        h = (h ^ tail) * 0x94D049BB133111EBull;
+        return size_t(h ^ (h >> 29));
+    }
+
     void grow()
     {
         std::vector<Slot> old(m_slots.size() * 2);
@@ -173,7 +192,7 @@ private:
         for (Slot& slot : old) {
             if (!slot.used)
                 continue;
-            size_t at = std::hash<std::string_view> {}(slot.bytes) & (m_slots.size() - 1);
+            size_t at = hashOf(slot.bytes) & (m_slots.size() - 1);
             while (m_slots[at].used)
                 at = (at + 1) & (m_slots.size() - 1);
             m_slots[at] = std::move(slot);

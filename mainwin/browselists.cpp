@@ -15,13 +15,14 @@ void BrowseLists::bindShown(const RowList& rows, ShownLine shown)
     m_model.bind(&rows, shown);
 }
 
-void BrowseLists::rebuild(RowList rows, ShownLine order, std::vector<QString> categories, std::vector<QString> artists)
+void BrowseLists::rebuild(RowList rows, ShownLine order, std::vector<QString> categories, std::vector<QString> artists,
+    AllQueue::Checked checked)
 {
     m_model.beginReplace();
     m_tab.clear();
     m_tabSorted = true;
     m_tabAppended = 0;
-    m_all.rebuild(std::move(rows), order);
+    m_all.rebuild(std::move(rows), order, checked);
     m_categories.rebuild(std::move(categories));
     m_artists.rebuild(std::move(artists));
     m_model.endReplace();

@@ -25,7 +25,8 @@ public:
     ShownLine shownLine() const { return m_model.shown(); }
 
     // Everything at once, as opening a file does; shows AllQueue.
-    void rebuild(RowList rows, ShownLine order, std::vector<QString> categories, std::vector<QString> artists);
+    void rebuild(RowList rows, ShownLine order, std::vector<QString> categories, std::vector<QString> artists,
+        AllQueue::Checked checked = AllQueue::Checked::No);
     // AllQueue alone, in a new order; the shown list is left to showAll/showTab.
     void rebuildAll(RowList rows, ShownLine order);
     void clear();

@@ -105,13 +105,19 @@ std::pair<RowList::const_iterator, RowList::const_iterator> equalLines(
 
 } // namespace
 
-void AllQueue::rebuild(RowList rows, ShownLine order)
+void FollowsInOrder::next(const ListRow& before, const ListRow& row)
+{
+    if (m_holds)
+        m_holds = !LineThenPointerLess { m_shown }(row, before);
+}
+
+void AllQueue::rebuild(RowList rows, ShownLine order, Checked checked)
 {
     m_rows = std::move(rows);
     m_order = order;
     m_appended = 0;
     const LineThenPointerLess less { m_order };
-    if (!std::is_sorted(m_rows.begin(), m_rows.end(), less))
+    if (checked != Checked::InOrder && !std::is_sorted(m_rows.begin(), m_rows.end(), less))
         std::sort(m_rows.begin(), m_rows.end(), less);
 }
 

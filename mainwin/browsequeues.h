@@ -39,6 +39,20 @@ struct ListRow {
 
 using RowList = std::vector<ListRow>;
 
+// Checks rows one by one as they come for the order AllQueue::rebuild gives: by
+// line, equal lines by record position. Each row is compared with the one
+// before it only, while both are at hand.
+class FollowsInOrder {
+public:
+    explicit FollowsInOrder(ShownLine shown) : m_shown(shown) {}
+    void next(const ListRow& before, const ListRow& row);
+    bool holds() const { return m_holds; }
+
+private:
+    ShownLine m_shown;
+    bool m_holds = true;
+};
+
 // Every live entry, kept in ascending order of its title or publisher line.
 class AllQueue {
 public:
@@ -50,8 +64,10 @@ public:
     // Replaces every row; equal lines keep the order of their record positions,
     // exactly as one sorted insertion after the other in physical order would.
     // Rows that come in that order already (read from the list index) cost one
-    // comparison each.
-    void rebuild(RowList rows, ShownLine order);
+    // comparison each; rows whose order was checked as they came (see
+    // FollowsInOrder) none.
+    enum class Checked { No, InOrder };
+    void rebuild(RowList rows, ShownLine order, Checked checked = Checked::No);
     // Where insert() puts a row: after any rows with an equal line.
     int insertionIndex(const ListRow& row) const;
     // Inserts at the row's sorted place; returns its index. Rows appended out of

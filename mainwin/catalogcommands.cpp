@@ -85,9 +85,17 @@ Status CatalogCommands::openCatalog(Failure failure)
     RowList rows = lists.clearForRefill();
     browse.rebuildCategoryTabs();
 
+    // The rows come in the list index's order: checking that as they come
+    // touches each one while it is still at hand.
+    FollowsInOrder inOrder(ShownLine::Title);
     OpenedCatalog opened = openAndPurge(
         app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); },
-        { [&rows](LiveEntry&& entry) { rows.push_back(rowOf(std::move(entry), ShownLine::Title)); }, false,
+        { [&rows, &inOrder](LiveEntry&& entry) {
+             rows.push_back(rowOf(std::move(entry), ShownLine::Title));
+             if (rows.size() > 1)
+                 inOrder.next(rows[rows.size() - 2], rows.back());
+         },
+            false,
             [&rows](qint64 records) {
                 const size_t wanted = size_t(std::max<qint64>(records, 0));
                 if (rows.capacity() > 2 * wanted + 1024)
@@ -98,7 +106,8 @@ Status CatalogCommands::openCatalog(Failure failure)
     if (!opened.open && failure == Failure::Tell)
         tellCannotOpen(state.catalogPath, opened.open);
 
-    lists.rebuild(std::move(rows), ShownLine::Title, std::move(opened.categories), std::move(opened.artists));
+    lists.rebuild(std::move(rows), ShownLine::Title, std::move(opened.categories), std::move(opened.artists),
+        inOrder.holds() ? AllQueue::Checked::InOrder : AllQueue::Checked::No);
     browse.rebuildCategoryTabs();
     m_window.fields().setChoices();
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <algorithm>
+#include <cstring>
 
 namespace panelry {
 
@@ -62,7 +63,19 @@ template <typename Char> Fast compareAscii(const Char* a, qsizetype na, const Ch
 {
     const auto ascii = [](Char c) { return unsigned(c) < 0x80; };
     const qsizetype common = std::min(na, nb);
-    for (qsizetype i = 0; i < common; ++i) {
+    // Lines share long beginnings: equal ASCII codes upper-case alike, so skip
+    // them eight bytes at a time.
+    constexpr qsizetype perWord = qsizetype(sizeof(quint64) / sizeof(Char));
+    constexpr quint64 nonAscii = sizeof(Char) == 1 ? 0x8080808080808080ull : 0xFF80FF80FF80FF80ull;
+    qsizetype i = 0;
+    for (; i + perWord <= common; i += perWord) {
+        quint64 wa, wb;
+        std::memcpy(&wa, a + i, sizeof wa);
+        std::memcpy(&wb, b + i, sizeof wb);
+        if (wa != wb || (wa & nonAscii))
+            break;
+    }
+    for (; i < common; ++i) {
         if (!ascii(a[i]) || !ascii(b[i]))
             return Fast::Undecided;
         const char ca = upperAscii(char(a[i])), cb = upperAscii(char(b[i]));

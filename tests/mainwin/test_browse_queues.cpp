@@ -70,6 +70,38 @@ TEST(AllQueue, RebuildMatchesOneSortedInsertionAfterTheOther)
     EXPECT_EQ(order, (std::vector<qint64> { 3, 6, 5, 2, 4 }));
 }
 
+// Rows checked one by one as they come must be found in order exactly when the
+// rebuild would leave them as they are.
+TEST(AllQueue, RowsCheckedAsTheyComeHoldOnlyInTheRebuildsOrder)
+{
+    const struct {
+        RowList rows;
+        bool inOrder;
+    } cases[] = {
+        { { row(3, "Atom (Y)"), row(6, "Atom (Y)  "), row(5, "Bat (Z)"), row(2, "Spider (X)") }, true },
+        { { row(3, "atom (y)"), row(6, "ATOM (Y)"), row(5, "Bat (Z)") }, true }, // case decides nothing
+        { { row(6, "Atom (Y)"), row(3, "Atom (Y)") }, false }, // equal lines by position
+        { { row(2, "Spider (X)"), row(3, "Atom (Y)") }, false },
+        { { row(2, "The Amazing Spider-Man 0012"), row(3, "The Amazing Spider-Man 0011") }, false },
+        { { row(2, "Caf\u00e9"), row(3, "Cafe") }, false },
+        { {}, true },
+    };
+    for (const auto& c : cases) {
+        FollowsInOrder check(ShownLine::Title);
+        for (size_t i = 1; i < c.rows.size(); ++i)
+            check.next(c.rows[i - 1], c.rows[i]);
+        EXPECT_EQ(check.holds(), c.inOrder) << (c.rows.empty() ? "" : c.rows.front().titleKey.toStdString());
+        AllQueue all;
+        all.rebuild(c.rows, ShownLine::Title);
+        std::vector<qint64> given, rebuilt;
+        for (const ListRow& r : c.rows)
+            given.push_back(r.pointer);
+        for (const ListRow& r : all.rows())
+            rebuilt.push_back(r.pointer);
+        EXPECT_EQ(given == rebuilt, c.inOrder);
+    }
+}
+
 TEST(AllQueue, PublisherOrderPutsEntriesWithoutPublisherFirst)
 {
     AllQueue all;
