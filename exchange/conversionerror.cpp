@@ -5,7 +5,8 @@
 
 namespace panelry {
 
-int CheckConversionError(DesktopServices& desktop, const Status& status, const QString& keptFile)
+int CheckConversionError(
+    DesktopServices& desktop, const Status& status, const QString& keptFile, const QString& caption, const QString& deed)
 {
     if (status.ok())
         return 0;
@@ -23,8 +24,8 @@ int CheckConversionError(DesktopServices& desktop, const Status& status, const Q
     if (!remedy.isEmpty())
         text += QStringLiteral("\n\n") + remedy;
     if (!keptFile.isEmpty())
-        text += QStringLiteral("\n\n%1 is as it was before the conversion.").arg(keptFile);
-    desktop.message({ text, QString(), MessageIcon::Warning, button::Ok, button::Ok });
+        text += QStringLiteral("\n\n%1 is as it was before the %2.").arg(keptFile, deed);
+    desktop.message({ text, caption, MessageIcon::Warning, button::Ok, button::Ok });
     return status.code;
 }
 

@@ -19,7 +19,10 @@ QString conversionStartPath(const App& app);
 // The conversions' own error check: nothing when `status` is a success, otherwise
 // a message box "Error: " + the runtime's text (the system's reason for a fault
 // of the disk, and what to do) with one OK button; `keptFile`, when given, is
-// named as left unchanged. Returns the code.
-int CheckConversionError(DesktopServices& desktop, const Status& status, const QString& keptFile = {});
+// named as left unchanged. A command other than the conversions names itself:
+// `caption` titles the box and `deed` ("import") ends the line on the kept file.
+// Returns the code.
+int CheckConversionError(DesktopServices& desktop, const Status& status, const QString& keptFile = {},
+    const QString& caption = {}, const QString& deed = QStringLiteral("conversion"));
 
 } // namespace panelry

@@ -71,7 +71,7 @@ void tellFailure(App& app, const QString& source, const Status& status, const QS
         tell(app, text);
         return;
     }
-    CheckConversionError(app.desktop, status, keptFile);
+    CheckConversionError(app.desktop, status, keptFile, Caption, QStringLiteral("import"));
 }
 
 void tellDone(App& app, const QString& source, const QString& target, const ImportSummary& summary)

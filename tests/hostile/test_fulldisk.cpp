@@ -241,8 +241,9 @@ TEST_F(FaultyDisk, ImportingACollectionFileOnAFullDiskLeavesNothingHalfMade)
         user.desktop().messageAnswers.push_back(button::Yes); // replace Old Program.pnl
         user.chooseMenu(QStringLiteral("ImportForeign"));
         expectToldDiskFull();
-        EXPECT_TRUE(user.lastMessage()->text.contains(target + QStringLiteral(" is as it was")))
+        EXPECT_TRUE(user.lastMessage()->text.contains(target + QStringLiteral(" is as it was before the import.")))
             << user.lastMessage()->text.toStdString();
+        EXPECT_EQ(user.lastMessage()->caption, QStringLiteral("Import From Another Program"));
         EXPECT_TRUE(testfiles::contents(target) == before);
         EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), beside);
         disk.makeRoom();
