@@ -335,7 +335,8 @@ TEST_F(ImportAttack, NamesThatClimbOutAreNeverWrittenAnywhere)
     int n = 0;
     for (const QByteArray& name : names) {
         parts.push_back({ name, red });
-        entries += "<entry id=\"" + QByteArray::number(++n) + "\"><title>T" + QByteArray::number(n) + "</title><cover>"
+        ++n;
+        entries += "<entry id=\"" + QByteArray::number(n) + "\"><title>T" + QByteArray::number(n) + "</title><cover>"
             + name.mid(name.lastIndexOf('/') + 1) + "</cover></entry>\n";
     }
     parts[0].data = tellicoXml(entries);

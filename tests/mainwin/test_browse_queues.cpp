@@ -291,9 +291,10 @@ TEST(BrowseLists, ChangesInPlaceGiveTheListsARebuildWouldGive)
             for (const ListRow& r : rowsOfCategory(reference, u"Horror"))
                 rebuilt.push_back(r.pointer);
             ASSERT_EQ(tab, rebuilt);
-            if (!tab.empty())
+            if (!tab.empty()) {
                 ASSERT_EQ(lists.findShown(lists.tab().back().line(shown)),
                     findLine(lists.tab(), shown, lists.tab().back().line(shown)));
+            }
         }
     }
 }

@@ -141,8 +141,9 @@ TEST_F(ListIndexTest, ScansComeInTheListsOrderTiesByPositionAsTheBufferHoldsThem
         EXPECT_EQ(*(at + 1), 2);
         EXPECT_EQ(*(at + 2), 4);
         file.close();
-        if (access == Access::ReadWriteDenyWrite) // the second round reads without it
+        if (access == Access::ReadWriteDenyWrite) { // the second round reads without it
             ASSERT_EQ(foreignExec(path, "DROP INDEX \"LineOrder\""), "");
+        }
     }
 }
 

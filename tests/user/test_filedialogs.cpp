@@ -80,7 +80,7 @@ void lookWithTheLastFilter(const QString& folder, Seen& seen)
         UserDriver::press(Qt::Key_Return);
         seen.filter = filters->currentText();
         const auto holds = [&] { return listed(*dialog).contains(QStringLiteral("README")); };
-        QTest::qWaitFor(holds, 3000);
+        (void)QTest::qWaitFor(holds, 3000); // what was listed by then is checked below
         seen.files = listed(*dialog);
         UserDriver::press(Qt::Key_Escape);
         if (opened.isVisible())

@@ -92,8 +92,9 @@ void expectReadable(QWidget& window, const char* theme)
         const std::string where = window.objectName().toStdString() + "/" + m.control.toStdString() + " under the "
             + theme + " theme: " + m.shown.name().toStdString() + " on " + m.background.name().toStdString();
         EXPECT_GE(m.contrast, ReadableContrast) << where;
-        if (contrastRatio(m.wanted, m.background) >= ReadableContrast)
+        if (contrastRatio(m.wanted, m.background) >= ReadableContrast) {
             EXPECT_EQ(m.shown, m.wanted) << where << " should keep " << m.wanted.name().toStdString();
+        }
     }
 }
 
