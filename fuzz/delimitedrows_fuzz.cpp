@@ -5,6 +5,7 @@
 // at most MaxValueBytes bytes' worth, no NUL reaches a value, and finding the
 // format of any input gives a format or a reason.
 #include "importers/delimitedrows.h"
+#include "tests/support/trickledevice.h"
 
 #include <QBuffer>
 #include <cstdint>
@@ -13,35 +14,9 @@
 #include <cstring>
 
 using namespace panelry;
+using panelry::test::Trickle;
 
 namespace {
-
-class Trickle : public QIODevice {
-public:
-    Trickle(QByteArray data, qint64 step)
-        : m_data(std::move(data))
-        , m_step(step)
-    {
-        open(ReadOnly | Unbuffered);
-    }
-
-protected:
-    qint64 readData(char* to, qint64 max) override
-    {
-        const qint64 n = std::min({ max, m_step, qint64(m_data.size()) - m_pos });
-        if (n <= 0)
-            return 0;
-        std::memcpy(to, m_data.constData() + m_pos, size_t(n));
-        m_pos += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qint64 m_step;
-    qint64 m_pos = 0;
-};
 
 void fail(const char* what)
 {

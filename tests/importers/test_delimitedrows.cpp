@@ -4,6 +4,7 @@
 #include "importers/delimitedreader.h"
 #include "importers/delimitedrows.h"
 #include "tests/importers/delimitedfixture.h"
+#include "tests/support/trickledevice.h"
 
 #include <gtest/gtest.h>
 
@@ -23,35 +24,6 @@ QString str(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-// Hands out its bytes a few at a time, as a slow disk or a pipe does, so every
-// way a line end, a quote or a character can straddle two reads is met.
-class Trickle : public QIODevice {
-public:
-    Trickle(QByteArray data, qint64 step)
-        : m_data(std::move(data))
-        , m_step(step)
-    {
-        open(ReadOnly | Unbuffered);
-    }
-
-protected:
-    qint64 readData(char* to, qint64 max) override
-    {
-        const qint64 n = std::min({ max, m_step, qint64(m_data.size()) - m_pos });
-        if (n <= 0)
-            return 0;
-        std::memcpy(to, m_data.constData() + m_pos, size_t(n));
-        m_pos += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qint64 m_step;
-    qint64 m_pos = 0;
-};
 
 std::vector<QStringList> readRowsFrom(QIODevice& device, DelimitedFormat format)
 {
