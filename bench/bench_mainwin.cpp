@@ -88,12 +88,15 @@ sqlite3* openBare(benchmark::State& state, const QString& path, int flags)
 
 // Steps through a statement touching every column's bytes, as any caller of
 // the bare API must to use them; returns a sum so nothing is optimised away.
+// The first column is the record's position, read as the number it is: asking
+// for its text would make SQLite write it out first.
 qint64 drainBytes(sqlite3_stmt* st)
 {
     qint64 sum = 0;
     const int columns = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
+        sum += sqlite3_column_int64(st, 0);
+        for (int c = 1; c < columns; ++c) {
             const auto* text = sqlite3_column_text(st, c);
             const int bytes = sqlite3_column_bytes(st, c);
             sum += bytes ? text[0] + bytes : 0;

@@ -66,6 +66,9 @@ def run_group(program, names, size, sizes, args, env, json_path):
         f"--benchmark_filter={pattern}",
         f"--benchmark_repetitions={repetitions}",
         "--benchmark_report_aggregates_only=true",
+        # Repetitions of a benchmark and its baseline take turns in a random
+        # order, so that a machine that slows down for a while slows both.
+        "--benchmark_enable_random_interleaving=true",
         "--benchmark_format=console",
         f"--benchmark_out={json_path}",
         "--benchmark_out_format=json",

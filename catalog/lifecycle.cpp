@@ -13,8 +13,6 @@
 #include <unordered_set>
 #include <cerrno>
 #include <cstring>
-#include <string>
-#include <string_view>
 
 namespace panelry {
 
@@ -128,13 +126,14 @@ public:
 
     const QString& text(QByteArrayView bytes)
     {
-        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        const Key key = keyOf(bytes);
         // Neighbours in the list are often issues of one series: the same value.
-        if (m_last < m_slots.size() && m_slots[m_last].bytes == key)
+        if (m_last < m_slots.size() && m_slots[m_last].holds(key, bytes))
             return m_slots[m_last].text;
-        size_t at = hashOf(key) & (m_slots.size() - 1);
+        const size_t hash = hashOf(key, bytes);
+        size_t at = hash & (m_slots.size() - 1);
         while (m_slots[at].used) {
-            if (m_slots[at].bytes == key) {
+            if (m_slots[at].holds(key, bytes)) {
                 m_last = at;
                 return m_slots[at].text;
             }
@@ -145,7 +144,7 @@ public:
             return text(bytes);
         }
         ++m_used;
-        m_slots[at] = { true, std::string(key), m_file.textOf(m_field, bytes) };
+        m_slots[at] = { true, key, hash, QByteArray(bytes.data(), bytes.size()), m_file.textOf(m_field, bytes) };
         m_last = at;
         return m_slots[at].text;
     }
@@ -160,27 +159,59 @@ public:
     }
 
 private:
-    struct Slot {
-        bool used = false;
-        std::string bytes;
-        QString text;
+    // The size and a word of the bytes: all of them for up to eight, so that
+    // most categories and publishers compare without a look at the bytes.
+    struct Key {
+        qsizetype size = 0;
+        quint64 word = 0;
+        bool operator==(const Key&) const = default;
     };
 
-    // Values are short: a word at a time, mixed by multiplying.
-    static size_t hashOf(std::string_view key)
+    struct Slot {
+        bool used = false;
+        Key key;
+        size_t hash = 0;
+        QByteArray bytes;
+        QString text;
+
+        bool holds(const Key& other, QByteArrayView otherBytes) const
+        {
+            return key == other
+                && (other.size <= 8 || std::memcmp(bytes.data(), otherBytes.data(), size_t(other.size)) == 0);
+        }
+    };
+
+    template <typename Word> static Word load(const char* p)
     {
-        quint64 h = 0x9E3779B97F4A7C15ull ^ key.size();
-        size_t at = 0;
-        for (; at + 8 <= key.size(); at += 8) {
-            quint64 word;
-            std::memcpy(&word, key.data() + at, sizeof word);
-            h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        Word word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+
+    // Loads that overlap rather than a byte at a time: for a given size they
+    // still hold every byte of a text of up to eight.
+    static Key keyOf(QByteArrayView bytes)
+    {
+        const char* p = bytes.data();
+        const qsizetype n = bytes.size();
+        if (n >= 8)
+            return { n, load<quint64>(p + n - 8) };
+        if (n >= 4)
+            return { n, load<quint32>(p) | quint64(load<quint32>(p + n - 4)) << 32 };
+        if (n > 0)
+            return { n, quint64(quint8(p[0])) | quint64(quint8(p[n / 2])) << 8 | quint64(quint8(p[n - 1])) << 16 };
+        return {};
+    }
+
+    // Values are short: a word at a time, mixed by multiplying.
+    static size_t hashOf(const Key& key, QByteArrayView bytes)
+    {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(key.size);
+        for (qsizetype at = 0; at + 8 < key.size; at += 8) {
+            h = (h ^ load<quint64>(bytes.data() + at)) * 0xBF58476D1CE4E5B9ull;
             h ^= h >> 31;
         }
-        quint64 tail = 0;
-        if (at < key.size())
-            std::memcpy(&tail, key.data() + at, key.size() - at);
-        h = (h ^ tail) * 0x94D049BB133111EBull;
+        h = (h ^ key.word) * 0x94D049BB133111EBull;
         return size_t(h ^ (h >> 29));
     }
 
@@ -192,7 +223,7 @@ private:
         for (Slot& slot : old) {
             if (!slot.used)
                 continue;
-            size_t at = hashOf(slot.bytes) & (m_slots.size() - 1);
+            size_t at = slot.hash & (m_slots.size() - 1);
             while (m_slots[at].used)
                 at = (at + 1) & (m_slots.size() - 1);
             m_slots[at] = std::move(slot);
@@ -233,17 +264,20 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const 
     DistinctTexts categories(file, cf::Category), artists(file, cf::Artist);
     // Every entry's lines in a few large blocks rather than an allocation each,
     // which opening would pay for a row at a time, and dropping the list again too.
-    TextPool lines;
+    TextPool ownLines;
+    TextPool& lines = sink.lines ? *sink.lines : ownLines;
+    lines.restart();
     std::vector<qint64> dead;
     if (read && sink.expect)
         sink.expect(file.records());
     if (read)
         read = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
-        if (flaggedAt.count(row.position()) || isBlankStored(row.bytes(Title))) {
-            dead.push_back(row.position());
+        const qint64 position = row.position();
+        if ((!flaggedAt.empty() && flaggedAt.count(position)) || isBlankStored(row.bytes(Title))) {
+            dead.push_back(position);
             return;
         }
-        LiveEntry entry { row.position(), file.textOf(cf::TitleKey, row.bytes(TitleKey), lines),
+        LiveEntry entry { position, file.textOf(cf::TitleKey, row.bytes(TitleKey), lines),
             sink.publisherLines ? file.textOf(cf::ArtistKey, row.bytes(ArtistKey), lines) : QString(),
             categories.text(row.bytes(Category)) };
         if (sink.take)
@@ -254,6 +288,7 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const 
     });
     if (!read)
         report(read, QStringLiteral("Can't Read Panelry File"));
+    lines.releaseSpare();
     result.categories = categories.values();
     result.artists = artists.values();
 

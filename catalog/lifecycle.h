@@ -15,6 +15,8 @@
 
 namespace panelry {
 
+class TextPool;
+
 // Called for each step that failed, with the caption naming the step.
 using StepReport = std::function<void(const Status& status, const QString& caption)>;
 
@@ -82,6 +84,9 @@ struct LiveEntrySink {
     // Told, before the first entry, how many records the file holds (live ones
     // are no more), so that the taker can make room for them at once.
     std::function<void(qint64 records)> expect;
+    // Where the lines' text is kept: a pool kept from the last open reuses the
+    // room of the lines dropped since. A pool of its own when null.
+    TextPool* lines = nullptr;
 };
 PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const LiveEntrySink& sink = {});
 

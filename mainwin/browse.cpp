@@ -123,10 +123,29 @@ void BrowseController::deleteCategory()
     renameCategories();
 }
 
+namespace {
+
+// Whether the sheet's tabs are "ALL" and then exactly these categories.
+bool tabsShow(const QTabWidget* sheet, const std::vector<QString>& categories)
+{
+    if (sheet->count() != int(categories.size()) + 1)
+        return false;
+    for (size_t i = 0; i < categories.size(); ++i) {
+        if (sheet->tabText(int(i) + 1) != literalText(categories[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void BrowseController::rebuildCategoryTabs()
 {
     const QScopedValueRollback quiet(m_quiet, true);
     QTabWidget* sheet = m_window.sheet();
+    const std::vector<QString>& categories = m_window.lists().categories().items();
+    if (tabsShow(sheet, categories))
+        return; // the same file opened again, or another with the same categories
     // A shown tab bar lays out all its tabs again after every change: hidden, it
     // does so once when shown again.
     QTabBar* bar = sheet->tabBar();
@@ -137,7 +156,7 @@ void BrowseController::rebuildCategoryTabs()
         sheet->removeTab(sheet->count() - 1);
         delete page;
     }
-    for (const QString& category : m_window.lists().categories().items())
+    for (const QString& category : categories)
         sheet->addTab(new QWidget, literalText(category));
     bar->setVisible(shown);
 }
@@ -379,7 +398,7 @@ void BrowseController::orderToggled(bool byPublisher)
         const ShownLine order = orderLine();
         (void)purgeDeadRecords(
             m_window.app().catalog, [this](const Status& s, const QString& caption) { m_window.checkError(s, caption); },
-            { [&rows, order](LiveEntry&& entry) { rows.push_back(rowOf(std::move(entry), order)); },
+            { [&rows, order](LiveEntry&& entry) { appendRow(rows, std::move(entry), order); },
                 order == ShownLine::Publisher,
                 [&rows](qint64 records) { rows.reserve(size_t(std::max<qint64>(records, 0))); } });
     } else {
@@ -428,15 +447,15 @@ void BrowseController::orderToggled(bool byPublisher)
     fitPicture();
 }
 
-ListRow rowOf(LiveEntry&& entry, ShownLine order)
+void appendRow(RowList& rows, LiveEntry&& entry, ShownLine order)
 {
-    ListRow row;
+    // Made in its place: a list of many entries would move each row once more.
+    ListRow& row = rows.emplace_back();
     row.pointer = entry.position;
     row.titleKey = std::move(entry.titleKey);
     row.starKey = std::move(entry.artistKey);
     row.category = std::move(entry.category);
     row.keyType = order == ShownLine::Publisher ? 2 : 1;
-    return row;
 }
 
 } // namespace panelry

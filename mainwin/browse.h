@@ -17,8 +17,8 @@ namespace panelry {
 class MainWindow;
 struct LiveEntry;
 
-// The list row of a live entry.
-ListRow rowOf(LiveEntry&& entry, ShownLine order);
+// Appends the list row of a live entry.
+void appendRow(RowList& rows, LiveEntry&& entry, ShownLine order);
 
 inline constexpr int PictureStartWidth = 60, PictureStartHeight = 80;
 inline constexpr int PictureMaxWidth = 80, PictureMaxHeight = 100;

@@ -6,6 +6,7 @@
 
 #include "mainwin/browsemodel.h"
 #include "mainwin/browsequeues.h"
+#include "runtime/textpool.h"
 
 namespace panelry {
 
@@ -74,6 +75,9 @@ public:
     int insertArtist(const QString& artist) { return m_artists.insert(artist); }
     void removeCategory(int index) { m_categories.remove(index); }
 
+    // Where the rows' lines are kept when the list is read from the file.
+    TextPool& linePool() { return m_linePool; }
+
 private:
     void bindShown(const RowList& rows, ShownLine shown);
     void removeRows(const std::vector<int>& descending); // indexes in AllQueue
@@ -87,6 +91,7 @@ private:
     bool tabInOrder() const { return m_tabSorted && m_tabAppended == 0; }
     TextSet m_categories;
     TextSet m_artists;
+    TextPool m_linePool;
     BrowseModel m_model;
 };
 

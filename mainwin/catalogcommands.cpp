@@ -82,8 +82,9 @@ Status CatalogCommands::openCatalog(Failure failure)
     state.pendingAdd = 0;
     state.pendingFind = 0;
     state.recordChanged = false;
+    // The tabs stay until the new categories are known: opening the same file
+    // again, or one with the same categories, then leaves them as they are.
     RowList rows = lists.clearForRefill();
-    browse.rebuildCategoryTabs();
 
     // The rows come in the list index's order: checking that as they come
     // touches each one while it is still at hand.
@@ -91,7 +92,7 @@ Status CatalogCommands::openCatalog(Failure failure)
     OpenedCatalog opened = openAndPurge(
         app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); },
         { [&rows, &inOrder](LiveEntry&& entry) {
-             rows.push_back(rowOf(std::move(entry), ShownLine::Title));
+             appendRow(rows, std::move(entry), ShownLine::Title);
              if (rows.size() > 1)
                  inOrder.next(rows[rows.size() - 2], rows.back());
          },
@@ -101,15 +102,15 @@ Status CatalogCommands::openCatalog(Failure failure)
                 if (rows.capacity() > 2 * wanted + 1024)
                     rows = RowList(); // a much larger file's room is given back
                 rows.reserve(wanted);
-            } });
+            },
+            &lists.linePool() });
     state.fileOpen = opened.open.ok();
-    if (!opened.open && failure == Failure::Tell)
-        tellCannotOpen(state.catalogPath, opened.open);
-
     lists.rebuild(std::move(rows), ShownLine::Title, std::move(opened.categories), std::move(opened.artists),
         inOrder.holds() ? AllQueue::Checked::InOrder : AllQueue::Checked::No);
     browse.rebuildCategoryTabs();
     m_window.fields().setChoices();
+    if (!opened.open && failure == Failure::Tell)
+        tellCannotOpen(state.catalogPath, opened.open);
 
     browse.selectAllTab();
     browse.selectRow(0);

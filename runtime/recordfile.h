@@ -123,7 +123,7 @@ public:
     };
     class ScanRow {
     public:
-        qint64 position() const;
+        qint64 position() const { return m_position; }
         // `column` indexes ColumnScan::fields.
         QByteArrayView bytes(int column) const;
         qint64 number(int column) const;
@@ -135,6 +135,7 @@ public:
         const void* m_statement;
         const ColumnScan& m_scan;
         const Schema& m_schema;
+        qint64 m_position = 0; // read once per row: every caller asks for it
     };
     // Stops with the status of a failed read; the rows visited before it stand.
     Status scanColumns(const ColumnScan& scan, const std::function<void(const ScanRow&)>& visit);

@@ -23,11 +23,6 @@ sqlite3_stmt* statementOf(const void* statement)
 
 } // namespace
 
-qint64 RecordFile::ScanRow::position() const
-{
-    return sqlite3_column_int64(statementOf(m_statement), 0);
-}
-
 QByteArrayView RecordFile::ScanRow::bytes(int column) const
 {
     sqlite3_stmt* st = statementOf(m_statement);
@@ -66,10 +61,10 @@ Status RecordFile::scanColumns(const ColumnScan& scan, const std::function<void(
     QString text = QStringLiteral("SELECT ") + position;
     for (int field : scan.fields)
         text += QStringLiteral(", ") + sql::quoted(d.schema.fields[size_t(field)].name);
-    text += QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + position + QStringLiteral(" <> ?1");
+    text += QStringLiteral(" FROM ") + table;
     if (scan.zeroField >= 0)
-        text += QStringLiteral(" AND ") + sql::quoted(d.schema.fields[size_t(scan.zeroField)].name)
-            + QStringLiteral(" = ?2");
+        text += QStringLiteral(" WHERE ") + sql::quoted(d.schema.fields[size_t(scan.zeroField)].name)
+            + QStringLiteral(" = ?1");
     if (scan.listIndex >= 0)
         text += QStringLiteral(" ORDER BY ") + sql::listIndexOrder(d.schema, scan.listIndex);
 
@@ -77,13 +72,17 @@ Status RecordFile::scanColumns(const ColumnScan& scan, const std::function<void(
     sqlite::Statement q;
     if (Status s = q.prepare(d.db.get(), text); !s)
         return s;
-    q.bindInt(1, first);
     if (scan.zeroField >= 0)
-        q.bindInt(2, 0);
-    const ScanRow row(q.get(), scan, d.schema);
+        q.bindInt(1, 0);
+    ScanRow row(q.get(), scan, d.schema);
     int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW)
-        visit(row);
+    // The first record is left out here rather than by the statement, which
+    // would test every row's position once more.
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        row.m_position = sqlite3_column_int64(q.get(), 0);
+        if (!scan.skipFirst || row.m_position != first)
+            visit(row);
+    }
     return rc == SQLITE_DONE ? Status::success() : sqlite::statusOf(d.db.get(), rc);
 }
 

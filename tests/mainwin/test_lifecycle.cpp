@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QLabel>
+#include <QSet>
 
 using namespace panelry;
 using namespace panelry::test;
@@ -89,6 +91,32 @@ TEST_F(Lifecycle, CategoryTabsFollowAllInSortedOrder)
     EXPECT_EQ(currentRow(), 0);
     EXPECT_EQ(control<QLabel>("TotalEntries")->text(), "4");
     EXPECT_EQ(window->app().catalog.buffer().text(cf::Title), "Four"); // the first line is shown
+}
+
+// Opening tells values apart by a size and a word of their bytes before it
+// looks at the bytes themselves: values alike in those must stay apart.
+TEST_F(Lifecycle, PublishersAndCategoriesAlikeInSizeAndEndingAreEachOffered)
+{
+    const QStringList publishers { "Marvel Comics", "Mirvel Comics", "DC", "Dc", "abc", "axc", "Kirby", "Kerby",
+        "Eightchr", "Eightchx", "Caf\u00e9", "Cafe\u0301" };
+    const QStringList categories { "Horror Tales Weekly", "Horror Tales Weekly ", "War Tales Weekly", "Humour" };
+    std::vector<EntrySpec> entries;
+    for (qsizetype i = 0; i < publishers.size(); ++i)
+        entries.push_back({ QStringLiteral("Title %1").arg(i, 2, 10, QLatin1Char('0')), publishers[i],
+            categories[i % categories.size()] });
+    writeCatalog(path("Example.pnl"), entries);
+    start();
+
+    auto* artist = control<QComboBox>("Artist");
+    QStringList offered;
+    for (int i = 0; i < artist->count(); ++i)
+        offered << artist->itemText(i);
+    QStringList expected = publishers;
+    EXPECT_EQ(QSet<QString>(offered.begin(), offered.end()), QSet<QString>(expected.begin(), expected.end()));
+    EXPECT_EQ(offered.size(), publishers.size());
+    // A trailing blank never makes another category.
+    EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Horror Tales Weekly", "Humour", "War Tales Weekly" }));
+    EXPECT_EQ(shownLines().size(), publishers.size());
 }
 
 TEST_F(Lifecycle, SaveAsSwitchesToTheCopyAndLeavesTheOriginal)
