@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a generated catalogue, driven offscreen: OpenCatalog (open,
-// purge, every list and tab, the first entry shown) against a bare SQLite read of
-// the list's columns from the file's covering list index (with two slower reads
-// as extra rows: the same columns from the table, every column), and the user's three ways of moving about the list (a row, a
-// tab, a letter) against a bare read of one row by its position.
+// purge, every list and tab, the first entry shown) against a bare SQLite open
+// and read of the list's columns from the file's covering list index (with three
+// more reads as extra rows: the same on a connection kept open, the same columns
+// from the table, every column), and the user's three ways of moving about the
+// list (a row, a tab, a letter) against a bare read of one row by its position.
 #include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
 #include "bench/windowbench.h"
@@ -124,66 +125,111 @@ QByteArray listColumnsSql(bool fromIndex)
     return sql.toUtf8();
 }
 
-// One bare connection for a whole run, memory-mapped as the catalogue's own
-// are, its pages warmed by an untimed first read: what is left to time is the
-// read itself, as a program that keeps the file open would do it again.
-struct WarmConnection {
-    WarmConnection(benchmark::State& state, const QString& path)
+// A bare connection to the catalogue, read-only and without mutexes,
+// memory-mapped as the catalogue's own connection is.
+struct BareConnection {
+    BareConnection(benchmark::State& state, const QString& path)
         : db(openBare(state, path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX))
     {
         if (db)
             sqlite3_exec(db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
     }
-    WarmConnection(const WarmConnection&) = delete;
-    WarmConnection& operator=(const WarmConnection&) = delete;
-    ~WarmConnection() { sqlite3_close(db); }
+    BareConnection(const BareConnection&) = delete;
+    BareConnection& operator=(const BareConnection&) = delete;
+    ~BareConnection() { sqlite3_close(db); }
     sqlite3* db;
 };
 
-// The least an open must do for the same list: in one read transaction, the
-// list's columns of every record read from the covering index in the list's
-// order, and the one entry shown read whole; prepared once, on a connection kept
-// open and warm.
-void readListColumns(benchmark::State& state, bool fromIndex)
+// In one read transaction, the list's columns of every record (from the covering
+// index in the list's order, or from the table's rows) and the one entry shown,
+// read whole, through statements prepared once on `db`.
+class ListRead {
+public:
+    ListRead(sqlite3* db, bool fromIndex) : m_db(db)
+    {
+        const QByteArray sql = listColumnsSql(fromIndex);
+        const QByteArray shown
+            = (recordsql::selectFrom(catalogSchema()) + QStringLiteral(" WHERE position = 2")).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &m_list, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(db, shown.constData(), -1, &m_entry, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_list);
+            m_list = nullptr;
+        }
+    }
+    ListRead(const ListRead&) = delete;
+    ListRead& operator=(const ListRead&) = delete;
+    ~ListRead()
+    {
+        sqlite3_finalize(m_entry);
+        sqlite3_finalize(m_list);
+    }
+    bool ready() const { return m_list != nullptr; }
+
+    qint64 read()
+    {
+        sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+        const qint64 sum = drainBytes(m_list) + drainBytes(m_entry);
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_reset(m_list);
+        sqlite3_reset(m_entry);
+        return sum;
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_list = nullptr;
+    sqlite3_stmt* m_entry = nullptr;
+};
+
+// Whether each read opens the file anew, as opening a catalogue must, or reads
+// again on a connection kept open and warm.
+enum class Connection { Opened, Kept };
+
+// The list's columns read bare: the least an open must do for the same list is
+// to open the file (memory-mapped, as the catalogue's own connection is), read
+// them in the list's order and the entry shown, and close it again. An untimed
+// first read leaves the file's pages in the system's cache for both kinds.
+void readListColumns(benchmark::State& state, bool fromIndex, Connection connection)
 {
-    const WarmConnection bare(state, bench::standardCatalog(int(state.range(0))));
-    if (!bare.db)
+    const QString path = bench::standardCatalog(int(state.range(0)));
+    const BareConnection kept(state, path);
+    if (!kept.db)
         return;
-    const QByteArray sql = listColumnsSql(fromIndex);
-    const QByteArray shown = (recordsql::selectFrom(catalogSchema()) + QStringLiteral(" WHERE position = 2")).toUtf8();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_stmt* entry = nullptr;
-    if (sqlite3_prepare_v2(bare.db, sql.constData(), -1, &st, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v2(bare.db, shown.constData(), -1, &entry, nullptr) != SQLITE_OK) {
+    ListRead keptRead(kept.db, fromIndex);
+    if (!keptRead.ready()) {
         state.SkipWithError("the catalogue has no list index");
-        sqlite3_finalize(st);
         return;
     }
-    const auto read = [&] {
-        sqlite3_exec(bare.db, "BEGIN", nullptr, nullptr, nullptr);
-        qint64 sum = drainBytes(st) + drainBytes(entry);
-        sqlite3_exec(bare.db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_reset(st);
-        sqlite3_reset(entry);
-        return sum;
-    };
-    benchmark::DoNotOptimize(read());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(read());
-    sqlite3_finalize(entry);
-    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(keptRead.read());
+    for (auto _ : state) {
+        if (connection == Connection::Kept) {
+            benchmark::DoNotOptimize(keptRead.read());
+            continue;
+        }
+        const BareConnection opened(state, path);
+        if (!opened.db)
+            break;
+        ListRead read(opened.db, fromIndex);
+        benchmark::DoNotOptimize(read.read());
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_OpenCatalogBaseline(benchmark::State& state)
 {
-    readListColumns(state, true);
+    readListColumns(state, true, Connection::Opened);
+}
+
+// The same read on a connection kept open: what the read alone costs.
+void BM_OpenCatalogWarmRead(benchmark::State& state)
+{
+    readListColumns(state, true, Connection::Kept);
 }
 
 // The same columns from the table's rows, which hold the long texts too.
 void BM_OpenCatalogNarrowRead(benchmark::State& state)
 {
-    readListColumns(state, false);
+    readListColumns(state, false, Connection::Opened);
 }
 
 // Every column of every row, read the way any caller of the bare API must: what
@@ -319,6 +365,10 @@ void registerAll()
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark("OpenCatalog/baseline", BM_OpenCatalogBaseline)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("OpenCatalogWarmRead/baseline", BM_OpenCatalogWarmRead)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

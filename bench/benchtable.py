@@ -121,7 +121,7 @@ def build_rows(program, results, peaks):
         rows.append({
             "program": program, "name": name, "size": r["size"], "ns": r["ns"],
             "baseline_ns": base["ns"] if base else None, "ratio": ratio,
-            "peak_kib": peaks.get(r["size"], 0),
+            "peak_kib": peaks.get(name, 0),
         })
     return rows
 
@@ -219,12 +219,17 @@ def main(argv):
                 # A benchmark registered for a catalogue size that was not asked for is skipped.
                 if size_of(n, DEFAULT_SIZES) and not size_of(n, sizes):
                     continue
-                groups.setdefault(size_of(n, sizes), []).append(n)
+                # A baseline shown on its own row (no benchmark of its name) runs in
+                # a process of its own: a heavy one would otherwise leave its traces
+                # in the caches of the benchmarks whose turns it shares.
+                alone = without_baseline(n) is not None and without_baseline(n) not in names
+                groups.setdefault((size_of(n, sizes), alone), []).append(n)
             results, peaks = {}, {}
-            for size, members in sorted(groups.items(), key=lambda g: int(g[0] or 0)):
-                got, peak = run_group(program, members, size, sizes, args, env, json_dir / f"{name}-{size or 'all'}.json")
+            for (size, alone), members in sorted(groups.items(), key=lambda g: (int(g[0][0] or 0), g[0][1])):
+                json_path = json_dir / f"{name}-{size or 'all'}{'-alone' if alone else ''}.json"
+                got, peak = run_group(program, members, size, sizes, args, env, json_path)
                 results.update(got)
-                peaks[size] = peak
+                peaks.update({member: peak for member in got})
             program_rows = sorted(build_rows(name, results, peaks), key=row_order)
             add_growth(program_rows)
             rows += program_rows

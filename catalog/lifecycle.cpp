@@ -139,7 +139,7 @@ public:
             }
             at = (at + 1) & (m_slots.size() - 1);
         }
-        if (2 * (m_used + 1) > m_slots.size()) {
+        if (4 * (m_used + 1) > m_slots.size()) {
             grow();
             return text(bytes);
         }
@@ -232,7 +232,7 @@ private:
 
     const RecordFile& m_file;
     int m_field;
-    std::vector<Slot> m_slots; // a power of two, at most half used
+    std::vector<Slot> m_slots; // a power of two, at most a quarter used, so that most values are found at the first slot tried
     size_t m_used = 0;
     size_t m_last = size_t(-1); // the slot found last, if any
 };
