@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalog/lifecycle.h"
 
+#include "catalog/entryhandoff.h"
 #include "catalog/firststart.h"
 #include "catalog/settings.h"
 #include "runtime/daynumber.h"
@@ -139,7 +140,7 @@ public:
             }
             at = (at + 1) & (m_slots.size() - 1);
         }
-        if (4 * (m_used + 1) > m_slots.size()) {
+        if (2 * (m_used + 1) > m_slots.size()) {
             grow();
             return text(bytes);
         }
@@ -232,7 +233,7 @@ private:
 
     const RecordFile& m_file;
     int m_field;
-    std::vector<Slot> m_slots; // a power of two, at most a quarter used, so that most values are found at the first slot tried
+    std::vector<Slot> m_slots; // a power of two, at most half used
     size_t m_used = 0;
     size_t m_last = size_t(-1); // the slot found last, if any
 };
@@ -270,6 +271,19 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const 
     std::vector<qint64> dead;
     if (read && sink.expect)
         sink.expect(file.records());
+    enum Stored { StoredTitleKey, StoredCategory, StoredArtist, StoredArtistKey };
+    // Everything but the reading itself is done on a second thread, entry by
+    // entry in the order read.
+    EntryHandoff handoff([&](const ScannedEntry& stored) {
+        LiveEntry entry { stored.position, file.textOf(cf::TitleKey, stored.texts[StoredTitleKey], lines),
+            sink.publisherLines ? file.textOf(cf::ArtistKey, stored.texts[StoredArtistKey], lines) : QString(),
+            categories.text(stored.texts[StoredCategory]) };
+        if (sink.take)
+            sink.take(std::move(entry));
+        else
+            result.entries.push_back(std::move(entry));
+        artists.text(stored.texts[StoredArtist]);
+    });
     if (read)
         read = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
         const qint64 position = row.position();
@@ -277,15 +291,16 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const 
             dead.push_back(position);
             return;
         }
-        LiveEntry entry { position, file.textOf(cf::TitleKey, row.bytes(TitleKey), lines),
-            sink.publisherLines ? file.textOf(cf::ArtistKey, row.bytes(ArtistKey), lines) : QString(),
-            categories.text(row.bytes(Category)) };
-        if (sink.take)
-            sink.take(std::move(entry));
-        else
-            result.entries.push_back(std::move(entry));
-        artists.text(row.bytes(Artist));
+        ScannedEntry stored;
+        stored.position = position;
+        stored.texts[StoredTitleKey] = row.bytes(TitleKey);
+        stored.texts[StoredCategory] = row.bytes(Category);
+        stored.texts[StoredArtist] = row.bytes(Artist);
+        if (sink.publisherLines)
+            stored.texts[StoredArtistKey] = row.bytes(ArtistKey);
+        handoff.add(stored);
     });
+    handoff.finish();
     if (!read)
         report(read, QStringLiteral("Can't Read Panelry File"));
     lines.releaseSpare();

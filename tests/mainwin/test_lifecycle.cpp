@@ -119,6 +119,31 @@ TEST_F(Lifecycle, PublishersAndCategoriesAlikeInSizeAndEndingAreEachOffered)
     EXPECT_EQ(shownLines().size(), publishers.size());
 }
 
+// Enough entries that opening hands them from the reading thread to the one
+// that makes the lines in several pieces: every entry is listed once, in order,
+// with its own line, and the dead ones among them are purged.
+TEST_F(Lifecycle, ALargeCatalogueIsListedWholeAndInOrder)
+{
+    constexpr int Count = 4500;
+    std::vector<EntrySpec> entries;
+    QStringList expected;
+    for (int i = Count - 1; i >= 0; --i) {
+        const QString title = QStringLiteral("Issue %1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString publisher = QStringLiteral("Press %1").arg(i % 37);
+        const bool dead = i % 1000 == 999;
+        entries.push_back({ title, publisher, QStringLiteral("Shelf %1").arg(i % 3), dead ? 1 : 0 });
+        if (!dead)
+            expected.prepend(title + " (" + publisher + ")");
+    }
+    writeCatalog(path("Example.pnl"), entries);
+    start();
+    EXPECT_EQ(shownLines(), expected);
+    EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Shelf 0", "Shelf 1", "Shelf 2" }));
+    EXPECT_EQ(control<QComboBox>("Artist")->count(), 37);
+    window->finish();
+    EXPECT_EQ(readCatalog(path("Example.pnl")).size(), size_t(expected.size()) + 1);
+}
+
 TEST_F(Lifecycle, SaveAsSwitchesToTheCopyAndLeavesTheOriginal)
 {
     writeCatalog(path("Example.pnl"), { { "Original", "P", "" } });

@@ -68,12 +68,14 @@ inline void writeFilled(const QString& path, const std::vector<Filler>& entries)
     ASSERT_TRUE(file.open().ok());
     file.buffer().clear();
     ASSERT_TRUE(file.add().ok());
+    ASSERT_TRUE(file.begin().ok()); // one transaction: thousands of entries in a moment
     for (const Filler& fill : entries) {
         file.buffer().clear();
         fill(file.buffer());
         BuildKeys(file.buffer());
         ASSERT_TRUE(file.add().ok());
     }
+    ASSERT_TRUE(file.commit().ok());
     file.close();
 }
 
