@@ -12,6 +12,7 @@ using namespace panelry;
 // QString::fromUtf8 decodes it, and end with a NUL like any QString.
 TEST(TextPool, DecodesEveryByteSequenceAsFromUtf8Does)
 {
+    static const char NulPastSixteen[] = "a NUL past sixteen \0 bytes stays";
     const QByteArray cases[] = {
         QByteArray(""),
         QByteArray("Amazing Spider-Man"),
@@ -29,7 +30,7 @@ TEST(TextPool, DecodesEveryByteSequenceAsFromUtf8Does)
         QByteArray("Sixteen bytes..\xC3\xA9 then more"),
         QByteArray("thirty-two bytes of ascii text.\xE2\x82\xAC"),
         QByteArray("seventeen bytes!\xFF"),
-        QByteArray("a NUL past sixteen \0 bytes stays", 34),
+        QByteArray(NulPastSixteen, sizeof NulPastSixteen - 1),
     };
     TextPool pool(64); // small blocks, so the cases cross from one to the next
     std::vector<QString> kept;
