@@ -46,7 +46,7 @@ Status EntryEditing::flagRecord(qint64 position, bool deleted)
     if (Status s = file.get(position); !s)
         return s;
     file.buffer().setNumber(cf::Deleted, deleted ? 1 : 0);
-    return file.put();
+    return file.putField(cf::Deleted);
 }
 
 ListRow EntryEditing::reinsertFromBuffer(qint64 replaced, const QString& replacedLine)
@@ -415,13 +415,13 @@ bool EntryEditing::undoFlags(const UndoRow& row, QString& producedLine)
     producedLine = m_window.browse().orderLineOf(file.buffer());
     if (row.action == UndoRow::Save) {
         file.buffer().setNumber(cf::Deleted, 1);
-        if (Status s = file.put(); !s)
+        if (Status s = file.putField(cf::Deleted); !s)
             return fail(s, QStringLiteral("Can't Put Undo Save Record"));
         if (Status s = file.get(row.oldPointer); !s)
             return fail(s, QStringLiteral("Can't Get Undo Old Record"));
     }
     file.buffer().setNumber(cf::Deleted, 0);
-    if (Status s = file.put(); !s)
+    if (Status s = file.putField(cf::Deleted); !s)
         return fail(s, QStringLiteral("Can't Put Undo Save Record"));
     if (Status s = file.commit(); !s)
         return fail(s, QStringLiteral("Can't Put Undo Save Record"));

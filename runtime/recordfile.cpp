@@ -770,6 +770,25 @@ Status RecordFile::put()
     return stepOnCurrent(d, d.st.update);
 }
 
+Status RecordFile::putField(int field)
+{
+    Impl& d = *m_impl;
+    if (field < 0 || field >= int(d.schema.fields.size()))
+        return Status::error(err::InvalidRecordDeclaration);
+    if (Status s = currentWritable(d); !s)
+        return s;
+    d.stopScan();
+    sqlite::Statement one;
+    if (Status s = one.prepare(d.db.get(), sql::updateField(d.schema, field)); !s)
+        return s;
+    if (d.schema.fields[size_t(field)].type == FieldType::Text)
+        one.bindText(1, d.buffer.text(field));
+    else
+        one.bindInt(1, d.buffer.number(field));
+    one.bindInt(2, d.position);
+    return stepOnCurrent(d, one);
+}
+
 Status RecordFile::erase()
 {
     Impl& d = *m_impl;

@@ -51,6 +51,9 @@ public:
     Status get(qint64 position);         // read by position; 33 when there is no such record
     Status add();                        // the buffer as a new record; position() is its position
     Status put();                        // rewrite the record last read, in place
+    // Rewrite one field of the record last read from the buffer: only the keys
+    // holding that field are touched, where put() rewrites every key's entry.
+    Status putField(int field);
     Status erase();                      // delete the record last read
     Status append();                     // add without key upkeep (see buildKeys)
     Status buildKeys();                  // rebuild every key; also mends keys that fail their check

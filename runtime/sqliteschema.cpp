@@ -144,4 +144,10 @@ QString update(const Schema& schema)
         .arg(schema.fields.size() + 1);
 }
 
+QString updateField(const Schema& schema, int field)
+{
+    return QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %3 = ?2")
+        .arg(quoted(schema.table), quoted(schema.fields[size_t(field)].name), QLatin1String(PositionColumn));
+}
+
 } // namespace panelry::recordsql

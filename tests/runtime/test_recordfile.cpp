@@ -81,6 +81,18 @@ TEST_F(RecordFileTest, EveryOperationOnTheBuffer)
     f.buffer().setText(Name, "Alpha 2");
     ASSERT_TRUE(f.put().ok());
     EXPECT_EQ(f.position(), first);
+
+    // One field rewritten: only it changes in the file, whatever else the
+    // buffer holds by then.
+    f.buffer().setNumber(Flag, 0);
+    f.buffer().setText(Group, "not written");
+    ASSERT_TRUE(f.putField(Flag).ok());
+    ASSERT_TRUE(f.get(first).ok());
+    EXPECT_EQ(f.buffer().number(Flag), 0);
+    EXPECT_EQ(f.buffer().text(Group), "g");
+    EXPECT_EQ(f.buffer().text(Name), "Alpha 2");
+    EXPECT_EQ(f.putField(-1).code, err::InvalidRecordDeclaration);
+    EXPECT_EQ(f.putField(99).code, err::InvalidRecordDeclaration);
     ASSERT_TRUE(f.get(second).ok());
     ASSERT_TRUE(f.erase().ok());
     EXPECT_EQ(f.erase().code, err::RecordNotAvailable);  // already gone
@@ -135,6 +147,7 @@ TEST_F(RecordFileTest, ErrorsOfTheOperations)
     EXPECT_EQ(f.copyTo(testPath("copy.pnl")).code, err::FileAlreadyOpen);
     EXPECT_EQ(f.create().code, err::FileAlreadyOpen);
     EXPECT_EQ(f.put().code, err::RecordNotAvailable);    // nothing read yet
+    EXPECT_EQ(f.putField(Name).code, err::RecordNotAvailable);
     EXPECT_EQ(f.erase().code, err::RecordNotAvailable);
     for (qint64 p : {qint64(0), qint64(-1), qint64(99), qint64(1) << 40})
         EXPECT_EQ(f.get(p).code, err::RecordNotAvailable) << p;
