@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalog/entryhandoff.h"
 
-#include <cstring>
 #include <system_error>
 
 namespace panelry {
