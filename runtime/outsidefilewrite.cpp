@@ -91,24 +91,28 @@ long temporaryOwner(const QByteArray& name, bool& journal)
     return digits.toLong();
 }
 
-// Removes a folder of ours (the covers of a killed import): its files, then it.
-void removeFolderOfFiles(int dirFd, const QByteArray& name)
+// Removes a folder of ours (the covers of a killed import), which holds only
+// files: those, then it. A folder holding anything else is no folder of ours.
+void removeFolderOfFiles(int fd, int dirFd, const QByteArray& name)
 {
-    const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    DIR* dir = ::fdopendir(::dup(fd));
+    if (!dir)
         return;
-    if (DIR* dir = ::fdopendir(::dup(fd))) {
-        std::vector<QByteArray> files;
-        while (const dirent* entry = ::readdir(dir)) {
-            struct stat info { };
-            if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode))
-                files.emplace_back(entry->d_name);
-        }
-        ::closedir(dir);
-        for (const QByteArray& file : files)
-            ::unlinkat(fd, file.constData(), 0);
+    std::vector<QByteArray> files;
+    bool onlyFiles = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray child(entry->d_name);
+        if (child == "." || child == "..")
+            continue;
+        struct stat info { };
+        onlyFiles = onlyFiles && ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+        files.push_back(child);
     }
-    ::close(fd);
+    ::closedir(dir);
+    if (!onlyFiles)
+        return;
+    for (const QByteArray& file : files)
+        ::unlinkat(fd, file.constData(), 0);
     ::unlinkat(dirFd, name.constData(), AT_REMOVEDIR);
 }
 
@@ -197,7 +201,7 @@ void removeStaleTemporaries(const QString& folder)
         // A running Panelry marks what it builds for as long as it builds it.
         if (!markedInUse(fd)) {
             if (folderOfOurs)
-                removeFolderOfFiles(dirFd, name);
+                removeFolderOfFiles(fd, dirFd, name);
             else
                 ::unlinkat(dirFd, name.constData(), 0);
         }

@@ -63,40 +63,6 @@ Status notOpen()
 
 } // namespace
 
-QString replacementNameFor(const QString& target)
-{
-    removeStaleTemporaries(QFileInfo(target).absolutePath());
-    const QString temp = temporaryNameFor(target);
-    ::unlink(QFile::encodeName(temp).constData());
-    ::unlink(QFile::encodeName(temp + QStringLiteral("-journal")).constData());
-    return temp;
-}
-
-namespace {
-
-Status syncPath(const QByteArray& native, int flags)
-{
-    const int fd = ::open(native.constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return Status::fromErrno(errno);
-    const int rc = ::fsync(fd);
-    const int e = errno;
-    ::close(fd);
-    return rc == 0 ? Status::success() : Status::fromErrno(e);
-}
-
-} // namespace
-
-Status syncFileAndFolder(const QString& path, const QString& folder)
-{
-    // The built file has no connection left, so this descriptor drops no lock.
-    if (Status s = syncPath(QFile::encodeName(path), O_RDONLY); !s)
-        return s;
-    if (folder.isEmpty())
-        return Status::success();
-    return syncPath(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY);
-}
-
 Status replaceRecordFile(FileReplacement& built, const QString& target)
 {
     // Nobody may hold the file that goes; another Panelry would go on writing it.

@@ -166,10 +166,7 @@ QString shownText(const Record& record, int field, const Picture& picture);
 // the half-made files of killed processes), close it, then replaceRecordFile()
 // moves it into place once nobody holds the target open (32 otherwise; the built
 // file is removed when the move fails).
-QString replacementNameFor(const QString& target);
 Status replaceRecordFile(FileReplacement& built, const QString& target);
-// fsync of a closed file, and of its folder when `folder` is given.
-Status syncFileAndFolder(const QString& path, const QString& folder);
 
 // One condition of a view's filter. Values are always bound parameters.
 struct Condition {
