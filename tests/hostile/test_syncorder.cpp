@@ -107,7 +107,7 @@ std::string folderOf(const std::string& path)
 }
 
 // Every rename of a file built under a temporary name of ours: the file (or, for
-// a folder of copies, its disk) synced before it, its folder synced after it.
+// a folder of copies, its disk) synced before it, its folder synced right after it.
 // Returns how many such renames there were.
 int checkOrder(const std::vector<FileCall>& seen, const char* what)
 {
@@ -121,9 +121,9 @@ int checkOrder(const std::vector<FileCall>& seen, const char* what)
         bool before = false;
         for (size_t j = 0; j < i; ++j)
             before = before || (seen[j].kind != FileCall::Rename && seen[j].path == built);
-        bool after = false;
-        for (size_t j = i + 1; j < seen.size(); ++j)
-            after = after || (seen[j].kind == FileCall::Sync && seen[j].path == folderOf(absolute(r.to)));
+        // At once: a later sync of the folder by SQLite or another step proves nothing.
+        const bool after = i + 1 < seen.size() && seen[i + 1].kind == FileCall::Sync
+            && seen[i + 1].path == folderOf(absolute(r.to));
         EXPECT_TRUE(before) << what << ": " << built << " renamed before it was synced";
         EXPECT_TRUE(after) << what << ": the folder of " << r.to << " not synced after the rename";
     }

@@ -136,6 +136,8 @@ class Temporaries : public UserTest { };
 
 TEST_F(Temporaries, TheNextStartRemovesWhatKilledRunsLeftBesideTheCatalogueAndNothingElse)
 {
+    // The catalogue first: writing it would clear the folder itself.
+    user.writeCatalog({ { "Alpha", "Pub", "" } });
     const QString folder = QFileInfo(user.catalogPath()).absolutePath();
     const std::unique_ptr<BusyBuilder> builder = startBusyBuilder(folder);
     Planted planted;
@@ -143,7 +145,6 @@ TEST_F(Temporaries, TheNextStartRemovesWhatKilledRunsLeftBesideTheCatalogueAndNo
     if (HasFailure())
         return;
 
-    user.writeCatalog({ { "Alpha", "Pub", "" } });
     user.start();
     planted.expectCleared(folder);
     EXPECT_EQ(user.rows(), QStringList { QStringLiteral("Alpha (Pub)") });
