@@ -169,8 +169,8 @@ QString temporaryNameFor(const QString& target)
 
 void removeStaleTemporaries(const QString& folder)
 {
-    const int dirFd = openRetrying(native(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
-        O_RDONLY | O_DIRECTORY);
+    const int dirFd
+        = openRetrying(native(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), O_RDONLY | O_DIRECTORY);
     if (dirFd < 0)
         return;
     std::vector<QByteArray> mains, journals;
@@ -194,8 +194,8 @@ void removeStaleTemporaries(const QString& folder)
         const bool folderOfOurs = S_ISDIR(info.st_mode);
         if (!folderOfOurs && !S_ISREG(info.st_mode))
             continue;
-        const int fd = ::openat(dirFd, name.constData(),
-            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | (folderOfOurs ? O_DIRECTORY : 0));
+        const int fd = ::openat(
+            dirFd, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | (folderOfOurs ? O_DIRECTORY : 0));
         if (fd < 0)
             continue;
         // A running Panelry marks what it builds for as long as it builds it.

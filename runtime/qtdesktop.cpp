@@ -2,7 +2,6 @@
 #include "runtime/qtdesktop.h"
 
 #include "runtime/helpfiles.h"
-#include "runtime/outsidefilewrite.h"
 
 #include <QAbstractPrintDialog>
 #include <QApplication>
@@ -263,12 +262,6 @@ bool QtDesktop::choosePdfFile(QPrinter& printer, QWidget* parent)
         return false;
     }
     const QString path = withPdfSuffix(*chosen);
-    if (const QString link = replaceLinkQuestion(path); !link.isEmpty()
-        && message({ link, QStringLiteral("Print"), MessageIcon::Question, button::Yes | button::No, button::No })
-            != button::Yes) {
-        setParentWindow(previous);
-        return false;
-    }
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     message({ QStringLiteral("No printer is installed, so the pages are written to the PDF file\n%1").arg(path),

@@ -245,7 +245,15 @@ PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopS
     // A PDF is never written by the printer itself, which opens the name as it
     // stands (a FIFO would block) and writes over it in place.
     if (fallback || printer.outputFormat() == QPrinter::PdfFormat) {
-        writePdfFile(pageFiles, range, first, fallback ? freshPdfPath() : printer.outputFileName(), outcome);
+        const QString pdfPath = fallback ? freshPdfPath() : printer.outputFileName();
+        if (const QString link = replaceLinkQuestion(pdfPath); !link.isEmpty()
+            && desktop.message({ link, QStringLiteral("Print"), MessageIcon::Question, button::Yes | button::No,
+                   button::No })
+                != button::Yes) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        writePdfFile(pageFiles, range, first, pdfPath, outcome);
         if (!outcome.status) {
             tellPdfFailed(desktop, outcome);
             return outcome;

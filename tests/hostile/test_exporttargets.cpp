@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every export the user makes through the window (the statistics chart and
-// table, a report saved as PDF, the catalogue converted to CSV) aimed at a name
+// table, a report saved or printed as PDF, the catalogue converted to CSV) aimed at a name
 // that is no plain file: a FIFO, a link to another file, a link to nothing, a
 // folder that cannot be written and a full disk. Nothing blocks, nothing is
 // written through a link without the user's word, and a failed export leaves
@@ -113,6 +113,18 @@ const std::vector<Export>& exports()
                 user.chooseMenu(QStringLiteral("JustTitleReport"));
             },
             "%PDF" },
+        { "the report printed to a PDF file", "printed.pdf",
+            [](UserDriver& user, const QString& target) {
+                // The print dialog names the file; the printer never opens it itself.
+                user.desktop().printToPdf = target;
+                whenWindowShows(QStringLiteral("PrintPage"), [](QWidget& range) {
+                    whenWindowShows(
+                        QStringLiteral("ReportPreview"), [](QWidget& preview) { clickChild(preview, "PrintButton"); });
+                    clickChild(range, "OK");
+                });
+                user.chooseMenu(QStringLiteral("JustTitleReport"));
+            },
+            "%PDF" },
         { "the catalogue as CSV", "Comics.CSV",
             [](UserDriver& user, const QString& target) {
                 // The conversion names its file after the catalogue chosen.
@@ -135,8 +147,8 @@ void PrintTo(const Export& e, std::ostream* out)
 
 QStringList temporariesIn(const QString& folder)
 {
-    return QDir(folder).entryList({ QStringLiteral("*panelry-tmp*") },
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(
+        { QStringLiteral("*panelry-tmp*") }, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 QString lastText(UserDriver& user)

@@ -51,8 +51,7 @@ void note(FileCall call)
     calls.push_back(std::move(call));
 }
 
-template <class Fn>
-Fn real(const char* name)
+template <class Fn> Fn real(const char* name)
 {
     return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
 }
@@ -122,8 +121,8 @@ int checkOrder(const std::vector<FileCall>& seen, const char* what)
         for (size_t j = 0; j < i; ++j)
             before = before || (seen[j].kind != FileCall::Rename && seen[j].path == built);
         // At once: a later sync of the folder by SQLite or another step proves nothing.
-        const bool after = i + 1 < seen.size() && seen[i + 1].kind == FileCall::Sync
-            && seen[i + 1].path == folderOf(absolute(r.to));
+        const bool after
+            = i + 1 < seen.size() && seen[i + 1].kind == FileCall::Sync && seen[i + 1].path == folderOf(absolute(r.to));
         EXPECT_TRUE(before) << what << ": " << built << " renamed before it was synced";
         EXPECT_TRUE(after) << what << ": the folder of " << r.to << " not synced after the rename";
     }
@@ -176,10 +175,10 @@ TEST_F(SyncOrder, EveryFileBuiltBesideItsNameIsSyncedBeforeItsRenameAndItsFolder
         file.setName(catalogue);
         EXPECT_TRUE(file.copyTo(path("Copy.pnl")).ok());
     });
-    expectSyncedRenames("the CSV export", 1,
-        [&] { EXPECT_TRUE(exportToCsv(catalogue, path("Comics.CSV"), quiet).ok()); });
-    expectSyncedRenames("the CSV import", 1,
-        [&] { EXPECT_TRUE(importFromCsv(path("Comics.CSV"), path("Imported.pnl"), quiet).ok()); });
+    expectSyncedRenames(
+        "the CSV export", 1, [&] { EXPECT_TRUE(exportToCsv(catalogue, path("Comics.CSV"), quiet).ok()); });
+    expectSyncedRenames(
+        "the CSV import", 1, [&] { EXPECT_TRUE(importFromCsv(path("Comics.CSV"), path("Imported.pnl"), quiet).ok()); });
     expectSyncedRenames("a statistics table or chart", 1,
         [&] { EXPECT_TRUE(writeFileAtomically(path("table.csv"), "Category,Entries\r\n").ok()); });
     expectSyncedRenames("a report saved as PDF", 1, [&] {

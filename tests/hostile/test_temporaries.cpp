@@ -85,7 +85,8 @@ struct Planted {
             "Photos" + dead, "victim.txt" };
         for (const QString& name : { "Comics.CSV" + dead, "Big.pnl" + dead, "Big.pnl" + dead + "-journal",
                  "Gone.pnl" + dead + "-journal", QStringLiteral("notes.tmp4242"), QStringLiteral("Comics.CSV.tmp4242"),
-                 QStringLiteral("x.panelry-tmp-12ab"), QStringLiteral("panelry-tmp-4242"), QStringLiteral("victim.txt") })
+                 QStringLiteral("x.panelry-tmp-12ab"), QStringLiteral("panelry-tmp-4242"),
+                 QStringLiteral("victim.txt") })
             testfiles::writeBytes(dir.filePath(name), QByteArray(1000, 'h'));
         ASSERT_TRUE(dir.mkdir("Big covers" + dead));
         for (int n = 0; n < 3; ++n)
@@ -123,8 +124,8 @@ std::unique_ptr<BusyBuilder> startBusyBuilder(const QString& folder)
     EXPECT_TRUE(dir.mkdir(QStringLiteral("Busy covers.pending")));
     for (int n = 0; n < 3; ++n)
         testfiles::writeBytes(dir.filePath(QStringLiteral("Busy covers.pending/c%1.png").arg(n)), "picture");
-    auto builder = std::make_unique<BusyBuilder>(
-        QStringList { dir.filePath(QStringLiteral("Busy.CSV.pending")), dir.filePath(QStringLiteral("Busy covers.pending")) });
+    auto builder = std::make_unique<BusyBuilder>(QStringList {
+        dir.filePath(QStringLiteral("Busy.CSV.pending")), dir.filePath(QStringLiteral("Busy covers.pending")) });
     EXPECT_TRUE(builder->ready());
     const QString running = QStringLiteral(".panelry-tmp-%1").arg(builder->pid());
     EXPECT_TRUE(dir.rename(QStringLiteral("Busy.CSV.pending"), "Busy.CSV" + running));
