@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "errors/writeover.h"
 
-#include "runtime/outsidefilewrite.h"
+#include "files/outsidefilewrite.h"
 
 namespace panelry {
 

@@ -3,7 +3,7 @@
 // (dangling or not) is replaced only after the user agreed, knowing where it points.
 #pragma once
 
-#include "runtime/desktop.h"
+#include "desktop/desktop.h"
 
 #include <QString>
 

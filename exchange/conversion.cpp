@@ -3,7 +3,7 @@
 
 #include "exchange/csvreader.h"
 #include "exchange/csvwriter.h"
-#include "runtime/outsidefilewrite.h"
+#include "files/outsidefilewrite.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 #include "exchange/replacetarget.h"
 
 #include "exchange/targetname.h"
-#include "runtime/outsidefilewrite.h"
+#include "files/outsidefilewrite.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/coverfolder.h"
 
-#include "runtime/outsidefile.h"
-#include "runtime/outsidefilewrite.h"
+#include "files/outsidefile.h"
+#include "files/outsidefilewrite.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 // nothing is ever written outside the folder.
 #pragma once
 
-#include "runtime/imageload.h"
-#include "runtime/status.h"
+#include "files/imageload.h"
+#include "values/status.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -5,7 +5,7 @@
 #include "mainwin/browse.h"
 #include "mainwin/editfields.h"
 #include "mainwin/mainwindow.h"
-#include "runtime/outsidefilewrite.h"
+#include "files/outsidefilewrite.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -2,11 +2,11 @@
 #include "print/preview.h"
 
 #include "errors/writeover.h"
-#include "runtime/outsidefilewrite.h"
+#include "files/outsidefilewrite.h"
 
 #include "print/previewdialogs.h"
-#include "runtime/reportpage.h"
-#include "runtime/reportprint.h"
+#include "report/reportpage.h"
+#include "report/reportprint.h"
 
 #include <QAction>
 #include <QActionGroup>

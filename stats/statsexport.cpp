@@ -2,7 +2,7 @@
 #include "stats/statsexport.h"
 
 #include "errors/writeover.h"
-#include "runtime/outsidefilewrite.h"
+#include "files/outsidefilewrite.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -11,8 +11,8 @@
 #include "catalog/catalogrecord.h"
 #include "exchange/conversion.h"
 #include "importers/tellicoreader.h"
-#include "runtime/reportpage.h"
-#include "runtime/reportprint.h"
+#include "report/reportpage.h"
+#include "report/reportprint.h"
 #include "stats/statsexport.h"
 
 #include <QDir>

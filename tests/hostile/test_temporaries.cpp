@@ -7,7 +7,7 @@
 #include "support/filebytes.h"
 #include "user/userdriver.h"
 
-#include "runtime/outsidefilewrite.h"
+#include "files/outsidefilewrite.h"
 
 #include <QDir>
 #include <csignal>
