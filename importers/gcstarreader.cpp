@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/gcstarreader.h"
 
+#include "catalog/loan.h"
 #include "importers/importcommand.h"
+#include "runtime/daynumber.h"
 #include "importers/safexml.h"
 #include "runtime/outsidefile.h"
 
@@ -87,6 +89,12 @@ Status GcstarReader::readItem(ForeignEntry& entry)
         return xmlFailure(m_source->xml);
     if (cut > 0)
         m_warnings << valuesCutWarning(entry.fields[cf::Title], cut);
+    if (!entry.fields.count(cf::GivenTo) && entry.fields.count(cf::DateGiven)) {
+        // A date out without anyone it is out to is no loan.
+        const QDate since = dateOfDay(entry.fields[cf::DateGiven].toLongLong());
+        entry.unplaced.append({ QStringLiteral("Out Since"), since.toString(QStringLiteral("dd/MM/yyyy")) });
+        entry.fields.erase(cf::DateGiven);
+    }
     return Status::success();
 }
 
@@ -101,6 +109,20 @@ void GcstarReader::place(ForeignEntry& entry, const QString& name, const QString
             return;
         if (value == u"1")
             value = QStringLiteral("yes");
+    }
+    // Who has the comic, and since when (GCstar's day/month/year), go into
+    // the loan fields; "none" is GCstar's word for not lent.
+    if (name == u"borrower") {
+        if (value.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0)
+            entry.fields[cf::GivenTo] = value;
+        return;
+    }
+    if (name == u"lendDate") {
+        if (const std::optional<qint64> day = dayNumber(QDate::fromString(value, QStringLiteral("dd/MM/yyyy"))))
+            entry.fields[cf::DateGiven] = loanDates(*day, 0);
+        else
+            entry.unplaced.append({ QStringLiteral("Out Since"), value });
+        return;
     }
     const FieldMapping* row = findMapping(gcstarComicFields(), name);
     const QString title = row ? row->title : name;

@@ -2,7 +2,9 @@
 #include "importers/tellicoreader.h"
 
 #include "importers/importcommand.h"
+#include "catalog/loan.h"
 #include "importers/safexml.h"
+#include "runtime/daynumber.h"
 #include "runtime/outsidefile.h"
 
 #include <QDir>
@@ -226,17 +228,12 @@ Status TellicoReader::surveyLoans(QXmlStreamReader& xml)
             }
             const QXmlStreamAttributes a = xml.attributes();
             const QString entryId = a.value(QLatin1String("entryRef")).toString();
-            QStringList parts { borrower.isEmpty() ? QStringLiteral("someone") : borrower };
-            if (const QString since = a.value(QLatin1String("loanDate")).toString(); !since.isEmpty())
-                parts << QStringLiteral("since ") + since;
-            if (const QString due = a.value(QLatin1String("dueDate")).toString(); !due.isEmpty())
-                parts << QStringLiteral("due ") + due;
-            QString note;
-            if (Status read = elementText(xml, note); !read)
+            LoanIn loan { borrower, a.value(QLatin1String("loanDate")).toString().trimmed(),
+                a.value(QLatin1String("dueDate")).toString().trimmed(), {} };
+            if (Status read = elementText(xml, loan.note); !read)
                 return read;
-            if (!note.trimmed().isEmpty())
-                parts << note.trimmed();
-            m_loans[entryId] << parts.join(QStringLiteral(", "));
+            loan.note = loan.note.trimmed();
+            m_loans[entryId] << loan;
         }
     }
     return xml.hasError() ? xmlFailure(xml) : Status::success();
@@ -256,6 +253,8 @@ Status TellicoReader::next(ForeignEntry& entry)
 Status TellicoReader::readEntry(ForeignEntry& entry)
 {
     const QString id = m_source->xml.attributes().value(QLatin1String("id")).toString();
+    const QList<LoanIn> loans = m_loans.value(id);
+    m_entryLent = !loans.isEmpty() && !loans.first().borrower.isEmpty();
     qsizetype cut = 0;
     while (m_source->xml.readNextStartElement()) {
         QString name = m_source->xml.name().toString();
@@ -276,8 +275,29 @@ Status TellicoReader::readEntry(ForeignEntry& entry)
         return xmlFailure(m_source->xml);
     if (cut > 0)
         m_warnings << valuesCutWarning(entry.fields[cf::Title], cut);
-    for (const QString& loan : m_loans.value(id))
-        entry.unplaced.append({ QStringLiteral("Lent to"), loan });
+    for (qsizetype i = 0; i < loans.size(); ++i) {
+        const LoanIn& loan = loans[i];
+        // The loan fields hold one loan, with days that are real dates; what
+        // they cannot hold stays in the history.
+        const std::optional<qint64> since = dayNumber(QDate::fromString(loan.since, Qt::ISODate));
+        const std::optional<qint64> due = dayNumber(QDate::fromString(loan.due, Qt::ISODate));
+        const bool fits = i == 0 && m_entryLent && (loan.since.isEmpty() || since) && (loan.due.isEmpty() || (due && since));
+        if (fits) {
+            entry.fields[cf::GivenTo] = loan.borrower;
+            entry.fields[cf::DateGiven] = loanDates(since.value_or(0), due.value_or(0));
+            if (!loan.note.isEmpty())
+                entry.unplaced.append({ QStringLiteral("Loan note"), loan.note });
+            continue;
+        }
+        QStringList parts { loan.borrower.isEmpty() ? QStringLiteral("someone") : loan.borrower };
+        if (!loan.since.isEmpty())
+            parts << QStringLiteral("since ") + loan.since;
+        if (!loan.due.isEmpty())
+            parts << QStringLiteral("due ") + loan.due;
+        if (!loan.note.isEmpty())
+            parts << loan.note;
+        entry.unplaced.append({ QStringLiteral("Lent to"), parts.join(QStringLiteral(", ")) });
+    }
     return Status::success();
 }
 
@@ -287,7 +307,7 @@ void TellicoReader::place(ForeignEntry& entry, const QString& name, const QStrin
     const Declared declared = m_declared.value(name);
     const QString title = !declared.title.isEmpty() ? declared.title : row ? row->title : name;
     const Landing where = row ? row->landing : declared.type == PictureType ? Landing::Cover : Landing::History;
-    if (where == Landing::Skipped)
+    if (where == Landing::Skipped || (name == u"loaned" && m_entryLent))
         return;
     if (where == Landing::Cover && entry.coverData.isEmpty() && entry.coverPath.isEmpty()) {
         placeCover(entry, values.first());

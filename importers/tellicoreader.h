@@ -47,7 +47,11 @@ private:
     std::unique_ptr<XmlSource> m_source;
     QHash<QString, Declared> m_declared;
     QHash<QString, QByteArray> m_embedded; // picture id -> bytes held in the XML
-    QHash<QString, QStringList> m_loans; // entry id -> "Name, since 2006-05-01, ..."
+    struct LoanIn {
+        QString borrower, since, due, note; // dates as Tellico writes them: "2006-05-01"
+    };
+    QHash<QString, QList<LoanIn>> m_loans; // by entry id
+    bool m_entryLent = false; // the entry read has a loan: its "loaned" box says nothing more
     QStringList m_warnings;
     int m_entryCount = 0;
 };

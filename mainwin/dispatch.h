@@ -20,7 +20,7 @@ struct App;
 struct Procedures {
     using Procedure = std::function<void(App&)>;
     Procedure splashWindow, aboutWindow, commentWindow, songsWindow, viewGraphic, newFileOpened, pressAdd;
-    Procedure customNames, customOptions, toCsv, fromCsv, importForeign;
+    Procedure customNames, customOptions, toCsv, fromCsv, importForeign, exportForeign;
     // The statistics window, given how to list entries in the main window.
     using ShowEntries = std::function<void(const QString&, const std::vector<qint64>&, qint64)>;
     std::function<void(App&, const ShowEntries&)> collectionStatistics;
