@@ -87,7 +87,7 @@ void ExportToAnotherProgram(App& app)
     ExportSummary summary;
     const Status exported = *format == Format::Tellico
         ? exportTellico(catalog, target, app.captions, progress, summary)
-        : exportGcstar(catalog, target, app.captions, progress, app.now(), summary);
+        : exportGcstar(catalog, target, app.captions, progress, summary);
     if (isCancelled(exported))
         return;
     if (exported.isForeignObjects()) {

@@ -4,6 +4,7 @@
 #include "runtime/daynumber.h"
 #include "runtime/imageload.h"
 #include "runtime/outsidefile.h"
+#include "runtime/picture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -60,15 +61,9 @@ std::optional<CoverPicture> coverPicture(const QString& catalogPath, const QStri
     return CoverPicture { png, QStringLiteral("png"), image.size() };
 }
 
-QString plainAmount(qint64 hundredths)
+QString exportAmount(qint64 hundredths)
 {
-    if (hundredths == 0)
-        return {};
-    const qint64 whole = hundredths < 0 ? -hundredths : hundredths;
-    return QStringLiteral("%1%2.%3")
-        .arg(hundredths < 0 ? QStringLiteral("-") : QString())
-        .arg(whole / 100)
-        .arg(whole % 100, 2, 10, QLatin1Char('0'));
+    return hundredths == 0 ? QString() : plainAmount(hundredths);
 }
 
 QString isoDate(qint64 day)

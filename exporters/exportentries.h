@@ -55,7 +55,9 @@ struct CoverPicture {
 std::optional<CoverPicture> coverPicture(const QString& catalogPath, const QString& stored, QString& why);
 
 // Values in the forms the other programs read back.
-QString plainAmount(qint64 hundredths); // "12.50", "-3.00"; empty for 0
+// An amount as plainAmount() gives it ("12.50", "-3.00"); empty for 0, which
+// the edit form shows blank.
+QString exportAmount(qint64 hundredths);
 QString isoDate(qint64 day); // "2023-05-14"; empty for no date
 // The purchase date a record holds (the digits of a day number) as an ISO
 // date; text that is no day number as it is.

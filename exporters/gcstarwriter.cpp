@@ -46,7 +46,7 @@ QString valueOf(const Record& record, cf::Field field)
     switch (field) {
     case cf::BuyPrice:
     case cf::Value:
-        return plainAmount(record.number(field));
+        return exportAmount(record.number(field));
     case cf::LendDate: {
         // As the edit form shows it.
         bool ok = false;
@@ -60,10 +60,9 @@ QString valueOf(const Record& record, cf::Field field)
 
 class GcstarXml {
 public:
-    GcstarXml(QIODevice& device, const Captions& captions, quint32 items, const QDateTime& moment)
+    GcstarXml(QIODevice& device, const Captions& captions, quint32 items)
         : m_xml(&device)
         , m_captions(captions)
-        , m_added(gcstarDate(today(moment)))
     {
         m_xml.setAutoFormatting(true);
         m_xml.setAutoFormattingIndent(1);
@@ -85,7 +84,6 @@ public:
             if (!field.element)
                 m_xml.writeAttribute(field.name, xmlText(valueOf(record, field.field)));
         m_xml.writeAttribute(QStringLiteral("image"), xmlText(cover));
-        m_xml.writeAttribute(QStringLiteral("added"), m_added);
         const Loan loan = loanOf(record);
         m_xml.writeAttribute(QStringLiteral("borrower"), loan.isLent() ? xmlText(loan.borrower) : QStringLiteral("none"));
         m_xml.writeAttribute(QStringLiteral("lendDate"), loan.isLent() ? gcstarDate(loan.since) : QString());
@@ -118,11 +116,10 @@ private:
 
     QXmlStreamWriter m_xml;
     const Captions& m_captions;
-    QString m_added;
 };
 
 Status writeCollection(const QString& catalogPath, const QString& built, const Captions& captions, quint32 items,
-    const QDateTime& moment, CoverFolder& covers, ConversionObserver& observer, ExportSummary& summary)
+    CoverFolder& covers, ConversionObserver& observer, ExportSummary& summary)
 {
     LiveEntries entries;
     if (Status status = entries.open(catalogPath); !status)
@@ -131,7 +128,7 @@ Status writeCollection(const QString& catalogPath, const QString& built, const C
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return Status::fileSystem(errno ? errno : EIO, file.errorString());
-    GcstarXml xml(file, captions, items, moment);
+    GcstarXml xml(file, captions, items);
     observer.started();
     quint32 count = 0;
     for (;;) {
@@ -201,7 +198,7 @@ const std::vector<cf::Field>& gcstarCommentFields()
 }
 
 Status exportGcstar(const QString& catalogPath, const QString& target, const Captions& captions,
-    ConversionObserver& observer, const QDateTime& moment, ExportSummary& summary)
+    ConversionObserver& observer, ExportSummary& summary)
 {
     Status counted;
     const quint32 items = countEntries(catalogPath, counted);
@@ -209,7 +206,7 @@ Status exportGcstar(const QString& catalogPath, const QString& target, const Cap
         return counted;
     CoverFolder covers(target);
     const Status written = writeBesideAndRename(target, [&](const QString& built) {
-        return writeCollection(catalogPath, built, captions, items, moment, covers, observer, summary);
+        return writeCollection(catalogPath, built, captions, items, covers, observer, summary);
     });
     if (!written) {
         covers.discard();

@@ -31,6 +31,6 @@ const std::vector<cf::Field>& gcstarCommentFields();
 // covers into a new folder "<name> covers" beside it, which is removed again
 // when the export fails or is cancelled.
 Status exportGcstar(const QString& catalogPath, const QString& target, const Captions& captions,
-    ConversionObserver& observer, const QDateTime& moment, ExportSummary& summary);
+    ConversionObserver& observer, ExportSummary& summary);
 
 } // namespace panelry

@@ -61,7 +61,7 @@ QStringList valuesOf(const Record& record, const TellicoFieldOut& field)
     switch (field.field) {
     case cf::BuyPrice:
     case cf::Value: {
-        const QString amount = plainAmount(record.number(field.field));
+        const QString amount = exportAmount(record.number(field.field));
         return amount.isEmpty() ? QStringList() : QStringList { amount };
     }
     case cf::LendDate:
