@@ -2,6 +2,7 @@
 // Tellico collection files into new catalogues: every documented field of the
 // comic book collection where the mapping puts it, covers from every place the
 // format keeps them, and damaged or hostile files refused with a message.
+#include "catalog/loan.h"
 #include "importers/tellicoreader.h"
 #include "importfixture.h"
 #include "runtime/daynumber.h"
@@ -120,9 +121,29 @@ TEST_F(TellicoImport, LoansStayWithTheEntriesTheyName)
     const std::vector<Record> records = import(write(tellicoFile(tellicoXml(entries, 6, borrowers))));
     ASSERT_TRUE(opened.ok()) << refusal();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].text(cf::Contents),
-        QString::fromUtf8("Loaned: yes\nLent to: Zoé Martin, since 2006-05-01, due 2006-06-01, Careful with the cover"));
+    // The loan is the entry's loan; its note, which the loan fields cannot
+    // hold, stays in the history, and "Loaned" says nothing more.
+    EXPECT_EQ(loanOf(records[0]),
+        (Loan { QString::fromUtf8("Zoé Martin"), *dayNumber(QDate(2006, 5, 1)), *dayNumber(QDate(2006, 6, 1)) }));
+    EXPECT_EQ(records[0].text(cf::Contents), QStringLiteral("Loan note: Careful with the cover"));
+    EXPECT_FALSE(loanOf(records[1]).isLent());
     EXPECT_TRUE(records[1].isBlank(cf::Contents));
+}
+
+TEST_F(TellicoImport, ALoanWhoseDateIsNoDateStaysInTheHistory)
+{
+    const QByteArray entries = R"(
+  <entry id="1"><title>Lent</title><loaned>true</loaned></entry>
+)";
+    const QByteArray borrowers = R"(  <borrowers>
+   <borrower name="Zoé" uid="b1"><loan uid="l1" entryRef="1" loanDate="2006-13-45"/></borrower>
+  </borrowers>
+)";
+    const std::vector<Record> records = import(write(tellicoFile(tellicoXml(entries, 6, borrowers))));
+    ASSERT_TRUE(opened.ok()) << refusal();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_FALSE(loanOf(records[0]).isLent());
+    EXPECT_EQ(records[0].text(cf::Contents), QString::fromUtf8("Lent to: Zoé, since 2006-13-45"));
 }
 
 TEST_F(TellicoImport, LoansAfterTheCollectionAreKeptToo)
@@ -136,7 +157,8 @@ TEST_F(TellicoImport, LoansAfterTheCollectionAreKeptToo)
     const std::vector<Record> records = import(write(tellicoFile(xml)));
     ASSERT_TRUE(opened.ok()) << refusal();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].text(cf::Contents), QStringLiteral("Lent to: Lucas, since 2011-02-03"));
+    EXPECT_EQ(loanOf(records[0]), (Loan { QStringLiteral("Lucas"), *dayNumber(QDate(2011, 2, 3)), 0 }));
+    EXPECT_TRUE(records[0].isBlank(cf::Contents));
 }
 
 TEST_F(TellicoImport, AnAmountOrDateThatDoesNotParseIsKeptInTheHistory)
