@@ -83,6 +83,12 @@ void ExportToAnotherProgram(App& app)
                       .arg(QDir::toNativeSeparators(target)));
         return;
     }
+    if (sameFile(catalog, target)) {
+        tell(app, QStringLiteral("%1 is the catalogue open in Panelry and cannot be replaced by the export. Give the "
+                                 "file another name and export again.")
+                      .arg(QDir::toNativeSeparators(target)));
+        return;
+    }
     const QString kept = QFileInfo::exists(target) ? QDir::toNativeSeparators(target) : QString();
     ExportSummary summary;
     const Status exported = *format == Format::Tellico
@@ -94,6 +100,13 @@ void ExportToAnotherProgram(App& app)
         tell(app, QStringLiteral("%1 cannot be exported: it holds objects Panelry does not make (such as triggers, "
                                  "views or other tables).")
                       .arg(QDir::toNativeSeparators(catalog)));
+        return;
+    }
+    if (exported.code == err::InvalidRecordDeclaration && !exported.osText.isEmpty()) {
+        // Something that is no file stands under the chosen name.
+        tell(app, QStringLiteral("%1 cannot be replaced by the export: %2. Give the file another name and export "
+                                 "again.")
+                      .arg(QDir::toNativeSeparators(target), exported.osText));
         return;
     }
     if (!exported) {

@@ -93,6 +93,31 @@ TEST_F(ExportFlow, ANameWithoutAKnownExtensionIsRefusedWithWhatToDo)
     EXPECT_EQ(liveEntries(user.catalogPath()).size(), 5u) << "the catalogue is as it was";
 }
 
+TEST_F(ExportFlow, WhatCannotBeReplacedIsLeftAsItIs)
+{
+    // A folder under the chosen name, and the open catalogue itself under a
+    // name a Tellico file would have.
+    ASSERT_TRUE(QDir(user.path(QString())).mkdir(QStringLiteral("folder.tc")));
+    ASSERT_TRUE(QFile::copy(user.catalogPath(), user.path(QStringLiteral("mine.tc"))));
+    user.setCatalogPath(user.path(QStringLiteral("mine.tc")));
+    user.start();
+    ASSERT_EQ(user.rows().size(), 5);
+
+    exportTo(QStringLiteral("folder.tc"));
+    ASSERT_NE(user.lastMessage(), nullptr);
+    EXPECT_TRUE(user.lastMessage()->text.startsWith(
+        user.path(QStringLiteral("folder.tc")) + QStringLiteral(" cannot be replaced by the export: ")))
+        << user.lastMessage()->text.toStdString();
+    EXPECT_TRUE(QFileInfo(user.path(QStringLiteral("folder.tc"))).isDir());
+
+    exportTo(QStringLiteral("mine.tc"));
+    EXPECT_EQ(user.lastMessage()->text,
+        QStringLiteral("%1 is the catalogue open in Panelry and cannot be replaced by the export. Give the file "
+                       "another name and export again.")
+            .arg(user.path(QStringLiteral("mine.tc"))));
+    EXPECT_EQ(liveEntries(user.path(QStringLiteral("mine.tc"))).size(), 5u);
+}
+
 TEST_F(ExportFlow, CancellingTheFileDialogWritesNothing)
 {
     user.start();
