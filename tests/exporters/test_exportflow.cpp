@@ -6,6 +6,12 @@
 #include "samplecatalogue.h"
 #include "user/userdriver.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
 namespace panelry::test {
 namespace {
 
@@ -126,6 +132,80 @@ TEST_F(ExportFlow, CancellingTheFileDialogWritesNothing)
     user.chooseMenu(QStringLiteral("ExportForeign"));
     EXPECT_EQ(user.lastMessage(), nullptr);
     EXPECT_EQ(QDir(user.path(QString())).entryList(QDir::Files), before);
+}
+
+// A catalogue long enough to be stopped: written in one stream, keys at the end.
+void writeLongCatalogue(const QString& path, int entries)
+{
+    CatalogFile file;
+    file.setName(path);
+    ASSERT_TRUE(file.create().ok());
+    ASSERT_TRUE(file.open().ok());
+    ASSERT_TRUE(file.stream().ok());
+    file.buffer().clear();
+    ASSERT_TRUE(file.append().ok());
+    for (int n = 1; n <= entries; ++n) {
+        Record& r = file.buffer();
+        r.clear();
+        r.setText(cf::Title, QStringLiteral("Comic %1").arg(n));
+        r.setText(cf::Artist, QStringLiteral("Some Publisher"));
+        r.setText(cf::Contents, QStringLiteral("A history text of some length. ").repeated(20));
+        BuildKeys(r);
+        ASSERT_TRUE(file.append().ok());
+    }
+    ASSERT_TRUE(file.buildKeys().ok());
+    ASSERT_TRUE(file.flush().ok());
+    file.close();
+}
+
+QWidget* exportWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("ExportProgress") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+TEST_F(ExportFlow, ClickingCancelStopsALongExportAndLeavesTheFileThatWasThere)
+{
+    constexpr int Entries = 40000;
+    user.setCatalogPath(user.path(QStringLiteral("Long.pnl")));
+    writeLongCatalogue(user.catalogPath(), Entries);
+    const QString target = user.path(QStringLiteral("Long.gcs"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the collection GCstar wrote");
+    old.close();
+    user.start();
+    const QStringList beside = QDir(user.path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QString counted, whole;
+    bool stopped = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* window = exportWindow();
+        if (!window || stopped)
+            return;
+        const auto* count = window->findChild<QLabel*>(QStringLiteral("Count"));
+        if (!count || count->text().toInt() < 2000)
+            return;
+        counted = count->text();
+        whole = window->findChild<QLabel*>(QStringLiteral("Total"))->text();
+        stopped = true;
+        UserDriver::clickWidget(window->findChild<QPushButton*>(QStringLiteral("Cancel")));
+    });
+    watch.start();
+    exportTo(QStringLiteral("Long.gcs"));
+    watch.stop();
+    ASSERT_TRUE(stopped) << "the export ended before the user could stop it";
+    EXPECT_EQ(whole, QStringLiteral("of %1").arg(Entries)) << "the window counts entries of a known whole";
+    EXPECT_EQ(exportWindow(), nullptr);
+    EXPECT_EQ(user.lastMessage(), nullptr) << "a cancel is not reported as a failure";
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the collection GCstar wrote"));
+    EXPECT_EQ(QDir(user.path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), beside);
 }
 
 } // namespace
