@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exporters/exportentries.h"
 
-#include "runtime/daynumber.h"
-#include "runtime/imageload.h"
-#include "runtime/outsidefile.h"
-#include "runtime/picture.h"
+#include "values/daynumber.h"
+#include "files/imageload.h"
+#include "files/outsidefile.h"
+#include "values/picture.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "catalog/loan.h"
 #include "importers/coverfolder.h"
 #include "importers/fieldnames.h"
-#include "runtime/daynumber.h"
+#include "values/daynumber.h"
 
 #include <QFile>
 #include <QFileInfo>

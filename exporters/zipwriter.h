@@ -5,7 +5,7 @@
 // stored as UTF-8. No ZIP64: an archive that would need it is refused.
 #pragma once
 
-#include "runtime/status.h"
+#include "values/status.h"
 
 #include <QByteArray>
 #include <QFile>

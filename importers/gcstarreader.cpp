@@ -3,9 +3,9 @@
 
 #include "catalog/loan.h"
 #include "importers/importcommand.h"
-#include "runtime/daynumber.h"
+#include "values/daynumber.h"
 #include "importers/safexml.h"
-#include "runtime/outsidefile.h"
+#include "files/outsidefile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,8 +10,8 @@
 #include "importers/foreignimport.h"
 #include "importers/gcstarreader.h"
 #include "importers/tellicoreader.h"
-#include "runtime/daynumber.h"
-#include "runtime/imageload.h"
+#include "values/daynumber.h"
+#include "files/imageload.h"
 #include "user/userdriver.h" // PrintTo for texts
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "exportfixture.h"
 #include "importers/fieldmaps.h"
 #include "importers/fieldnames.h"
-#include "runtime/helpfiles.h"
+#include "desktop/helpfiles.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 // from the format's description: <collection type="GCcomics"> holding <item>
 // elements whose fields are attributes, long texts and lists child elements.
 #include "catalog/loan.h"
-#include "runtime/daynumber.h"
+#include "values/daynumber.h"
 #include "importers/gcstarreader.h"
 #include "importfixture.h"
 #include "support/filebytes.h"
