@@ -188,7 +188,8 @@ Status TellicoReader::toCollection(QXmlStreamReader& xml)
         if (ok && type == ComicBookCollection)
             return Status::success();
         if (m_bookcase)
-            return unreadableFile(Predecessor + QStringLiteral("%1 (type %2); ").arg(collectionKind(type)).arg(type)
+            return unreadableFile(Predecessor
+                + QStringLiteral("%1 (type %2); ").arg(collectionKind(type), quoted(a.value(QLatin1String("type"))))
                 + OnlyComics);
         return unreadableFile(QStringLiteral("it holds %1 (Tellico collection type %2); Panelry imports only comic "
                                              "book collections (type 6)")

@@ -476,17 +476,23 @@ TEST_F(MovingIn, GcstarsLoanMovesInAsALoanAndNoneIsNobody)
  </item>
  <item id="2" name="At home" borrower="none" lendDate=""/>
  <item id="3" name="Odd date" borrower="Marc" lendDate="31/02/2011"/>
+ <item id="4" name="Long name" borrower="Marie-Christine de la Tour d'Auvergne-Lauraguais, Paris" lendDate="2011-03-02"/>
 </collection>
 )";
     const std::vector<Record> records = importGcstar(write(QStringLiteral("loans.gcs"), gcs));
     ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
-    ASSERT_EQ(records.size(), 3u);
+    ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(loanOf(records[0]), (Loan { QStringLiteral("Julie"), dayNumber(QDate(2011, 3, 2)).value_or(0), 0 }));
     EXPECT_EQ(historyLines(records[0]), QStringList { QStringLiteral("Lending History: Paul - 01/06/2009 - 07/06/2009") });
     EXPECT_FALSE(loanOf(records[1]).isLent());
     EXPECT_TRUE(records[1].isBlank(cf::Contents)) << records[1].text(cf::Contents).toStdString();
     EXPECT_EQ(loanOf(records[2]), (Loan { QStringLiteral("Marc"), 0, 0 }));
     EXPECT_EQ(historyLines(records[2]), QStringList { QStringLiteral("Out Since: 31/02/2011") });
+    // A name longer than the field holds: the field takes what fits, the history all of it.
+    const QString longName = QStringLiteral("Marie-Christine de la Tour d'Auvergne-Lauraguais, Paris");
+    EXPECT_EQ(loanOf(records[3]).borrower, longName.left(catalogSchema().fields[cf::GivenTo].width).trimmed());
+    EXPECT_EQ(loanOf(records[3]).since, dayNumber(QDate(2011, 3, 2)).value_or(0));
+    EXPECT_EQ(historyLines(records[3]), QStringList { QStringLiteral("Lent to: ") + longName });
 }
 
 } // namespace
