@@ -4,6 +4,8 @@
 // same kinds made in the test where a case needs one (a link to a picture, a
 // picture in Tellico's own data folder, a Bookcase file, a loan in GCstar).
 #include "catalog/loan.h"
+#include "importers/columnmapping.h"
+#include "importers/delimitedrows.h"
 #include "importers/entrywriter.h"
 #include "importers/gcstarreader.h"
 #include "importers/tellicoreader.h"
@@ -245,6 +247,34 @@ TEST_F(MovingIn, AUserFieldNeverTakesAFieldTheComicCollectionAlreadyFills)
     EXPECT_EQ(records[0].text(cf::LentTo), QStringLiteral("Top"));
     EXPECT_EQ(historyLines(records[0]),
         QStringList({ QStringLiteral("Gift"), QStringLiteral("Price: 4.00"), QStringLiteral("Notes: Signed at a fair") }));
+}
+
+TEST_F(MovingIn, TellicosFileAndItsCsvExportPutTheUserFieldsInTheSamePlaces)
+{
+    const std::vector<Record> fromTc = importTellico(fixture(QStringLiteral("bd-zoe-export.xml")));
+    ASSERT_EQ(fromTc.size(), 4u);
+    QFile csv(fixture(QStringLiteral("bd-zoe.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    DelimitedRows rows(csv, DelimitedFormat {});
+    DelimitedRow header, row;
+    ASSERT_TRUE(rows.next(header).ok());
+    const ColumnMapping mapping = ColumnMapping::guess(header.values, defaultCaptions());
+    std::vector<ForeignEntry> entries;
+    while (rows.next(row).ok()) {
+        entries.emplace_back();
+        fillEntry(mapping, row, dir.path(), entries.back());
+    }
+    ListReader reader(entries);
+    const std::vector<Record> fromCsv = importAll(reader, dir.filePath(QStringLiteral("csv.pnl")), summary);
+    ASSERT_EQ(fromCsv.size(), fromTc.size());
+    for (size_t i = 0; i < fromTc.size(); ++i) {
+        SCOPED_TRACE(fromTc[i].text(cf::Title).toStdString());
+        for (cf::Field field : { cf::Producer, cf::LentTo, cf::Title, cf::Location, cf::Artist })
+            EXPECT_EQ(fromCsv[i].text(field), fromTc[i].text(field))
+                << catalogSchema().fields[size_t(field)].name.toStdString();
+        EXPECT_EQ(fromCsv[i].number(cf::Value), fromTc[i].number(cf::Value));
+        EXPECT_EQ(fromCsv[i].number(cf::BuyPrice), fromTc[i].number(cf::BuyPrice));
+    }
 }
 
 // --- Covers Tellico links to, or keeps in its own folder ------------------------------
