@@ -5,7 +5,7 @@
 #include "importers/amountreader.h"
 #include "importers/entrywriter.h"
 #include "catalog/captions.h"
-#include "runtime/daynumber.h"
+#include "values/daynumber.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 
 #include "catalog/catalogrecord.h"
 #include "catalog/loan.h"
-#include "runtime/status.h"
+#include "values/status.h"
 
 #include <QByteArray>
 #include <QList>

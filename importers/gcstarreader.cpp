@@ -3,8 +3,8 @@
 
 #include "importers/importcommand.h"
 #include "importers/safexml.h"
-#include "runtime/daynumber.h"
-#include "runtime/outsidefile.h"
+#include "files/outsidefile.h"
+#include "values/daynumber.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 #include "importers/gcstarreader.h"
 #include "importers/tellicoreader.h"
 #include "importers/zipreader.h"
-#include "runtime/outsidefile.h"
+#include "files/outsidefile.h"
 
 #include <QDir>
 #include <QFileInfo>

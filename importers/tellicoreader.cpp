@@ -4,8 +4,8 @@
 #include "importers/columnmapping.h" // guessTarget
 #include "importers/importcommand.h"
 #include "importers/safexml.h"
-#include "runtime/daynumber.h"
-#include "runtime/outsidefile.h"
+#include "files/outsidefile.h"
+#include "values/daynumber.h"
 
 #include <QDir>
 #include <QFileInfo>

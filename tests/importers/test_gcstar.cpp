@@ -4,7 +4,7 @@
 // elements whose fields are attributes, long texts and lists child elements.
 #include "catalog/loan.h"
 #include "importers/gcstarreader.h"
-#include "runtime/daynumber.h"
+#include "values/daynumber.h"
 #include "importfixture.h"
 #include "support/filebytes.h"
 

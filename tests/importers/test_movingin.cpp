@@ -10,7 +10,7 @@
 #include "importers/gcstarreader.h"
 #include "importers/tellicoreader.h"
 #include "importfixture.h"
-#include "runtime/daynumber.h"
+#include "values/daynumber.h"
 #include "support/filebytes.h"
 #include "tellicofiles.h"
 

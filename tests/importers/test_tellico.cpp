@@ -5,7 +5,7 @@
 #include "catalog/loan.h"
 #include "importers/tellicoreader.h"
 #include "importfixture.h"
-#include "runtime/daynumber.h"
+#include "values/daynumber.h"
 #include "support/filebytes.h"
 #include "tellicofiles.h"
 
