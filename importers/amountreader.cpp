@@ -24,7 +24,8 @@ bool isCurrencyWord(QStringView word)
 {
     static const QStringList words = { QStringLiteral("kr"), QStringLiteral("kr."), QStringLiteral("fr"),
         QStringLiteral("fr."), QStringLiteral("zł"), QStringLiteral("kč"), QStringLiteral("ft"), QStringLiteral("lei"),
-        QStringLiteral("руб"), QStringLiteral("руб."), QStringLiteral("р."), QStringLiteral("лв"), QStringLiteral("лв.") };
+        QStringLiteral("руб"), QStringLiteral("руб."), QStringLiteral("р."), QStringLiteral("лв"),
+        QStringLiteral("лв.") };
     return words.contains(word.toString().toLower());
 }
 
@@ -78,9 +79,12 @@ std::optional<QString> readNumber(QStringView body)
         const QChar separator = points > 0 ? u'.' : u',';
         const qsizetype at = body.indexOf(separator);
         const QStringView before = body.left(at);
-        const bool groupOfThree = body.size() - at - 1 == 3 && !blanks && before.size() >= 1 && before.size() <= 3
-            && before[0] != u'0';
-        (groupOfThree ? thousands : decimal) = separator;
+        const bool groupOfThree
+            = body.size() - at - 1 == 3 && !blanks && before.size() >= 1 && before.size() <= 3 && before[0] != u'0';
+        if (groupOfThree)
+            thousands = separator;
+        else
+            decimal = separator;
     }
     if (blanks && !thousands.isNull())
         return std::nullopt; // two kinds of grouping

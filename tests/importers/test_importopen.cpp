@@ -54,7 +54,8 @@ protected:
 
 bool near(const QColor& a, const QColor& b)
 {
-    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12
+        && std::abs(a.blue() - b.blue()) < 12;
 }
 
 TEST_F(ImportAndOpen, ATellicoZipIsImportedWithItsCoversAndOpenedAtOnce)
@@ -74,7 +75,8 @@ TEST_F(ImportAndOpen, ATellicoZipIsImportedWithItsCoversAndOpenedAtOnce)
     EXPECT_TRUE(asked->text.endsWith(QStringLiteral("Open it now?"))) << asked->text.toStdString();
 
     // Yes: the window shows the new catalogue, its covers with its entries.
-    EXPECT_TRUE(user.window().windowTitle().contains(QStringLiteral("bd-zoe.pnl"))) << user.window().windowTitle().toStdString();
+    EXPECT_TRUE(user.window().windowTitle().contains(QStringLiteral("bd-zoe.pnl")))
+        << user.window().windowTitle().toStdString();
     EXPECT_EQ(sortedRows(),
         QStringList({ QString::fromUtf8("Astérix chez les Bretons (Dargaud)"), QStringLiteral("Watchmen (DC Comics)"),
             QString::fromUtf8("Мастер и Маргарита (Бумкнига)"), QString::fromUtf8("ドラゴンボール 第1巻 (集英社)") }));
@@ -112,7 +114,8 @@ TEST_F(ImportAndOpen, NoLeavesTheCatalogueShownAndOpenStartsWhereTheImportWasWri
     user.chooseMenu(QStringLiteral("FileOpen")); // cancelled: no answer queued
     ASSERT_FALSE(user.desktop().fileDialogs.empty());
     EXPECT_EQ(user.desktop().fileDialogs.back().title, QStringLiteral("Open a Different Panelry File"));
-    EXPECT_EQ(QFileInfo(user.desktop().fileDialogs.back().startPath).absolutePath(), user.path(QStringLiteral("elsewhere")));
+    EXPECT_EQ(
+        QFileInfo(user.desktop().fileDialogs.back().startPath).absolutePath(), user.path(QStringLiteral("elsewhere")));
     EXPECT_EQ(user.rows(), QStringList { QStringLiteral("Already Here (Pub)") });
 }
 
@@ -123,9 +126,7 @@ TEST_F(ImportAndOpen, ATellicoFileIsKnownByWhatItHoldsWhateverItsName)
         const char* as;
     } cases[] = {
         { "bd-zoe-export.xml", "export.xml" }, // Tellico's Export to XML
-        { "bd-zoe.tc", "zipped.zip" },
-        { "bd-zoe-saved.tc", "saved" },
-        { "bd-zoe-saved.tc", "saved-as.gcs" },
+        { "bd-zoe.tc", "zipped.zip" }, { "bd-zoe-saved.tc", "saved" }, { "bd-zoe-saved.tc", "saved-as.gcs" },
         { "bd-zoe-export.gcs", "gcstar.xml" }, // and a GCstar file by what it holds too
     };
     user.start();
@@ -135,7 +136,8 @@ TEST_F(ImportAndOpen, ATellicoFileIsKnownByWhatItHoldsWhateverItsName)
         const size_t before = user.desktop().messages.size();
         importFile(copyFixture(QString::fromLatin1(c.fixture), QStringLiteral("kinds/") + as), button::No);
         ASSERT_EQ(user.desktop().messages.size(), before + 1);
-        EXPECT_TRUE(user.lastMessage()->text.startsWith(QStringLiteral("4 entries of %1 are now in the new catalogue").arg(as)))
+        EXPECT_TRUE(
+            user.lastMessage()->text.startsWith(QStringLiteral("4 entries of %1 are now in the new catalogue").arg(as)))
             << user.lastMessage()->text.toStdString();
     }
     // The dialog offers Tellico's XML among the collection files.

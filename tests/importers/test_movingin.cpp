@@ -10,9 +10,9 @@
 #include "importers/gcstarreader.h"
 #include "importers/tellicoreader.h"
 #include "importfixture.h"
-#include "values/daynumber.h"
 #include "support/filebytes.h"
 #include "tellicofiles.h"
+#include "values/daynumber.h"
 
 #include <QDir>
 #include <QUrl>
@@ -246,7 +246,8 @@ TEST_F(MovingIn, AUserFieldNeverTakesAFieldTheComicCollectionAlreadyFills)
     EXPECT_EQ(records[0].number(cf::BuyPrice), 300);
     EXPECT_EQ(records[0].text(cf::LentTo), QStringLiteral("Top"));
     EXPECT_EQ(historyLines(records[0]),
-        QStringList({ QStringLiteral("Gift"), QStringLiteral("Price: 4.00"), QStringLiteral("Notes: Signed at a fair") }));
+        QStringList(
+            { QStringLiteral("Gift"), QStringLiteral("Price: 4.00"), QStringLiteral("Notes: Signed at a fair") }));
 }
 
 TEST_F(MovingIn, TellicosFileAndItsCsvExportPutTheUserFieldsInTheSamePlaces)
@@ -288,16 +289,27 @@ TEST_F(MovingIn, ACoverTellicoOnlyLinksToIsCopiedWhenItIsAPictureTheUserCanRead)
     const QByteArray linkUrl = QUrl::fromLocalFile(linked).toEncoded();
     const QByteArray missingUrl = QUrl::fromLocalFile(dir.filePath(QStringLiteral("pictures/gone.png"))).toEncoded();
     const QByteArray letterUrl = QUrl::fromLocalFile(letter).toEncoded();
-    const QByteArray entries = "<entry id=\"1\"><title>Linked</title><cover>" + linkUrl + "</cover></entry>\n"
-        "<entry id=\"2\"><title>By path</title><cover>" + byPath.toUtf8() + "</cover></entry>\n"
-        "<entry id=\"3\"><title>Gone</title><cover>" + missingUrl + "</cover></entry>\n"
-        "<entry id=\"4\"><title>Letter</title><cover>" + letterUrl + "</cover></entry>\n"
-        "<entry id=\"5\"><title>Web</title><cover>http://example.org/c.jpg</cover></entry>\n";
+    const QByteArray entries = "<entry id=\"1\"><title>Linked</title><cover>" + linkUrl
+        + "</cover></entry>\n"
+          "<entry id=\"2\"><title>By path</title><cover>"
+        + byPath.toUtf8()
+        + "</cover></entry>\n"
+          "<entry id=\"3\"><title>Gone</title><cover>"
+        + missingUrl
+        + "</cover></entry>\n"
+          "<entry id=\"4\"><title>Letter</title><cover>"
+        + letterUrl
+        + "</cover></entry>\n"
+          "<entry id=\"5\"><title>Web</title><cover>http://example.org/c.jpg</cover></entry>\n";
     // As the zip export writes them: the picture is not in the zip, only named.
     const QByteArray images = "<images>"
-        "<image link=\"true\" format=\"PNG\" id=\"" + linkUrl + "\" width=\"12\" height=\"16\"/>"
-        "<image link=\"true\" format=\"PNG\" id=\"" + missingUrl + "\" width=\"12\" height=\"16\"/>"
-        "</images>\n";
+                              "<image link=\"true\" format=\"PNG\" id=\""
+        + linkUrl
+        + "\" width=\"12\" height=\"16\"/>"
+          "<image link=\"true\" format=\"PNG\" id=\""
+        + missingUrl
+        + "\" width=\"12\" height=\"16\"/>"
+          "</images>\n";
     const std::vector<Record> records
         = importTellico(write(QStringLiteral("linked.tc"), tellicoFile(tellicoXml(entries, 6, images))));
     ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
@@ -367,8 +379,8 @@ TEST_F(TellicoDataFolder, TheFolderBesideTheFileComesBeforeTellicosOwn)
     const QByteArray red = pictureBytes("PNG", Qt::red), blue = pictureBytes("PNG", Qt::blue);
     write(QStringLiteral("order_files/c.png"), red);
     testfiles::writeBytes(QDir(data).filePath(QStringLiteral("c.png")), blue);
-    const std::vector<Record> records = importTellico(
-        write(QStringLiteral("order.tc"), tellicoXml("<entry id=\"1\"><title>Both</title><cover>c.png</cover></entry>")));
+    const std::vector<Record> records = importTellico(write(
+        QStringLiteral("order.tc"), tellicoXml("<entry id=\"1\"><title>Both</title><cover>c.png</cover></entry>")));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(testfiles::contents(dir.filePath(records[0].text(cf::GraphicFile))), red);
 }
@@ -382,7 +394,8 @@ TEST_F(MovingIn, ADateThatIsNoDateIsKeptExactlyAsWritten)
     EXPECT_TRUE(records[0].isBlank(cf::LendDate));
     // Its long comment fills the history: what follows continues after the story.
     const QStringList lines = (records[0].text(cf::Contents) + records[0].text(cf::Songs)).split(u'\n');
-    EXPECT_EQ(lines.filter(QStringLiteral("Purchase Date")), QStringList { QStringLiteral("Purchase Date: 2022-13-45") });
+    EXPECT_EQ(
+        lines.filter(QStringLiteral("Purchase Date")), QStringList { QStringLiteral("Purchase Date: 2022-13-45") });
 }
 
 // --- Older files and GCstar's "none" ----------------------------------------------------
@@ -438,7 +451,8 @@ TEST_F(MovingIn, AZippedBookcaseComicCollectionIsRead)
  </collection>
 </bookcase>
 )";
-    const std::vector<Record> records = importTellico(write(QStringLiteral("old.tc"), makeZip({ { "bookcase.xml", xml } })));
+    const std::vector<Record> records
+        = importTellico(write(QStringLiteral("old.tc"), makeZip({ { "bookcase.xml", xml } })));
     ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].text(cf::Artist), QStringLiteral("Dupuis"));
@@ -455,7 +469,8 @@ TEST_F(MovingIn, TellicosLoanMovesInAsALoan)
         dayNumber(QDate(2024, 4, 15)).value_or(0) };
     EXPECT_EQ(loanOf(records[0]), expected);
     EXPECT_EQ(records[0].text(cf::DateGiven), dayText(2024, 3, 1) + u' ' + dayText(2024, 4, 15));
-    EXPECT_TRUE(linesLabelled(records[0], QStringLiteral("Lent to")).isEmpty()) << records[0].text(cf::Contents).toStdString();
+    EXPECT_TRUE(linesLabelled(records[0], QStringLiteral("Lent to")).isEmpty())
+        << records[0].text(cf::Contents).toStdString();
     EXPECT_TRUE(linesLabelled(records[0], QStringLiteral("Loaned")).isEmpty()) << "the loan says it";
     EXPECT_EQ(linesLabelled(records[0], QStringLiteral("Loan note")),
         QStringList { QString::fromUtf8("Loan note: Prête pour les vacances") });
@@ -513,7 +528,8 @@ TEST_F(MovingIn, GcstarsLoanMovesInAsALoanAndNoneIsNobody)
     ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(loanOf(records[0]), (Loan { QStringLiteral("Julie"), dayNumber(QDate(2011, 3, 2)).value_or(0), 0 }));
-    EXPECT_EQ(historyLines(records[0]), QStringList { QStringLiteral("Lending History: Paul - 01/06/2009 - 07/06/2009") });
+    EXPECT_EQ(
+        historyLines(records[0]), QStringList { QStringLiteral("Lending History: Paul - 01/06/2009 - 07/06/2009") });
     EXPECT_FALSE(loanOf(records[1]).isLent());
     EXPECT_TRUE(records[1].isBlank(cf::Contents)) << records[1].text(cf::Contents).toStdString();
     EXPECT_EQ(loanOf(records[2]), (Loan { QStringLiteral("Marc"), 0, 0 }));
