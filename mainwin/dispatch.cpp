@@ -92,6 +92,20 @@ void Dispatch::run(const Procedures::Procedure& procedure)
         procedure(m_window.app());
 }
 
+// The new catalogue is opened as File > Open opens a file, after the entry shown
+// is left as any command that leaves it does; File > Open starts there otherwise.
+void Dispatch::runImport()
+{
+    if (!m_procedures.importForeign)
+        return;
+    const ImportOutcome outcome = m_procedures.importForeign(m_window.app());
+    if (outcome.catalogue.isEmpty())
+        return;
+    m_window.state().openStart = outcome.catalogue;
+    if (outcome.openNow && prepare(Before::Keep))
+        m_window.files().openChosen(outcome.catalogue);
+}
+
 void Dispatch::runThenSave(const Procedures::Procedure& procedure)
 {
     if (!m_window.requireOpenFile())
@@ -135,7 +149,7 @@ void Dispatch::connectMenus()
     onAction("FileSaveAs", [&files] { files.saveAs(); }, Before::Keep);
     onAction("ConvertToCSV", [this] { run(m_procedures.toCsv); }, Before::Keep);
     onAction("ConvertFromCSV", [this] { run(m_procedures.fromCsv); }, Before::Keep);
-    onAction("ImportForeign", [this] { run(m_procedures.importForeign); }, Before::Keep);
+    onAction("ImportForeign", [this] { runImport(); }, Before::Keep);
     // What is written is the file: a changed entry is kept first.
     onAction("ExportForeign", [this] { run(m_procedures.exportForeign); }, Before::Keep);
     onAction("FileExit", [this] { emit m_window.exitRequested(); });

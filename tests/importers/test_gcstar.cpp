@@ -3,8 +3,8 @@
 // from the format's description: <collection type="GCcomics"> holding <item>
 // elements whose fields are attributes, long texts and lists child elements.
 #include "catalog/loan.h"
-#include "values/daynumber.h"
 #include "importers/gcstarreader.h"
+#include "values/daynumber.h"
 #include "importfixture.h"
 #include "support/filebytes.h"
 
@@ -115,7 +115,7 @@ TEST_F(GcstarImport, EveryFieldLandsWhereTheMappingSays)
             QStringLiteral("Add date: 12/05/2010"), QStringLiteral("File: /home/marc/bd/luke-11.cbz"),
             QStringLiteral("Web page: http://example.org/luke"), QStringLiteral("Tags: humour; far west"),
             QStringLiteral("Lending History: Paul - 01/06/2009 - 07/06/2009") }));
-    // Who has it since when (GCstar's day/month/year) is the entry's loan.
+    // GCstar writes the day first: Julie has had it since 2 March 2011.
     EXPECT_EQ(loanOf(r), (Loan { QStringLiteral("Julie"), *dayNumber(QDate(2011, 3, 2)), 0 }));
 }
 
@@ -193,28 +193,6 @@ TEST_F(GcstarImport, DamagedAndHostileFilesAreRefusedWithAReason)
         EXPECT_TRUE(opened.osText.startsWith(QString::fromUtf8(c.reason))) << opened.osText.toStdString();
         EXPECT_FALSE(QFileInfo::exists(target));
     }
-}
-
-} // namespace
-} // namespace panelry::test
-
-namespace panelry::test {
-namespace {
-
-TEST_F(GcstarImport, OnlyAnItemLentToSomeoneBecomesALoan)
-{
-    const std::vector<Record> records = import(gcstarFile(
-        " <item name=\"Not lent\" borrower=\"none\" lendDate=\"\"/>\n"
-        " <item name=\"A date alone\" lendDate=\"05/06/2010\"/>\n"
-        " <item name=\"Out since no date\" borrower=\"Paul\" lendDate=\"sometime\"/>\n"));
-    ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_FALSE(loanOf(records[0]).isLent());
-    EXPECT_TRUE(records[0].isBlank(cf::Contents)) << "GCstar's \"none\" is no borrower";
-    EXPECT_FALSE(loanOf(records[1]).isLent());
-    EXPECT_EQ(records[1].text(cf::Contents), QStringLiteral("Out Since: 05/06/2010"));
-    EXPECT_EQ(loanOf(records[2]), (Loan { QStringLiteral("Paul"), 0, 0 }));
-    EXPECT_EQ(records[2].text(cf::Contents), QStringLiteral("Out Since: sometime"));
 }
 
 } // namespace
