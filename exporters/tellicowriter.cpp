@@ -33,8 +33,8 @@ TellicoFieldOut user(const char* name, int format, int flags, const char* catego
         captionSlotOf(field) };
 }
 
-// An issue date that is a year alone goes into Tellico's Publication Year, a
-// number; any other goes into a user field of its own.
+// Tellico's Publication Year is a number; an issue date that is not a year
+// alone ("March 1985") makes it a line of text in the written collection.
 bool isYear(const QString& text)
 {
     static const QRegularExpression year(QStringLiteral("^\\d{1,4}$"));
@@ -50,6 +50,7 @@ struct Survey {
     quint32 entries = 0;
     QStringList extraConditions; // used, and not among Tellico's own
     bool conditionAsText = false; // a condition holding ";", which a choice list cannot
+    bool issueDateAsText = false;
     QSet<QString> usedUserFields;
 };
 
@@ -66,10 +67,6 @@ QStringList valuesOf(const Record& record, const TellicoFieldOut& field)
     }
     case cf::LendDate:
         return text.isEmpty() ? QStringList() : QStringList { isoDateOf(text) };
-    case cf::CopyDate:
-        if (text.isEmpty() || isYear(text) != (field.name == u"pub_year"))
-            return {};
-        return { text };
     default:
         break;
     }
@@ -97,6 +94,8 @@ Status survey(const QString& catalogPath, Survey& found)
             found.conditionAsText = true;
         else if (!condition.isEmpty() && !known.contains(condition) && !found.extraConditions.contains(condition))
             found.extraConditions << condition;
+        if (!record.isBlank(cf::CopyDate) && !isYear(record.text(cf::CopyDate)))
+            found.issueDateAsText = true;
         for (const TellicoFieldOut& field : tellicoFieldsOut())
             if (field.user() && !found.usedUserFields.contains(field.name) && !valuesOf(record, field).isEmpty())
                 found.usedUserFields.insert(field.name);
@@ -200,7 +199,8 @@ private:
             m_xml.writeAttribute(QStringLiteral("name"), field.name);
             m_xml.writeAttribute(QStringLiteral("title"),
                 xmlText(field.user() ? fieldLabel(m_captions, field.field) : field.title));
-            m_xml.writeAttribute(QStringLiteral("type"), QString::number(condition && !choice ? 1 : field.type));
+            const bool asText = (condition && !choice) || (field.name == u"pub_year" && m_survey.issueDateAsText);
+            m_xml.writeAttribute(QStringLiteral("type"), QString::number(asText ? 1 : field.type));
             m_xml.writeAttribute(QStringLiteral("format"), QString::number(field.format));
             m_xml.writeAttribute(QStringLiteral("flags"), QString::number(field.flags));
             m_xml.writeAttribute(QStringLiteral("category"), field.category);
@@ -376,7 +376,6 @@ const std::vector<TellicoFieldOut>& tellicoFieldsOut()
         // its meaning; the user sees only the title, the caption.
         user("editor", 2, 7, "General", cf::Producer),
         user("group", 0, 6, "General", cf::Media),
-        user("year", 4, 0, "Publishing", cf::CopyDate),
         user("denomination", 4, 0, "Personal", cf::Value),
         user("location", 4, 6, "Personal", cf::LentTo),
         user("note", 4, 0, "Personal", cf::Custom1),

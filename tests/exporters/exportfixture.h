@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace panelry::test {
@@ -79,12 +81,17 @@ template <class Reader>
 Status importInto(const QString& foreign, const QString& catalogue, ImportSummary& summary,
     const Captions& captions = exportCaptions())
 {
-    Reader reader;
-    if (Status opened = reader.open(foreign); !opened)
+    // Tellico's user fields are matched by their titles against the captions in force.
+    std::unique_ptr<Reader> reader;
+    if constexpr (std::is_constructible_v<Reader, const Captions&>)
+        reader = std::make_unique<Reader>(captions);
+    else
+        reader = std::make_unique<Reader>();
+    if (Status opened = reader->open(foreign); !opened)
         return opened;
     ConversionObserver quiet;
     summary = {};
-    return importForeign(reader, catalogue, captions, exportMoment(), quiet, summary);
+    return importForeign(*reader, catalogue, captions, exportMoment(), quiet, summary);
 }
 
 inline QString pictureOf(const QString& catalogue, const Record& record)

@@ -76,10 +76,7 @@ TEST_F(TellicoExport, TheComicCollectionsOwnFieldsComeBack)
     // The fields Tellico holds in user fields, and the history, where those
     // go when they are not matched, are the next test's.
     expectSameEntries(catalogue, path(QStringLiteral("back.pnl")),
-        { cf::Producer, cf::Media, cf::Value, cf::LentTo, cf::Custom1, cf::Custom2, cf::CopyDate, cf::Contents });
-    const std::vector<Record> after = liveEntries(path(QStringLiteral("back.pnl")));
-    ASSERT_EQ(after.size(), 5u);
-    EXPECT_EQ(after[0].text(cf::CopyDate), QStringLiteral("1966")) << "a year travels in Publication Year";
+        { cf::Producer, cf::Media, cf::Value, cf::LentTo, cf::Custom1, cf::Custom2, cf::Contents });
 }
 
 // The user fields are read back by their titles, the captions.
@@ -121,9 +118,11 @@ TEST_F(TellicoExport, TheFileHoldsTheComicCollectionsOwnFieldsAndTheCaptionsForT
              // The rest under the captions, in elements the DTD declares.
              "<field name=\"editor\" title=\"Editor\"", "<field name=\"denomination\" title=\"Value\"",
              "<field name=\"location\" title=\"Location\"", "<field name=\"group\" title=\"Group\"",
-             "<field name=\"year\" title=\"Issue Date\"", "<field name=\"note\" title=\"Custom1\"",
+"<field name=\"note\" title=\"Custom1\"",
              "<field name=\"description\" title=\"Custom2\"", "<denomination>45.00</denomination>",
-             "<denomination>-3.00</denomination>", "<year>March 1985</year>", "<group>Albums</group>",
+             "<denomination>-3.00</denomination>", "<pub_year>March 1985</pub_year>",
+             // An issue date that is no year alone makes Publication Year a line of text.
+             "<field name=\"pub_year\" title=\"Publication Year\" type=\"1\"", "<group>Albums</group>",
              // A condition of the user's own is one more choice.
              "allowed=\"Mint;Near Mint;Very Fine;Fine;Very Good;Good;Fair;Poor;VF 8.0\"",
              "<borrower name=\"Lucas\" uid=\"borrower-1\">",
@@ -143,6 +142,8 @@ TEST_F(TellicoExport, UnusedUserFieldsAreNotDeclared)
         EXPECT_FALSE(xml.contains(QString::fromLatin1(unused))) << unused;
     EXPECT_FALSE(xml.contains(QStringLiteral("<borrowers>")));
     EXPECT_FALSE(xml.contains(QStringLiteral("<images>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<field name=\"pub_year\" title=\"Publication Year\" type=\"6\"")))
+        << "Tellico's own number while every issue date is a year";
 }
 
 // Tellico's DTD (version 11, as Debian ships it) declares no attributes on
