@@ -47,12 +47,9 @@ QString valueOf(const Record& record, cf::Field field)
     case cf::BuyPrice:
     case cf::Value:
         return exportAmount(record.number(field));
-    case cf::LendDate: {
-        // As the edit form shows it.
-        bool ok = false;
-        const QDate date = dateOfDay(record.text(field).toLongLong(&ok));
-        return ok && date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : record.text(field);
-    }
+    case cf::LendDate:
+        // In the comment, read by people used to either order of day and month.
+        return isoDateOf(record.text(field));
     default:
         return record.text(field);
     }
@@ -110,7 +107,7 @@ private:
                 lines << fieldLabel(m_captions, field) + QStringLiteral(": ") + value;
         }
         if (loan.isLent() && loan.due > 0)
-            lines << QStringLiteral("Due back: ") + gcstarDate(loan.due);
+            lines << QStringLiteral("Due back: ") + isoDate(loan.due);
         return lines.join(u'\n');
     }
 

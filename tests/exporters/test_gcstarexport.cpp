@@ -55,9 +55,9 @@ TEST_F(GcstarExport, EveryEntryComesBackWithWhatGcstarCannotHoldInTheHistory)
     EXPECT_EQ(after[0].text(cf::Contents).split(u'\n'),
         QStringList({ QString::fromUtf8("Acheté à Angoulême."), QString::fromUtf8("Deuxième ligne — « guillemets » & <ß>"),
             QStringLiteral("Condition: Near Mint"), QStringLiteral("Editor: Georges Dargaud"), QStringLiteral("Value: 45.00"),
-            QString::fromUtf8("Location: Étagère B, rangée 2"), QStringLiteral("Buy Date: 05/14/2023"),
+            QString::fromUtf8("Location: Étagère B, rangée 2"), QStringLiteral("Buy Date: 2023-05-14"),
             QString::fromUtf8("Custom1: signé"), QString::fromUtf8("Custom2: ドラゴン 🐉"),
-            QStringLiteral("Due back: 15/04/2024") }));
+            QStringLiteral("Due back: 2024-04-15") }));
     // The loan itself comes back; only its due date cannot.
     EXPECT_EQ(loanOf(after[0]).borrower, QString::fromUtf8("Zoë Müller"));
     EXPECT_EQ(loanOf(after[0]).since, loanOf(before[0]).since);
