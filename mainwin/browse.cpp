@@ -245,6 +245,8 @@ void BrowseController::displaySelection()
 {
     MainState& state = m_window.state();
     BrowseLists& lists = m_window.lists();
+    if (lists.allFilteredOut())
+        return; // the tab has entries, the filter shows none: the fields keep theirs
     if (lists.active().empty() && state.currentText != AllTabText) {
         // The category (or the find) lost its last entry meanwhile: drop its
         // tab, show "ALL". The find tab is no category's.
