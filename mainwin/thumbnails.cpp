@@ -38,11 +38,22 @@ QString mtimeOf(const QFileInfo& info)
     return QString::number(info.lastModified().toSecsSinceEpoch());
 }
 
-// Whether the PNG at `thumb` stands for the picture as it is now.
-bool describes(QImageReader& reader, const QString& uri, const QFileInfo& picture)
+// Whether a thumbnail read from the cache stands for the picture as it is now.
+bool describes(const QImage& thumb, const QString& uri, const QFileInfo& picture)
 {
-    return reader.text(QStringLiteral("Thumb::URI")) == uri
-        && reader.text(QStringLiteral("Thumb::MTime")) == mtimeOf(picture);
+    return !thumb.isNull() && thumb.text(QStringLiteral("Thumb::URI")) == uri
+        && thumb.text(QStringLiteral("Thumb::MTime")) == mtimeOf(picture);
+}
+
+// The cache's PNG at `path`; a null image when there is none or it is not one.
+QImage readCachePng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setDecideFormatFromContent(false);
+    // A thumbnail is small; anything far larger is not one of the cache's.
+    if (QFileInfo(path).size() > 4 * 1024 * 1024)
+        return {};
+    return reader.read();
 }
 
 // Writes beside the target and renames, so a reader never meets half a file;
@@ -98,17 +109,15 @@ QImage readThumbnail(const QString& absolutePath, ThumbnailSize size)
     const QFileInfo picture(absolutePath);
     if (!isRegularFile(picture))
         return {};
-    QImageReader reader(thumbnailPath(absolutePath, size), "png");
-    if (!reader.canRead() || !describes(reader, thumbnailUri(absolutePath), picture))
-        return {};
-    return reader.read();
+    const QImage thumb = readCachePng(thumbnailPath(absolutePath, size));
+    return describes(thumb, thumbnailUri(absolutePath), picture) ? thumb : QImage();
 }
 
 bool thumbnailFailed(const QString& absolutePath)
 {
     const QFileInfo picture(absolutePath);
-    QImageReader reader(thumbnailFailurePath(absolutePath), "png");
-    return isRegularFile(picture) && reader.canRead() && describes(reader, thumbnailUri(absolutePath), picture);
+    return isRegularFile(picture)
+        && describes(readCachePng(thumbnailFailurePath(absolutePath)), thumbnailUri(absolutePath), picture);
 }
 
 QImage makeThumbnail(const QString& absolutePath, ThumbnailSize size)
