@@ -26,7 +26,15 @@ void BrowseLists::bindShown(const RowList& rows, ShownLine shown)
 
 void BrowseLists::entering(const ListRow& row)
 {
+    const qint64 before = m_keep;
     m_keep = row.pointer;
+    // The row kept until now stays only if the filter lets it through.
+    if (isFiltered() && before >= 0 && before != m_keep) {
+        const auto it = std::find_if(
+            m_filtered.begin(), m_filtered.end(), [before](const ListRow& r) { return r.pointer == before; });
+        if (it != m_filtered.end() && !m_admits(*it))
+            mirrorRemove(before);
+    }
     for (const auto& observer : m_entering)
         observer(row);
 }
@@ -182,13 +190,16 @@ int BrowseLists::insertQueue(ListRow row)
     entering(row);
     const bool shown = allIsActive();
     const int at = m_all.insertionIndex(row);
-    if (isFiltered() && baseIsAll())
-        mirrorInsert(row);
+    // The filtered rows follow once the list is as it will be, so the count
+    // that their change shows is right.
+    const ListRow copy = isFiltered() && baseIsAll() ? row : ListRow {};
     if (shown)
         m_model.beginInsert(at);
     m_all.insert(std::move(row));
     if (shown)
         m_model.endInsert();
+    if (isFiltered() && baseIsAll())
+        mirrorInsert(copy);
     return at;
 }
 
@@ -207,13 +218,14 @@ void BrowseLists::removeRows(const std::vector<int>& descending)
     const bool shown = allIsActive();
     const bool mirror = isFiltered() && baseIsAll();
     for (int index : descending) { // descending, so later indexes stay right
-        if (mirror)
-            mirrorRemove(m_all.rows()[size_t(index)].pointer);
+        const qint64 pointer = m_all.rows()[size_t(index)].pointer;
         if (shown)
             m_model.beginRemove(index, index);
         m_all.removeAt(index);
         if (shown)
             m_model.endRemove();
+        if (mirror)
+            mirrorRemove(pointer);
     }
 }
 
@@ -292,20 +304,19 @@ bool BrowseLists::updateTabQueue(QStringView category, qint64 removed, const Lis
     }
     removeFromTab(removed);
     const int at = placeAfterEqualLines(m_tab, int(m_tab.size()) - m_tabAppended, order, copy);
-    if (isFiltered() && !baseIsAll())
-        mirrorInsert(copy);
+    const ListRow mirrored = copy;
     if (shown)
         m_model.beginInsert(at);
     m_tab.insert(m_tab.begin() + at, std::move(copy));
     if (shown)
         m_model.endInsert();
+    if (isFiltered() && !baseIsAll())
+        mirrorInsert(mirrored);
     return true;
 }
 
 void BrowseLists::removeFromTab(qint64 pointer)
 {
-    if (isFiltered() && m_base == &m_tab)
-        mirrorRemove(pointer);
     const bool shown = m_model.isBoundTo(m_tab);
     for (int i = int(m_tab.size()) - 1; i >= 0; --i) {
         if (m_tab[size_t(i)].pointer != pointer)
@@ -318,6 +329,8 @@ void BrowseLists::removeFromTab(qint64 pointer)
         if (shown)
             m_model.endRemove();
     }
+    if (isFiltered() && m_base == &m_tab)
+        mirrorRemove(pointer);
 }
 
 void BrowseLists::replaceInTab(qint64 pointer, ListRow row)
@@ -326,13 +339,13 @@ void BrowseLists::replaceInTab(qint64 pointer, ListRow row)
     const bool shown = m_model.isBoundTo(m_tab);
     RowList probe = m_tab;
     const int at = insertBySortKey(probe, row);
-    if (isFiltered() && m_base == &m_tab)
-        mirrorInsert(row);
     if (shown)
         m_model.beginInsert(at);
     m_tab = std::move(probe);
     if (shown)
         m_model.endInsert();
+    if (isFiltered() && m_base == &m_tab)
+        mirrorInsert(row);
 }
 
 bool BrowseLists::buildTabQueue(QStringView category)

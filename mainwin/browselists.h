@@ -82,7 +82,8 @@ public:
 
     // The filter typed above the list: the shown list keeps the rows `admits`
     // lets through, and the row the program last brought in (the entry just
-    // saved, restored or added), which stays until the filter is typed again.
+    // saved, restored or added), which stays until the filter is typed again or
+    // another row is brought in.
     // `narrower`: the new test lets through no row the last one refused, so only
     // the rows shown are tested again. Rows coming in later are tested as they come.
     using RowTest = std::function<bool(const ListRow&)>;

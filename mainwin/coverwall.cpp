@@ -306,11 +306,17 @@ CoverWall::CoverWall(MainWindow& window)
     delete own;
     m_view->pictureOf = [this](qint64 position) { return pictureOf(position); };
     m_view->hide();
-    window.lists().onRebuilt([this] { m_pictures.clear(); });
+    window.lists().onRebuilt([this] { forget(); });
     if (QAction* action = window.action(QStringLiteral("ViewCovers"))) {
         action->setCheckable(true);
         connect(action, &QAction::toggled, this, [this](bool on) { show(on); });
     }
+}
+
+void CoverWall::forget()
+{
+    m_pictures.clear();
+    m_view->thumbnails().forget();
 }
 
 bool CoverWall::isShown() const

@@ -69,6 +69,8 @@ public:
     CoverWallView* view() const { return m_view; }
     bool isShown() const;
     void show(bool shown);
+    // Lets go of the picture paths and thumbnails held in memory.
+    void forget();
 
 private:
     QString pictureOf(qint64 position);

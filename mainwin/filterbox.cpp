@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/filterbox.h"
 
+#include "catalog/catalogrecord.h"
 #include "mainwin/browse.h"
 #include "mainwin/mainwindow.h"
 #include "runtime/uniformlist.h"
@@ -44,10 +45,21 @@ FilterBox::FilterBox(MainWindow& window)
         });
 
     BrowseLists& lists = window.lists();
+    // While the list is narrowed, its count is part of the total: every change
+    // of the rows shown tells it.
+    const auto recount = [this] {
+        if (m_window.lists().isFiltered())
+            m_window.showTotal();
+    };
+    connect(&lists.model(), &QAbstractItemModel::rowsInserted, this, recount);
+    connect(&lists.model(), &QAbstractItemModel::rowsRemoved, this, recount);
+    connect(&lists.model(), &QAbstractItemModel::modelReset, this, recount);
     lists.onEntering([this](const ListRow& row) {
         // The buffer holds the row's record whenever the program brings one in.
+        // A new entry not yet saved is no live entry and, as when the index is
+        // read from the file, is not indexed: it is listed while it is the one kept.
         const CatalogFile& file = m_window.app().catalog;
-        if (m_index.isBuilt() && file.position() == row.pointer)
+        if (m_index.isBuilt() && file.position() == row.pointer && file.buffer().number(cf::Deleted) == 0)
             m_index.add(row.pointer, file.buffer());
     });
     lists.onRebuilt([this] {
@@ -119,8 +131,13 @@ void FilterBox::showShownEntry()
     // The shown entry is filtered away: the first row is chosen as a click
     // chooses it, through the list's own handler (a changed entry is kept first).
     UniformListView* list = m_window.entryList();
+    const bool typing = m_edit->hasFocus();
     list->selectionModel()->setCurrentIndex(lists.model().index(0), QItemSelectionModel::ClearAndSelect);
     list->scrollTo(lists.model().index(0));
+    // Showing an entry under a find tab selects the found text in the fields,
+    // which takes the focus: the next key still belongs to the filter.
+    if (typing && !m_edit->hasFocus())
+        m_edit->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace panelry

@@ -163,7 +163,7 @@ const std::vector<MenuDef>& mainMenus()
             { { "GraphicView", "View Graphic", key("Ctrl+I") }, separator,
                 { "GraphicNew", "New Graphic", key("Ctrl+G") } } },
         { "ViewMenu", "&View",
-            { { "ViewFilter", "&Filter", key("Ctrl+E") }, { "ViewCovers", "&Cover Wall", key("Ctrl+T") }, separator,
+            { { "ViewFilter", "&Filter", key("Ctrl+Shift+F") }, { "ViewCovers", "&Cover Wall", key("Ctrl+T") }, separator,
                 { "ViewLent", "&Lent Comic Books...", key("Ctrl+Shift+L") } } },
         { "LabelsMenu", "&Labels",
             { { "Avery5160", "Print Address Labels (1\" x 2.63\")", {} },

@@ -238,6 +238,12 @@ void ThumbnailLoader::arrived(const QString& path, const QImage& image)
     emit ready(path);
 }
 
+void ThumbnailLoader::forget()
+{
+    m_images.clear();
+    m_failed.clear();
+}
+
 void ThumbnailLoader::waitForIdle()
 {
     m_pool.waitForDone();

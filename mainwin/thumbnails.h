@@ -56,6 +56,8 @@ public:
     bool isPending(const QString& absolutePath) const;
     // Waits until no worker is busy (tests, benchmarks, the end).
     void waitForIdle();
+    // Lets go of the thumbnails held in memory (those on disk stay).
+    void forget();
 
 signals:
     void ready(const QString& absolutePath);

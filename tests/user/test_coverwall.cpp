@@ -200,7 +200,7 @@ TEST_F(CoverWallTest, TabsAndFilterNarrowTheWallToo)
     user.chooseMenu(QStringLiteral("ViewCovers"));
     user.clickTab(QStringLiteral("Horror"));
     EXPECT_EQ(wall()->model()->rowCount(), 2);
-    UserDriver::press(QKeySequence(QStringLiteral("Ctrl+E")));
+    UserDriver::press(QKeySequence(QStringLiteral("Ctrl+Shift+F")));
     UserDriver::type(QStringLiteral("gam"));
     ASSERT_EQ(wall()->model()->rowCount(), 1);
     waitForCovers();

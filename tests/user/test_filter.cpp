@@ -51,10 +51,10 @@ protected:
         user.start();
     }
     QLineEdit* box() { return user.window().filter().edit(); }
-    // Ctrl+E, then the text, one key at a time.
+    // Ctrl+Shift+F, then the text, one key at a time.
     void filterFor(const QString& text)
     {
-        UserDriver::press(QKeySequence(QStringLiteral("Ctrl+E")));
+        UserDriver::press(QKeySequence(QStringLiteral("Ctrl+Shift+F")));
         ASSERT_EQ(QApplication::focusWidget(), box());
         UserDriver::type(text);
     }
