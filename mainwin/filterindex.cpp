@@ -63,7 +63,8 @@ QString foldForFilter(QStringView text)
             continue;
         out.append(c);
     }
-    return out.toCaseFolded();
+    // Simple case folding keeps "ß"; typed as "ss" it should match.
+    return out.toCaseFolded().replace(QChar(0xDF), QStringLiteral("ss"));
 }
 
 std::vector<QByteArray> filterWords(const QString& typed)
