@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The filter above the list and the wall of covers, in the started main window
 // offscreen. Filter: one keystroke of a typed script per iteration, through the
-// box's own key events, against a floor that tests every entry's folded text
-// (held in one block of memory, as the least an in-memory filter holds) for
-// the typed words with memmem, narrowing from the last result when the text
-// grew; the resident memory before and after the filter is reported beside it.
+// box's own key events, against a floor that seeks the typed words with memmem
+// in every entry's folded text held in one block of memory (the least an
+// in-memory filter holds), narrowing from the last result when the text grew
+// and it is short; the memory before and after the filter is reported beside it.
 // Wall: the first screen of covers once their thumbnails are on disk, against
 // a floor that reads those entries' picture paths by position and decodes
 // their thumbnails one after the other.
@@ -16,7 +16,7 @@
 #include "mainwin/filterbox.h"
 #include "mainwin/filterindex.h"
 #include "mainwin/thumbnails.h"
-#include "runtime/uniformlist.h"
+#include "widgets/uniformlist.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +44,23 @@ double residentMiB()
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The process's own memory, without the catalogue's pages mapped from the
+// file cache (which RSS counts too).
+double anonymousMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "RssAnon:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
 }
 
 // What the user types, one key at a time; Escape empties the box.
@@ -77,6 +94,7 @@ struct FilterBench {
             return;
         QApplication::processEvents();
         before = residentMiB();
+        beforeOwn = anonymousMiB();
     }
     bool ready() const { return bench::hasEntries(window.get()); }
 
@@ -85,6 +103,7 @@ struct FilterBench {
     App app;
     std::unique_ptr<MainWindow> window;
     double before = 0;
+    double beforeOwn = 0;
 };
 
 void press(QWidget* to, const Key& k)
@@ -123,10 +142,14 @@ void BM_FilterKeystroke(benchmark::State& state)
     state.counters["rssBeforeMiB"] = b.before;
     state.counters["rssAfterMiB"] = residentMiB();
     state.counters["growth"] = residentMiB() / b.before;
+    state.counters["ownBeforeMiB"] = b.beforeOwn;
+    state.counters["ownAfterMiB"] = anonymousMiB();
+    state.counters["ownGrowth"] = anonymousMiB() / b.beforeOwn;
 }
 
-// The floor: every entry's folded shown text in one block, the typed words
-// sought with memmem in each, starting from the last matches when the text grew.
+// The floor: every entry's folded shown text in one block, each typed word
+// sought once through the block, or in each of the last matches when the text
+// grew and they are few.
 struct FilterFloor {
     explicit FilterFloor(int count)
     {
@@ -186,13 +209,31 @@ void BM_FilterKeystrokeFloor(benchmark::State& state)
             return true;
         };
         std::vector<int> found;
-        if (narrower) {
+        if (narrower && matches.size() * 16 < entries) {
             for (int e : matches)
                 if (admits(size_t(e)))
                     found.push_back(e);
         } else {
+            // Each word once through the whole block, an entry marked at its first hit.
+            std::vector<quint8> every(entries, 1), seen(entries);
+            for (const QByteArray& w : words) {
+                std::fill(seen.begin(), seen.end(), 0);
+                size_t from = 0, e = 0;
+                while (e < entries) {
+                    const void* hit = memmem(f.block.data() + from, f.block.size() - from, w.constData(), size_t(w.size()));
+                    if (!hit)
+                        break;
+                    const size_t at = size_t(static_cast<const char*>(hit) - f.block.data());
+                    while (f.starts[e + 1] <= at)
+                        ++e;
+                    seen[e] = 1;
+                    from = f.starts[++e];
+                }
+                for (size_t i = 0; i < entries; ++i)
+                    every[i] &= seen[i];
+            }
             for (size_t e = 0; e < entries; ++e)
-                if (admits(e))
+                if (every[e])
                     found.push_back(int(e));
         }
         matches = std::move(found);

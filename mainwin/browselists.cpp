@@ -72,9 +72,19 @@ void BrowseLists::setFilter(RowTest admits, bool narrower)
         bindShown(*m_base, m_model.shown());
         return;
     }
+    // The rows shown go on from the last result: moved, not copied.
     m_model.beginReplace();
-    const RowList before = std::move(m_filtered);
-    selectFiltered(before, m_filteredAppended);
+    RowList before = std::move(m_filtered);
+    m_filtered.clear();
+    const size_t sorted = before.size() - size_t(m_filteredAppended);
+    int appended = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (!passes(before[i]))
+            continue;
+        m_filtered.push_back(std::move(before[i]));
+        appended += i >= sorted ? 1 : 0;
+    }
+    m_filteredAppended = appended;
     m_model.endReplace();
 }
 

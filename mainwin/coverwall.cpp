@@ -4,7 +4,7 @@
 #include "catalog/catalogrecord.h"
 #include "mainwin/browsemodel.h"
 #include "mainwin/mainwindow.h"
-#include "runtime/uniformlist.h"
+#include "widgets/uniformlist.h"
 
 #include <QAction>
 #include <QDir>

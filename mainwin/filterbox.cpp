@@ -4,7 +4,7 @@
 #include "catalog/catalogrecord.h"
 #include "mainwin/browse.h"
 #include "mainwin/mainwindow.h"
-#include "runtime/uniformlist.h"
+#include "widgets/uniformlist.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -66,6 +66,7 @@ FilterBox::FilterBox(MainWindow& window)
         // Another file, or the same one read again: the filter starts empty.
         m_index.clear();
         m_words.clear();
+        m_every.clear();
         const QSignalBlocker quiet(m_edit);
         m_edit->clear();
     });
@@ -100,6 +101,7 @@ void FilterBox::apply(const QString& typed)
     std::vector<QByteArray> words = filterWords(typed);
     if (words.empty()) {
         m_words.clear();
+        m_every.clear();
         if (lists.isFiltered()) {
             lists.clearFilter();
             showShownEntry();
@@ -112,7 +114,16 @@ void FilterBox::apply(const QString& typed)
     }
     const bool narrower = lists.isFiltered() && filterNarrows(m_words, words);
     m_words = std::move(words);
-    lists.setFilter([this](const ListRow& row) { return m_index.matches(row.pointer, m_words); }, narrower);
+    // Narrowing a short list asks its rows; anything longer is answered for
+    // every entry at once.
+    const bool few = narrower && lists.active().size() * 16 < lists.unfiltered().size();
+    m_every = few ? std::vector<quint8>() : m_index.matchEvery(m_words);
+    lists.setFilter(
+        [this](const ListRow& row) {
+            return m_every.empty() ? m_index.matches(row.pointer, m_words)
+                                   : m_index.matches(row.pointer, m_words, m_every);
+        },
+        narrower);
     showShownEntry();
 }
 

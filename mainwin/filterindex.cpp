@@ -126,12 +126,31 @@ Status FilterIndex::build(CatalogFile& file)
     clear();
     m_start.push_back(0);
     const auto& fields = filteredFields();
+    const Schema& schema = catalogSchema();
+    // A field stored after the history text (the edition, Rating) is reached in
+    // a row only through the pages of that text: it is read from its own key,
+    // which holds only the entries where it is not blank.
+    const int historyColumn = cf::Contents;
+    QHash<qint64, QString> lateValues;
+    int lateField = -1;
     RecordFile::ColumnScan scan;
     scan.skipFirst = true;
     scan.zeroField = cf::Deleted;
-    for (const RecordFile::ShownField& f : fields)
-        scan.fields.push_back(f.field);
-    const Schema& schema = catalogSchema();
+    for (const RecordFile::ShownField& f : fields) {
+        if (f.field > historyColumn && f.field == cf::Rating) {
+            lateField = f.field;
+            std::vector<RecordFile::FieldValue> values;
+            if (Status s = file.readField(cf::Rating, { .skipFirst = true, .skipBlank = true, .key = ck::RatingKey }, values);
+                !s)
+                return s;
+            lateValues.reserve(qsizetype(values.size()));
+            for (RecordFile::FieldValue& v : values)
+                lateValues.insert(v.position, std::move(v.text));
+            scan.fields.push_back(cf::Deleted); // a stand-in column: the value comes from lateValues
+        } else {
+            scan.fields.push_back(f.field);
+        }
+    }
     // Numbers take few distinct values (prices, days): each is shown once.
     std::vector<QHash<qint64, QByteArray>> numbers(fields.size());
     m_text.reserve(size_t(std::max<qint64>(file.records(), 0)) * 160);
@@ -139,7 +158,10 @@ Status FilterIndex::build(CatalogFile& file)
         for (size_t i = 0; i < fields.size(); ++i) {
             const RecordFile::ShownField& f = fields[i];
             const FieldDef& def = schema.fields[size_t(f.field)];
-            if (def.type != FieldType::Text) {
+            if (f.field == lateField) {
+                if (const auto it = lateValues.constFind(row.position()); it != lateValues.cend())
+                    appendFolded(m_text, f.picture.format(*it));
+            } else if (def.type != FieldType::Text) {
                 const qint64 value = row.number(int(i));
                 auto it = numbers[i].find(value);
                 if (it == numbers[i].end())
@@ -189,6 +211,42 @@ bool FilterIndex::matches(qint64 position, const std::vector<QByteArray>& words)
     return std::all_of(words.begin(), words.end(), [text](const QByteArray& word) {
         return memmem(text.data(), size_t(text.size()), word.constData(), size_t(word.size())) != nullptr;
     });
+}
+
+std::vector<quint8> FilterIndex::matchEvery(const std::vector<QByteArray>& words) const
+{
+    const size_t held = m_start.empty() ? 0 : m_start.size() - 1;
+    std::vector<quint8> every(held, 1);
+    std::vector<quint8> seen(held);
+    const char* block = m_text.data();
+    for (const QByteArray& word : words) {
+        std::fill(seen.begin(), seen.end(), 0);
+        size_t from = 0;
+        size_t slot = 0;
+        while (slot < held) {
+            const void* hit = memmem(block + from, m_text.size() - from, word.constData(), size_t(word.size()));
+            if (!hit)
+                break;
+            const size_t at = size_t(static_cast<const char*>(hit) - block);
+            while (m_start[slot + 1] <= at)
+                ++slot; // words hold no line break, so a hit never spans two entries
+            seen[slot] = 1;
+            from = m_start[++slot]; // one hit is enough: on to the next entry
+        }
+        for (size_t i = 0; i < held; ++i)
+            every[i] &= seen[i];
+    }
+    return every;
+}
+
+bool FilterIndex::matches(qint64 position, const std::vector<QByteArray>& words, const std::vector<quint8>& every) const
+{
+    const int slot = slotOf(position);
+    if (slot < 0)
+        return false;
+    if (size_t(slot) < every.size())
+        return every[size_t(slot)] != 0;
+    return matches(position, words);
 }
 
 qsizetype FilterIndex::bytes() const

@@ -5,8 +5,8 @@
 // keystroke tests every entry without reading the file.
 #pragma once
 
-#include "runtime/record.h"
-#include "runtime/status.h"
+#include "store/record.h"
+#include "values/status.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -40,6 +40,12 @@ public:
     // Whether every word stands in what the entry at `position` shows; an entry
     // the index does not hold has nothing to show.
     bool matches(qint64 position, const std::vector<QByteArray>& words) const;
+    // Whether each entry held matches, by slot: each word sought once through
+    // the whole block, which asks far less than entry by entry when most are asked.
+    std::vector<quint8> matchEvery(const std::vector<QByteArray>& words) const;
+    // The same as matches(), read from matchEvery()'s answer where it has one
+    // (entries added since are asked themselves).
+    bool matches(qint64 position, const std::vector<QByteArray>& words, const std::vector<quint8>& every) const;
     // What is held of that entry, folded; empty when none.
     QByteArrayView textOf(qint64 position) const;
     qsizetype bytes() const; // memory held, roughly

@@ -7,9 +7,9 @@
 #include "mainwin/entryediting.h"
 #include "mainwin/findcommand.h"
 #include "mainwin/mainwindow.h"
-#include "runtime/boundentry.h"
-#include "runtime/daynumber.h"
-#include "runtime/picture.h"
+#include "widgets/boundentry.h"
+#include "values/daynumber.h"
+#include "values/picture.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "catalog/loan.h"
-#include "runtime/windowdef.h"
+#include "widgets/windowdef.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/thumbnails.h"
 
-#include "runtime/imageload.h"
+#include "files/imageload.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -185,11 +185,13 @@ TEST_F(Filter, ASavedEntryStaysListedAndANewOneShows)
     // The entry just saved no longer shows the word, but it is the one being worked on.
     EXPECT_EQ(user.rows(), (QStringList { "Éclair Nights (Dupuis)", "Spider Tales (Ironbark)" }));
     EXPECT_EQ(user.highlightedLine(), "Spider Tales (Ironbark)");
+    // A new entry is the one worked on now: the saved one, which the filter
+    // does not let through, leaves the list.
     user.click(QStringLiteral("New"));
-    EXPECT_EQ(user.rows().size(), 3);
-    EXPECT_EQ(user.highlightedRow(), 2);
+    EXPECT_EQ(user.rows(), (QStringList { "Éclair Nights (Dupuis)", "" }));
+    EXPECT_EQ(user.highlightedRow(), 1);
     user.typeInto(QStringLiteral("Title"), QStringLiteral("Zebra"));
     user.click(QStringLiteral("Save"));
-    EXPECT_TRUE(user.rows().contains(QStringLiteral("Zebra ()")));
-    EXPECT_EQ(user.total(), "3 of 6");
+    EXPECT_EQ(user.rows(), (QStringList { "Éclair Nights (Dupuis)", "Zebra ()" }));
+    EXPECT_EQ(user.total(), "2 of 6");
 }
