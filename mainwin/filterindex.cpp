@@ -113,10 +113,8 @@ void FilterIndex::append(qint64 position)
     }
 }
 
-int FilterIndex::slotOf(qint64 position) const
+int FilterIndex::farSlotOf(qint64 position) const
 {
-    if (position >= 0 && size_t(position) < m_slotByPosition.size() && m_slotByPosition[size_t(position)] != 0)
-        return int(m_slotByPosition[size_t(position)] - 1);
     const auto it = m_farSlots.constFind(position);
     return it == m_farSlots.cend() ? -1 : int(*it);
 }

@@ -52,7 +52,14 @@ public:
 
 private:
     void append(qint64 position);
-    int slotOf(qint64 position) const;
+    int slotOf(qint64 position) const
+    {
+        // Asked once for every row on every keystroke: the table first, inline.
+        if (position >= 0 && size_t(position) < m_slotByPosition.size() && m_slotByPosition[size_t(position)] != 0)
+            return int(m_slotByPosition[size_t(position)] - 1);
+        return farSlotOf(position);
+    }
+    int farSlotOf(qint64 position) const;
 
     bool m_built = false;
     std::vector<char> m_text; // every entry's fields, folded, each field ended by '\n'
