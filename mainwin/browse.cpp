@@ -245,7 +245,7 @@ void BrowseController::displaySelection()
 {
     MainState& state = m_window.state();
     BrowseLists& lists = m_window.lists();
-    if (lists.active().empty() && state.currentText != AllTabText) {
+    if (lists.unfiltered().empty() && state.currentText != AllTabText) {
         // The category (or the find) lost its last entry meanwhile: drop its
         // tab, show "ALL". The find tab is no category's.
         if (state.pendingFind != 0 && dropFindTab)
@@ -256,6 +256,14 @@ void BrowseController::displaySelection()
         state.currentTab = AllTabNumber;
         state.currentText = AllTabText;
         lists.showAll();
+    }
+    if (lists.allFilteredOut()) {
+        // The tab has entries and the filter shows none: the fields keep what
+        // they show, as for an empty catalogue, and the total says so.
+        state.recordChanged = false;
+        m_window.setEnabled({ "Save", "EntrySave" }, false);
+        m_window.showTotal();
+        return;
     }
     if (lists.all().empty()) {
         // The fields keep what they show, but there is no entry to save it to.
@@ -427,6 +435,7 @@ void BrowseController::orderToggled(bool byPublisher)
         lists.showAll();
     }
     if (lists.active().empty()) {
+        m_window.showTotal(); // a filter's count is of the list now shown
         fitPicture();
         return;
     }

@@ -12,12 +12,129 @@ BrowseLists::BrowseLists()
 
 void BrowseLists::bindShown(const RowList& rows, ShownLine shown)
 {
-    m_model.bind(&rows, shown);
+    m_base = &rows;
+    if (!m_admits) {
+        m_model.bind(&rows, shown);
+        return;
+    }
+    m_model.beginReplace();
+    const int appended = baseIsAll() ? m_all.appended() : &rows == &m_tab ? m_tabAppended : 0;
+    selectFiltered(rows, appended);
+    m_model.endReplace();
+    m_model.bind(&m_filtered, shown);
+}
+
+void BrowseLists::entering(const ListRow& row)
+{
+    const qint64 before = m_keep;
+    m_keep = row.pointer;
+    // The row kept until now stays only if the filter lets it through.
+    if (isFiltered() && before >= 0 && before != m_keep) {
+        const auto it = std::find_if(
+            m_filtered.begin(), m_filtered.end(), [before](const ListRow& r) { return r.pointer == before; });
+        if (it != m_filtered.end() && !m_admits(*it))
+            mirrorRemove(before);
+    }
+    for (const auto& observer : m_entering)
+        observer(row);
+}
+
+void BrowseLists::selectFiltered(const RowList& from, int appended)
+{
+    RowList kept;
+    int keptAppended = 0;
+    const size_t sorted = from.size() - size_t(std::clamp(appended, 0, int(from.size())));
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (!passes(from[i]))
+            continue;
+        kept.push_back(from[i]);
+        if (i >= sorted)
+            ++keptAppended;
+    }
+    m_filtered = std::move(kept);
+    m_filteredAppended = keptAppended;
+}
+
+void BrowseLists::setFilter(RowTest admits, bool narrower)
+{
+    const bool was = isFiltered();
+    m_admits = std::move(admits);
+    if (!m_admits) {
+        m_filtered = {};
+        m_filteredAppended = 0;
+        m_keep = -1;
+        if (was)
+            m_model.bind(m_base, m_model.shown());
+        return;
+    }
+    m_keep = -1; // typing again applies the filter to every row
+    if (!was || !narrower) {
+        bindShown(*m_base, m_model.shown());
+        return;
+    }
+    // The rows shown go on from the last result: moved, not copied.
+    m_model.beginReplace();
+    RowList before = std::move(m_filtered);
+    m_filtered.clear();
+    const size_t sorted = before.size() - size_t(m_filteredAppended);
+    int appended = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (!passes(before[i]))
+            continue;
+        m_filtered.push_back(std::move(before[i]));
+        appended += i >= sorted ? 1 : 0;
+    }
+    m_filteredAppended = appended;
+    m_model.endReplace();
+}
+
+void BrowseLists::refilter()
+{
+    if (isFiltered())
+        bindShown(*m_base, m_model.shown());
+}
+
+void BrowseLists::mirrorRemove(qint64 pointer)
+{
+    for (int i = int(m_filtered.size()) - 1; i >= 0; --i) {
+        if (m_filtered[size_t(i)].pointer != pointer)
+            continue;
+        m_model.beginRemove(i, i);
+        if (i >= int(m_filtered.size()) - m_filteredAppended)
+            --m_filteredAppended;
+        m_filtered.erase(m_filtered.begin() + i);
+        m_model.endRemove();
+    }
+}
+
+void BrowseLists::mirrorInsert(const ListRow& row)
+{
+    if (!passes(row))
+        return;
+    ListRow copy = row;
+    if (!baseIsAll())
+        copy.category.clear();
+    const int sorted = int(m_filtered.size()) - m_filteredAppended;
+    const int at = m_model.shown() == ShownLine::Find ? int(std::upper_bound(m_filtered.begin(),
+                                                              m_filtered.begin() + sorted, copy,
+                                                              [](const ListRow& a, const ListRow& b) {
+                                                                  return comparePadded(a.sortKey, b.sortKey) < 0;
+                                                              })
+                                                          - m_filtered.begin())
+                                                    : placeAfterEqualLines(m_filtered, sorted, m_model.shown(), copy);
+    m_model.beginInsert(at);
+    m_filtered.insert(m_filtered.begin() + at, std::move(copy));
+    m_model.endInsert();
 }
 
 void BrowseLists::rebuild(RowList rows, ShownLine order, std::vector<QString> categories, std::vector<QString> artists,
     AllQueue::Checked checked)
 {
+    const bool filtered = isFiltered();
+    m_admits = {};
+    m_filtered = {};
+    m_filteredAppended = 0;
+    m_keep = -1;
     m_model.beginReplace();
     m_tab.clear();
     m_tabSorted = true;
@@ -27,6 +144,9 @@ void BrowseLists::rebuild(RowList rows, ShownLine order, std::vector<QString> ca
     m_artists.rebuild(std::move(artists));
     m_model.endReplace();
     bindShown(m_all.rows(), order);
+    (void)filtered;
+    for (const auto& observer : m_rebuilt)
+        observer();
 }
 
 void BrowseLists::rebuildAll(RowList rows, ShownLine order)
@@ -37,6 +157,8 @@ void BrowseLists::rebuildAll(RowList rows, ShownLine order)
     m_all.rebuild(std::move(rows), order);
     if (shown)
         m_model.endReplace();
+    if (baseIsAll())
+        refilter();
 }
 
 void BrowseLists::clear()
@@ -75,13 +197,19 @@ void BrowseLists::showFind(RowList results)
 
 int BrowseLists::insertQueue(ListRow row)
 {
+    entering(row);
     const bool shown = allIsActive();
     const int at = m_all.insertionIndex(row);
+    // The filtered rows follow once the list is as it will be, so the count
+    // that their change shows is right.
+    const ListRow copy = isFiltered() && baseIsAll() ? row : ListRow {};
     if (shown)
         m_model.beginInsert(at);
     m_all.insert(std::move(row));
     if (shown)
         m_model.endInsert();
+    if (isFiltered() && baseIsAll())
+        mirrorInsert(copy);
     return at;
 }
 
@@ -98,18 +226,24 @@ void BrowseLists::deleteQueue(qint64 pointer, QStringView line)
 void BrowseLists::removeRows(const std::vector<int>& descending)
 {
     const bool shown = allIsActive();
+    const bool mirror = isFiltered() && baseIsAll();
     for (int index : descending) { // descending, so later indexes stay right
+        const qint64 pointer = m_all.rows()[size_t(index)].pointer;
         if (shown)
             m_model.beginRemove(index, index);
         m_all.removeAt(index);
         if (shown)
             m_model.endRemove();
+        if (mirror)
+            mirrorRemove(pointer);
     }
 }
 
 int BrowseLists::findShown(QStringView line) const
 {
-    const bool inOrder = allIsActive() ? m_all.inOrder() : tabInOrder();
+    const bool inOrder = isFiltered() ? m_filteredAppended == 0 && (baseIsAll() || m_tabSorted)
+        : allIsActive()               ? m_all.inOrder()
+                                      : tabInOrder();
     return inOrder ? findLineInOrder(active(), shownLine(), line) : findLine(active(), shownLine(), line);
 }
 
@@ -131,6 +265,11 @@ int BrowseLists::replaceQueue(qint64 pointer, QStringView line, ListRow row)
     if (gone.size() != 1 || gone.front() >= m_all.size() - m_all.appended()) {
         removeRows(gone);
         return insertQueue(std::move(row));
+    }
+    entering(row);
+    if (isFiltered() && baseIsAll()) {
+        mirrorRemove(pointer);
+        mirrorInsert(row);
     }
     const int from = gone.front();
     int to = m_all.insertionIndex(row);
@@ -164,6 +303,10 @@ bool BrowseLists::updateTabQueue(QStringView category, qint64 removed, const Lis
         int to = placeAfterEqualLines(m_tab, sortedRows, order, copy);
         if (to > from)
             --to;
+        if (isFiltered() && !baseIsAll()) {
+            mirrorRemove(removed);
+            mirrorInsert(copy);
+        }
         moveWithin(m_tab, from, to, std::move(copy));
         if (shown)
             m_model.rowsChanged(std::min(from, to), std::max(from, to));
@@ -171,11 +314,14 @@ bool BrowseLists::updateTabQueue(QStringView category, qint64 removed, const Lis
     }
     removeFromTab(removed);
     const int at = placeAfterEqualLines(m_tab, int(m_tab.size()) - m_tabAppended, order, copy);
+    const ListRow mirrored = copy;
     if (shown)
         m_model.beginInsert(at);
     m_tab.insert(m_tab.begin() + at, std::move(copy));
     if (shown)
         m_model.endInsert();
+    if (isFiltered() && !baseIsAll())
+        mirrorInsert(mirrored);
     return true;
 }
 
@@ -193,6 +339,8 @@ void BrowseLists::removeFromTab(qint64 pointer)
         if (shown)
             m_model.endRemove();
     }
+    if (isFiltered() && m_base == &m_tab)
+        mirrorRemove(pointer);
 }
 
 void BrowseLists::replaceInTab(qint64 pointer, ListRow row)
@@ -206,6 +354,8 @@ void BrowseLists::replaceInTab(qint64 pointer, ListRow row)
     m_tab = std::move(probe);
     if (shown)
         m_model.endInsert();
+    if (isFiltered() && m_base == &m_tab)
+        mirrorInsert(row);
 }
 
 bool BrowseLists::buildTabQueue(QStringView category)
@@ -218,14 +368,21 @@ bool BrowseLists::buildTabQueue(QStringView category)
     m_tabAppended = 0;
     if (shown)
         m_model.endReplace();
+    if (m_base == &m_tab)
+        refilter();
     return !m_tab.empty();
 }
 
 int BrowseLists::appendToActive(ListRow row)
 {
+    entering(row);
     const int at = int(active().size());
     m_model.beginInsert(at);
-    if (allIsActive()) {
+    if (isFiltered()) {
+        m_filtered.push_back(row);
+        ++m_filteredAppended;
+    }
+    if (baseIsAll()) {
         m_all.append(std::move(row));
     } else {
         m_tab.push_back(std::move(row));
@@ -247,6 +404,8 @@ void BrowseLists::sortAll()
     m_all.sort();
     if (shown)
         m_model.endReplace();
+    if (baseIsAll())
+        refilter();
 }
 
 } // namespace panelry

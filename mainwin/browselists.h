@@ -8,6 +8,8 @@
 #include "mainwin/browsequeues.h"
 #include "values/textpool.h"
 
+#include <functional>
+
 namespace panelry {
 
 class BrowseLists {
@@ -78,8 +80,37 @@ public:
     // Where the rows' lines are kept when the list is read from the file.
     TextPool& linePool() { return m_linePool; }
 
+    // The filter typed above the list: the shown list keeps the rows `admits`
+    // lets through, and the row the program last brought in (the entry just
+    // saved, restored or added), which stays until the filter is typed again or
+    // another row is brought in.
+    // `narrower`: the new test lets through no row the last one refused, so only
+    // the rows shown are tested again. Rows coming in later are tested as they come.
+    using RowTest = std::function<bool(const ListRow&)>;
+    void setFilter(RowTest admits, bool narrower = false);
+    void clearFilter() { setFilter({}); }
+    bool isFiltered() const { return bool(m_admits); }
+    // The shown list as it is before the filter narrows it.
+    const RowList& unfiltered() const { return *m_base; }
+    // The list has rows, and the filter lets none of them through.
+    bool allFilteredOut() const { return isFiltered() && m_filtered.empty() && !m_base->empty(); }
+    // Told of each row the program brings in from the record buffer, before it is in.
+    void onEntering(std::function<void(const ListRow&)> observer) { m_entering.push_back(std::move(observer)); }
+    // Told when the lists are read again from a file; the filter is gone then.
+    void onRebuilt(std::function<void()> observer) { m_rebuilt.push_back(std::move(observer)); }
+
 private:
     void bindShown(const RowList& rows, ShownLine shown);
+    void entering(const ListRow& row);
+    bool passes(const ListRow& row) const { return row.pointer == m_keep || m_admits(row); }
+    bool baseIsAll() const { return m_base == &m_all.rows(); }
+    // The filtered rows chosen again from the shown list, the view told afresh.
+    void refilter();
+    // Rows of `from` that pass into m_filtered; its last `appended` rows are out of order.
+    void selectFiltered(const RowList& from, int appended);
+    // Keeps the filtered rows in step with one row of the shown list gone or come.
+    void mirrorRemove(qint64 pointer);
+    void mirrorInsert(const ListRow& row);
     void removeRows(const std::vector<int>& descending); // indexes in AllQueue
 
     AllQueue m_all;
@@ -93,6 +124,14 @@ private:
     TextSet m_artists;
     TextPool m_linePool;
     BrowseModel m_model;
+
+    const RowList* m_base = &m_all.rows(); // the list bound before the filter
+    RowTest m_admits;
+    RowList m_filtered; // what the entry list shows while a filter is typed
+    int m_filteredAppended = 0; // its last rows, appended out of order
+    qint64 m_keep = -1;
+    std::vector<std::function<void(const ListRow&)>> m_entering;
+    std::vector<std::function<void()>> m_rebuilt;
 };
 
 } // namespace panelry

@@ -89,7 +89,7 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const
     case KeyTypeRole:
         return int(row.keyType);
     default:
-        return {};
+        return moreData ? moreData(row, role) : QVariant();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "mainwin/browsequeues.h"
 
 #include <QAbstractListModel>
+#include <functional>
 
 namespace panelry {
 
@@ -41,6 +42,9 @@ public:
     // True while the rows change, including the signals that follow the change
     // (a view moving its current row then is not the user choosing a row).
     bool isChanging() const { return m_changing > 0; }
+
+    // Roles the lines themselves do not answer (a mark, its tooltip).
+    std::function<QVariant(const ListRow&, int role)> moreData;
 
 private:
     const RowList* m_rows = nullptr;

@@ -6,8 +6,11 @@
 #include "mainwin/browse.h"
 #include "mainwin/catalogcommands.h"
 #include "mainwin/dispatch.h"
+#include "mainwin/coverwall.h"
 #include "mainwin/editfields.h"
 #include "mainwin/entryediting.h"
+#include "mainwin/filterbox.h"
+#include "mainwin/lending.h"
 #include "mainwin/findcommand.h"
 #include "mainwin/formfit.h"
 #include "mainwin/mainwindowdef.h"
@@ -87,6 +90,9 @@ MainWindow::MainWindow(App& app, QWidget* parent)
     m_browse->highlightFind = [this] { m_find->highlight(); };
     m_browse->dropFindTab = [this] { m_find->dropFindTab(); };
     m_dispatch = std::make_unique<Dispatch>(*this);
+    m_filter = new FilterBox(*this);
+    m_coverWall = new CoverWall(*this);
+    m_lending = new Lending(*this);
     m_app.desktop.setParentWindow(this);
 }
 
@@ -207,12 +213,16 @@ void MainWindow::redisplay()
 {
     m_fields->redisplay();
     showTotal();
+    if (m_lending)
+        m_lending->showShownEntry();
 }
 
 void MainWindow::showTotal()
 {
     if (auto* total = m_built.get<QLabel>(QStringLiteral("TotalEntries"))) {
-        total->setText(QString::number(m_state.totalEntries).left(10));
+        // Narrowed by the filter, the total says how many of how many are listed.
+        const QString filtered = m_filter ? m_filter->totalText() : QString();
+        total->setText(filtered.isEmpty() ? QString::number(m_state.totalEntries).left(10) : filtered);
         total->adjustSize(); // a display without a size takes its text's
     }
 }

@@ -32,6 +32,9 @@ class EditFields;
 class EntryEditing;
 class FindCommand;
 class Dispatch;
+class FilterBox;
+class CoverWall;
+class Lending;
 
 struct StartOptions {
     // Opens the window at this size instead of maximised (the screen decides
@@ -66,6 +69,9 @@ public:
     EntryEditing& editing() { return *m_editing; }
     FindCommand& find() { return *m_find; }
     Dispatch& dispatch() { return *m_dispatch; }
+    FilterBox& filter() { return *m_filter; }
+    CoverWall& coverWall() { return *m_coverWall; }
+    Lending& lending() { return *m_lending; }
 
     QAction* action(const QString& name) const { return m_actions.value(name); }
     QWidget* control(const QString& name) const { return m_built.widget(name); }
@@ -121,6 +127,10 @@ private:
     std::unique_ptr<EntryEditing> m_editing;
     std::unique_ptr<FindCommand> m_find;
     std::unique_ptr<Dispatch> m_dispatch;
+    // Parented to the window, which deletes them.
+    FilterBox* m_filter = nullptr;
+    CoverWall* m_coverWall = nullptr;
+    Lending* m_lending = nullptr;
 };
 
 // Runs the main window until the user exits; the program ends when it returns.

@@ -86,6 +86,11 @@ public:
     };
     // Appends to `out`; after a failed read it holds the values read before it.
     Status readField(int field, FieldScan scan, std::vector<FieldValue>& out);
+    // One field of the record at `position`, as the buffer would hold it, for a
+    // view that shows a few entries without touching the one being edited. The
+    // buffer, position() and a physical scan in progress are left alone; 33 when
+    // there is no such record.
+    Status readFieldAt(qint64 position, int field, FieldValue& out);
 
     // Whether the file holds that list index, so scanColumns reads no wide rows.
     bool hasListIndex(int listIndex) const;

@@ -93,4 +93,32 @@ Status RecordFile::readField(int field, FieldScan scan, std::vector<FieldValue>&
     return rc == SQLITE_DONE ? Status::success() : sqlite::statusOf(d.db.get(), rc);
 }
 
+Status RecordFile::readFieldAt(qint64 position, int field, FieldValue& out)
+{
+    Impl& d = *m_impl;
+    if (!d.db.isOpen())
+        return Status::fileSystem(EBADF, QStringLiteral("The file is not open"));
+    if (field < 0 || field >= int(d.schema.fields.size()))
+        return Status::error(err::InvalidRecordDeclaration);
+    const FieldDef& def = d.schema.fields[size_t(field)];
+    sqlite::Statement q;
+    if (Status s = q.prepare(d.db.get(),
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+                .arg(sql::quoted(def.name), sql::quoted(d.schema.table), QLatin1String(sql::PositionColumn)));
+        !s)
+        return s;
+    q.bindInt(1, position);
+    const int rc = sqlite3_step(q.get());
+    if (rc == SQLITE_DONE)
+        return Status::error(err::RecordNotAvailable);
+    if (rc != SQLITE_ROW)
+        return sqlite::statusOf(d.db.get(), rc);
+    out.position = position;
+    if (def.type == FieldType::Text)
+        out.text = fittedText(q.columnText(0), def);
+    else
+        out.number = std::clamp(q.columnInt(0), Record::minimum(def.type), Record::maximum(def.type));
+    return Status::success();
+}
+
 } // namespace panelry

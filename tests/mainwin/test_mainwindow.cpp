@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <cmath>
@@ -51,8 +52,13 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         { "EntrySave", "&Save", "Ctrl+S" },
         { "EntryUndo", "&Undo", "Ctrl+U" },
         { "EntryFind", "&Find", "Ctrl+F" },
+        { "EntryLend", "Lend...", "Ctrl+L" },
+        { "EntryReturned", "Returned", "Ctrl+R" },
         { "GraphicView", "View Graphic", "Ctrl+I" },
         { "GraphicNew", "New Graphic", "Ctrl+G" },
+        { "ViewFilter", "&Filter", "Ctrl+Shift+F" },
+        { "ViewCovers", "&Cover Wall", "Ctrl+T" },
+        { "ViewLent", "&Lent Comic Books...", "Ctrl+Shift+L" },
         { "Avery5160", "Print Address Labels (1\" x 2.63\")", "" },
         { "FileFolder5066", "Print File Folder Labels (.5\" x 3\")", "" },
         { "CustomReport", "Custom Report", "" },
@@ -78,7 +84,17 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
     for (QAction* menu : window->menuBar()->actions())
         titles << menu->text();
     EXPECT_EQ(titles,
-        (QStringList { "&File", "&Comic Book", "&Graphics", "&Labels", "&Reports", "&Custom Fields", "&Help" }));
+        (QStringList { "&File", "&Comic Book", "&Graphics", "&View", "&Labels", "&Reports", "&Custom Fields", "&Help" }));
+    // No key does two things.
+    QMap<QKeySequence, QString> byKey;
+    for (QAction* a : window->findChildren<QAction*>()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        EXPECT_FALSE(byKey.contains(a->shortcut()))
+            << a->shortcut().toString().toStdString() << " serves " << byKey.value(a->shortcut()).toStdString()
+            << " and " << a->objectName().toStdString();
+        byKey.insert(a->shortcut(), a->objectName());
+    }
     // Separators where the table has them: File has eleven entries, Reports twenty-two.
     EXPECT_EQ(window->findChild<QMenu*>("File")->actions().size(), 11);
     EXPECT_EQ(window->findChild<QMenu*>("ReportsMenu")->actions().size(), 22);

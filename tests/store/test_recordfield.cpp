@@ -177,3 +177,27 @@ TEST_F(RecordFieldTest, EmptyFilesClosedFilesAndUnknownFields)
 }
 
 } // namespace
+
+TEST_F(RecordFieldTest, OneFieldAtAPositionIsWhatTheBufferHoldsAndLeavesItAlone)
+{
+    fill();
+    ItemFile f(path);
+    ASSERT_TRUE(f.open().ok());
+    // Every field of every record, own and foreign, against the long way round.
+    for (int field = Name; field <= Day; ++field) {
+        for (const FieldValue& want : throughTheBuffer(f, field, {})) {
+            ASSERT_TRUE(f.get(2).ok());
+            const Record before = f.buffer();
+            FieldValue got;
+            ASSERT_TRUE(f.readFieldAt(want.position, field, got).ok()) << want.position;
+            EXPECT_EQ(got.text, want.text) << "field " << field << " at " << want.position;
+            EXPECT_EQ(got.number, want.number) << "field " << field << " at " << want.position;
+            EXPECT_EQ(f.position(), 2) << "the position is the record last read";
+            EXPECT_TRUE(f.buffer() == before) << "the buffer is what the caller read";
+        }
+    }
+    FieldValue none;
+    EXPECT_EQ(f.readFieldAt(1, Name, none).code, err::RecordNotAvailable) << "erased";
+    EXPECT_EQ(f.readFieldAt(999, Name, none).code, err::RecordNotAvailable);
+    EXPECT_FALSE(f.readFieldAt(2, 99, none).ok()) << "no such field";
+}

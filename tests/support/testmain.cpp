@@ -21,6 +21,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", QDir(sandbox.path()).filePath("config").toLocal8Bit());
     // A first start copies the example into the data folder: never the user's.
     qputenv("XDG_DATA_HOME", QDir(sandbox.path()).filePath("data").toLocal8Bit());
+    // Thumbnails go to the sandbox's cache, never the user's.
+    qputenv("XDG_CACHE_HOME", QDir(sandbox.path()).filePath("cache").toLocal8Bit());
     QDir::setCurrent(sandbox.path());
 
     QApplication app(argc, argv);

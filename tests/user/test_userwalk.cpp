@@ -6,6 +6,10 @@
 #include "userdriver.h"
 #include "walkmodel.h"
 
+#include "mainwin/coverwall.h"
+#include "mainwin/filterbox.h"
+
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <random>
@@ -172,6 +176,9 @@ private:
             { 5, [this] { findText(); } },
             { 2, [this] { findCancelled(); } },
             { 1, [this] { reopen(); } },
+            { 7, [this] { typeFilter(); } },
+            { 2, [this] { toggleWall(); } },
+            { m_model.wallShown ? 5 : 0, [this] { arrowInWall(); } },
         };
         int total = 0;
         for (const auto& s : steps)
@@ -214,7 +221,10 @@ private:
         const int row = pick(int(rows.size()));
         log(QStringLiteral("click row %1 \"%2\"").arg(row).arg(rows[row]));
         if (row == m_user.highlightedRow()) {
-            m_user.clickRow(row); // the shown entry stays, edits and all
+            if (m_model.wallShown)
+                clickCover(row);
+            else
+                m_user.clickRow(row); // the shown entry stays, edits and all
             return;
         }
         const bool clickedPending = m_model.pending && row == rows.size() - 1;
@@ -226,7 +236,10 @@ private:
         } else if (m_model.touched) {
             m_model.saveShown();
         }
-        m_user.clickRow(row);
+        if (m_model.wallShown)
+            clickCover(row);
+        else
+            m_user.clickRow(row);
         m_model.touched = false;
         if (clickedPending && !m_model.pending)
             resolveShown(); // the row clicked went with the discarded entry
@@ -306,10 +319,13 @@ private:
         const bool byKey = chance(20) && m_user.focusedName() == "EntryList";
         const Way way = anyWay();
         log(byKey ? QStringLiteral("delete by Delete in the list") : QStringLiteral("delete by %1").arg(wayName(way)));
+        const bool listed = !m_user.rows().isEmpty();
         if (byKey)
             m_user.press(Qt::Key_Delete);
         else
             start(DeleteCommand, way);
+        if (!listed && !m_model.pending)
+            return; // the filter lists nothing: no row is there to delete
         m_model.deleteShown();
         std::erase_if(m_model.findResults, [this](int uid) { return !m_model.find(uid); });
         if (m_model.findShown() && m_model.findResults.empty()) {
@@ -469,8 +485,166 @@ private:
         log(QStringLiteral("close and reopen the catalogue"));
         m_user.reopen();
         m_model.reopen();
+        m_model.wallShown = false; // a new window shows the list
         resolveShown();
         expectFirstRowShown();
+    }
+
+    // --- the filter and the wall of covers ---------------------------------------
+
+    QLineEdit* filterBox() { return m_user.window().filter().edit(); }
+    CoverWallView* wall() { return m_user.window().coverWall().view(); }
+
+    void typeFilter()
+    {
+        // The box as the user sees it: its text, and whether all of it is selected.
+        QString text = m_model.filter;
+        bool selected = false;
+        if (QApplication::focusWidget() != filterBox()) {
+            if (chance(50)) {
+                log(QStringLiteral("Ctrl+Shift+F"));
+                m_user.press(QKeySequence(QStringLiteral("Ctrl+Shift+F"))); // selects what the box holds
+                expect(QApplication::focusWidget() == filterBox(),
+                    QStringLiteral("Ctrl+Shift+F left the focus on %1").arg(m_user.focusedName()));
+                selected = !text.isEmpty();
+            } else {
+                log(QStringLiteral("click the filter box"));
+                UserDriver::clickWidget(filterBox(), QPoint(filterBox()->width() - 30, filterBox()->height() / 2));
+                m_user.press(Qt::Key_End);
+            }
+        }
+        const int kind = pick(10);
+        if (kind == 0) {
+            log(QStringLiteral("Escape in the filter"));
+            m_user.press(Qt::Key_Escape);
+            filterTyped(QString());
+        } else if (kind <= 2 && !text.isEmpty()) {
+            const int n = 1 + pick(3);
+            log(QStringLiteral("%1 Backspace in the filter").arg(n));
+            for (int i = 0; i < n; ++i) {
+                m_user.press(Qt::Key_Backspace);
+                if (selected)
+                    text.clear();
+                else
+                    text.chop(1);
+                selected = false;
+                filterTyped(text);
+            }
+        } else {
+            QString typed = findWord();
+            if (chance(50))
+                typed = typed.toLower();
+            if (!text.isEmpty() && chance(30))
+                typed.prepend(QLatin1Char(' '));
+            log(QStringLiteral("type \"%1\" into the filter").arg(typed));
+            for (const QChar c : typed) {
+                UserDriver::type(QString(c));
+                text = selected ? QString(c) : text + c;
+                selected = false;
+                filterTyped(text);
+            }
+        }
+    }
+
+    // One keystroke's change of the filter: the list narrows or widens, and
+    // the shown entry, if filtered away, gives way to the first row.
+    void filterTyped(const QString& text)
+    {
+        const bool wasTyped = m_model.filterTyped();
+        const bool changed = text != m_model.filter;
+        m_model.filter = text;
+        if (!changed || (!wasTyped && !m_model.filterTyped()))
+            return; // nothing narrows
+        m_model.kept.reset();
+        const QStringList rows = m_model.expectedRows();
+        if (rows.isEmpty() || (m_model.shown && m_model.listed(*m_model.shown)))
+            return; // the fields keep their entry
+        // As a click on the first row would.
+        const QString first = rows.front();
+        if (m_model.pending) {
+            if (m_model.onScreen.title.isEmpty())
+                m_model.discardPending();
+            else
+                m_model.saveShown();
+        } else if (m_model.touched) {
+            m_model.saveShown();
+        }
+        m_model.touched = false;
+        resolveShown(first);
+    }
+
+    void toggleWall()
+    {
+        const bool byMenu = chance(50);
+        log(QStringLiteral("%1 the wall of covers by %2")
+                .arg(m_model.wallShown ? "hide" : "show", byMenu ? "the menu" : "Ctrl+T"));
+        if (byMenu)
+            m_user.chooseMenu(QStringLiteral("ViewCovers"));
+        else
+            m_user.press(QKeySequence(QStringLiteral("Ctrl+T")));
+        m_model.wallShown = !m_model.wallShown;
+        expect(wall()->isVisible() == m_model.wallShown && m_user.window().entryList()->isVisible() != m_model.wallShown,
+            QStringLiteral("the wall is %1").arg(wall()->isVisible() ? "shown" : "hidden"));
+    }
+
+    void clickCover(int row)
+    {
+        const QModelIndex index = wall()->model()->index(row, 0);
+        wall()->scrollTo(index);
+        UserDriver::clickWidget(wall()->viewport(), wall()->visualRect(index).center());
+    }
+
+    // An arrow key on the wall moves to the cover beside, above or below.
+    void arrowInWall()
+    {
+        const QStringList rows = m_user.rows();
+        const int current = m_user.highlightedRow();
+        if (QApplication::focusWidget() != wall()) {
+            if (current < 0 || current >= rows.size()) {
+                log(QStringLiteral("(no cover highlighted to click)"));
+                return;
+            }
+            log(QStringLiteral("click the highlighted cover %1").arg(current));
+            clickCover(current); // the shown entry stays, edits and all
+            return;
+        }
+        if (rows.isEmpty() || current < 0) {
+            log(QStringLiteral("(no cover to move from)"));
+            return;
+        }
+        const int columns = wall()->columns();
+        const struct {
+            Qt::Key key;
+            const char* name;
+            int to;
+        } moves[] = {
+            { Qt::Key_Right, "Right", current + 1 },
+            { Qt::Key_Left, "Left", current - 1 },
+            { Qt::Key_Down, "Down", current + columns < rows.size() ? current + columns : current },
+            { Qt::Key_Up, "Up", current >= columns ? current - columns : current },
+        };
+        const auto& move = moves[pick(4)];
+        const int to = std::clamp(move.to, 0, int(rows.size()) - 1);
+        log(QStringLiteral("%1 on the wall, to cover %2").arg(QString::fromLatin1(move.name)).arg(to));
+        if (to == current) {
+            m_user.press(move.key);
+            return;
+        }
+        if (m_model.pending) {
+            if (m_model.onScreen.title.isEmpty())
+                m_model.discardPending();
+            else
+                m_model.saveShown();
+        } else if (m_model.touched) {
+            m_model.saveShown();
+        }
+        const bool toPending = m_model.pending && to == rows.size() - 1;
+        m_user.press(move.key);
+        m_model.touched = false;
+        if (toPending && !m_model.pending)
+            resolveShown();
+        else
+            resolveShown(rows[to]);
     }
 
     // --- what the window shows -------------------------------------------------------
@@ -559,9 +733,16 @@ private:
         if (m_model.findShown())
             expect(tabs.last() == *m_model.findTab, QStringLiteral("the find tab is \"%1\"").arg(tabs.last()));
 
-        expect(m_user.total() == QString::number(m_model.liveCount()),
-            QStringLiteral("the total shows %1 for %2 entries").arg(m_user.total()).arg(m_model.liveCount()));
-        if (m_model.tab == AllTab)
+        expect(filterBox()->text() == m_model.filter,
+            QStringLiteral("the filter box holds \"%1\", the model \"%2\"").arg(filterBox()->text(), m_model.filter));
+        if (m_model.filterTyped()) {
+            const QString total = QStringLiteral("%1 of %2").arg(rows.size()).arg(m_model.expectedRows(false).size());
+            expect(m_user.total() == total, QStringLiteral("the total shows %1, not %2").arg(m_user.total(), total));
+        } else {
+            expect(m_user.total() == QString::number(m_model.liveCount()),
+                QStringLiteral("the total shows %1 for %2 entries").arg(m_user.total()).arg(m_model.liveCount()));
+        }
+        if (m_model.tab == AllTab && !m_model.filterTyped())
             expect(m_user.total() == QString::number(rows.size() - (m_model.pending ? 1 : 0)),
                 QStringLiteral("the total shows %1 while %2 rows are listed").arg(m_user.total()).arg(rows.size()));
 
@@ -581,7 +762,8 @@ private:
                     .arg(describe(fieldsShown()), describe(m_model.onScreen)));
             const QString line = m_model.isPending(*m_model.shown) ? QString()
                                                                    : m_model.lineOf(m_model.savedValuesOfShown());
-            expect(m_user.highlightedLine() == line,
+            // A filter that lets nothing through leaves the fields on their entry, no row highlighted.
+            expect(rows.isEmpty() || m_user.highlightedLine() == line,
                 QStringLiteral("the highlighted line is \"%1\" while the fields are those of \"%2\"")
                     .arg(m_user.highlightedLine(), line));
         }

@@ -206,7 +206,15 @@ void UserDriver::type(const QString& text)
         ADD_FAILURE() << "nothing has the focus to type into";
         return;
     }
-    QTest::keyClicks(focus, text);
+    // QTest's key table knows ASCII only; other letters come as a keyboard
+    // layout sends them, as text without a key of their own.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(focus, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        focus = QApplication::focusWidget() ? QApplication::focusWidget() : focus;
+    }
     settle();
 }
 

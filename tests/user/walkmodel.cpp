@@ -62,22 +62,49 @@ QString Model::lineOf(const Values& v) const
     return byPublisher ? publisherLine(v) : titleLine(v);
 }
 
-QStringList Model::expectedRows() const
+bool Model::passesFilter(const Values& v) const
 {
+    const QStringList words = filter.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return std::all_of(words.begin(), words.end(), [&v](const QString& word) {
+        return std::any_of(std::begin({ v.title, v.publisher, v.category, v.condition }),
+            std::end({ v.title, v.publisher, v.category, v.condition }),
+            [&word](const QString& field) { return field.toLower().contains(word); });
+    });
+}
+
+QStringList Model::expectedRows(bool filtered) const
+{
+    const auto through = [this, filtered](const Entry& e) {
+        return !filtered || !filterTyped() || kept == e.uid || passesFilter(e.values);
+    };
     QStringList lines;
     if (findShown()) {
         for (int uid : findResults)
-            if (const Entry* e = find(uid))
+            if (const Entry* e = find(uid); e && through(*e))
                 lines << titleLine(e->values);
     } else {
         for (const Entry& e : live)
-            if (tab == AllTab || e.values.category == tab)
+            if ((tab == AllTab || e.values.category == tab) && through(e))
                 lines << lineOf(e.values);
     }
     std::stable_sort(lines.begin(), lines.end(), lineLess);
-    if (pending)
-        lines << QString(); // a new entry's row is blank, at the end
+    // A new entry's row is blank, at the end; the filter knows nothing of it,
+    // so it is listed while it is the entry last brought in.
+    if (pending && (!filtered || !filterTyped() || kept == pending->uid))
+        lines << QString();
     return lines;
+}
+
+bool Model::listed(int uid) const
+{
+    if (isPending(uid))
+        return !filterTyped() || kept == uid;
+    const Entry* e = find(uid);
+    if (!e)
+        return false;
+    const bool inTab = findShown() ? std::count(findResults.begin(), findResults.end(), uid) > 0
+                                   : (tab == AllTab || e->values.category == tab);
+    return inTab && (!filterTyped() || kept == uid || passesFilter(e->values));
 }
 
 QStringList Model::categories() const
@@ -100,6 +127,7 @@ void Model::saveShown()
 {
     if (!shown)
         return;
+    kept = *shown;
     if (isPending(*shown)) {
         undo.push_back({ UndoOp::Save, pending->uid, pendingCreated });
         live.push_back({ pending->uid, onScreen });
@@ -148,6 +176,7 @@ void Model::startNew(bool copy)
     else if (tab != AllTab && !findShown())
         v.category = tab;
     pending = Entry { m_nextUid++, v };
+    kept = pending->uid;
     pendingCreated = v;
     undo.push_back({ UndoOp::New, pending->uid, {} });
     shown = pending->uid;
@@ -187,9 +216,11 @@ void Model::undoLast()
             e->values = op.before;
         else
             live.push_back({ op.uid, op.before });
+        kept = op.uid;
         break;
     case UndoOp::Delete:
         live.push_back({ op.uid, op.before });
+        kept = op.uid;
         break;
     }
 }
@@ -210,6 +241,8 @@ void Model::reopen()
     undo.clear();
     shown.reset();
     touched = false;
+    filter.clear(); // the lists are read afresh: the filter starts empty
+    kept.reset();
 }
 
 void Model::showAfterDisplay(int uid)

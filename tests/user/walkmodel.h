@@ -51,6 +51,11 @@ public:
     std::vector<int> findResults; // uids listed under the find tab
     std::vector<UndoOp> undo;
     std::optional<int> shown; // uid of the entry the fields show (live or pending)
+    // The filter typed above the list, and the entry the program last brought
+    // in (saved, restored or added), which stays listed until the filter is typed again.
+    QString filter;
+    std::optional<int> kept;
+    bool wallShown = false; // the wall of covers stands in the list's place
     Values onScreen; // what the fields show, typed edits included
     bool touched = false; // a field took the focus since the entry was shown
 
@@ -62,7 +67,13 @@ public:
 
     QString lineOf(const Values& v) const;
     // The lines the list should show, in order, the pending entry's blank row last.
-    QStringList expectedRows() const;
+    QStringList expectedRows(bool filtered = true) const;
+    // Whether the filter lets an entry's saved values through: every typed word,
+    // in any letter case, within one of its fields.
+    bool passesFilter(const Values& v) const;
+    bool filterTyped() const { return !filter.trimmed().isEmpty(); }
+    // Whether the list shows entry `uid` (a live one, or the pending one).
+    bool listed(int uid) const;
     // Categories of live entries, ascending, without duplicates.
     QStringList categories() const;
     int liveCount() const { return int(live.size()); }
