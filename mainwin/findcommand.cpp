@@ -9,6 +9,7 @@
 #include "runtime/boundentry.h"
 #include "runtime/picture.h"
 #include "runtime/textmatch.h"
+#include "runtime/textorder.h"
 #include "runtime/uniformlist.h"
 
 #include <QCheckBox>
@@ -38,12 +39,56 @@ const std::vector<RecordFile::ShownField>& findSearchedFields()
     return fields;
 }
 
+namespace {
+
+// Puts `found` (in position order, as the search finds them) in the order of
+// `list` when that is their find order: every one is there, the list stands in
+// title-line order and every title line is there to sort by. Many matches then
+// need no comparison of lines at all. False, and `found` as it was, otherwise.
+bool inListOrder(RowList& found, const AllQueue* list)
+{
+    if (!list || found.size() < 2 || !list->inOrder() || list->order() != ShownLine::Title
+        || std::any_of(found.begin(), found.end(), [](const ListRow& r) { return r.keyType != 1; }))
+        return false;
+    std::vector<int> order; // indexes into found, in the list's order
+    order.reserve(found.size());
+    for (const ListRow& row : list->rows()) {
+        const auto at = std::lower_bound(found.begin(), found.end(), row.pointer,
+            [](const ListRow& r, qint64 pointer) { return r.pointer < pointer; });
+        if (at == found.end() || at->pointer != row.pointer)
+            continue;
+        // The list's line must be the one read: otherwise its order says nothing.
+        if (at->titleKey != row.titleKey)
+            return false;
+        order.push_back(int(at - found.begin()));
+    }
+    if (order.size() != found.size())
+        return false;
+    // Equal lines stand in position order in a find; in the list they may not
+    // (an entry undone comes back after its equals).
+    for (size_t i = 1; i < order.size(); ++i) {
+        const ListRow& before = found[size_t(order[i - 1])];
+        const ListRow& row = found[size_t(order[i])];
+        if (row.pointer < before.pointer && compareNoCase(before.titleKey, row.titleKey) >= 0)
+            return false;
+    }
+    RowList sorted;
+    sorted.reserve(found.size());
+    for (int index : order)
+        sorted.push_back(std::move(found[size_t(index)]));
+    found = std::move(sorted);
+    return true;
+}
+
+} // namespace
+
 QString findTabText(const QString& findString)
 {
     return QStringLiteral("Has \"") + rtrimmed(findString) + QStringLiteral("\"");
 }
 
-RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase, const FindProgress& progress)
+RowList findMatches(
+    CatalogFile& file, const QString& text, bool ignoreCase, const FindProgress& progress, const AllQueue* list)
 {
     RecordFile::ShownSearch search;
     search.text = rtrimmed(text);
@@ -70,7 +115,8 @@ RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase, con
         row.sortKey = byTitle ? row.titleKey : row.starKey;
         row.keyType = byTitle ? 1 : 2;
     });
-    sortBySortKey(rows);
+    if (!inListOrder(rows, list))
+        sortBySortKey(rows);
     return rows;
 }
 
@@ -204,7 +250,8 @@ void FindCommand::findCommand()
     RowList results;
     if (state.fileOpen) {
         FindWatch watch(m_window.app());
-        results = findMatches(m_window.app().catalog, state.findString, state.ignoreCase, std::ref(watch));
+        results = findMatches(
+            m_window.app().catalog, state.findString, state.ignoreCase, std::ref(watch), &m_window.lists().all());
         if (watch.cancelled())
             return; // as though it was never asked
     }

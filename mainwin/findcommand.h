@@ -31,8 +31,10 @@ QString findTabText(const QString& findString);
 using FindProgress = std::function<bool(qint64 passed, qint64 total, qint64 found)>;
 // Live entries (the placeholder left out) in which `text` (trailing blanks
 // removed) stands where the user sees it, both upper-cased when `ignoreCase`;
-// by their line. Stopped by `progress`, the entries found before.
-RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase, const FindProgress& progress = {});
+// by their line. Stopped by `progress`, the entries found before. Given the
+// list of every entry, its order is taken where it is the find's.
+RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase, const FindProgress& progress = {},
+    const AllQueue* list = nullptr);
 
 WindowDef findDialogDef();
 
