@@ -2,7 +2,7 @@
 #include "stats/collectionfigures.h"
 
 #include "catalog/entryhandoff.h"
-#include "runtime/daynumber.h"
+#include "values/daynumber.h"
 
 #include <QHash>
 #include <algorithm>
