@@ -82,15 +82,15 @@ void BM_SortByPublisher(benchmark::State& state)
 {
     Bench& b = benchOf(int(state.range(0)));
     auto* order = b.ready() ? qobject_cast<QAbstractButton*>(b.window->control(QStringLiteral("ListByStars"))) : nullptr;
-    if (!order) {
+    if (!order || order->isChecked()) {
         state.SkipWithError("no catalogue");
         return;
     }
     for (auto _ : state) {
-        order->setChecked(true);
+        order->click();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        order->setChecked(false);
+        order->click();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }

@@ -8,7 +8,7 @@
 #include <QImageReader>
 
 #ifdef PANELRY_HAVE_MAGICK
-#include "runtime/lazymodule.h"
+#include "files/lazymodule.h"
 #endif
 
 namespace panelry {

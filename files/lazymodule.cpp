@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/lazymodule.h"
+#include "files/lazymodule.h"
 
 #include <QCoreApplication>
 #include <QDir>

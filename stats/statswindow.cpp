@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/statswindow.h"
 
-#include "runtime/lazymodule.h"
+#include "files/lazymodule.h"
 #include "stats/barchart.h"
 #include "stats/statsexport.h"
 #include "stats/statsreport.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The module that reads PCX and WMF pictures through ImageMagick, which Qt
 // cannot read. Opened the first time such a picture is shown (see
-// runtime/lazymodule.h), so ImageMagick's libraries are not loaded at start.
+// files/lazymodule.h), so ImageMagick's libraries are not loaded at start.
 #include <Magick++.h>
 
 #include <QByteArray>
