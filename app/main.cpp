@@ -10,7 +10,9 @@
 #include "widgets/windowdef.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -61,5 +63,18 @@ int main(int argc, char** argv)
         = panelry::findInstalledExample(panelry::installedExampleCandidate(QApplication::applicationDirPath()));
     panelry::StartOptions options;
     options.catalogPath = line.catalogPath;
+    // For timing a start from outside (bench/): the splash window closes at
+    // once, as a click on it closes it, and once the list is shown and painted
+    // the program says so on standard output and ends at once.
+    if (qEnvironmentVariableIsSet("PANELRY_QUIT_WHEN_SHOWN")) {
+        app.durations.splashMs = 0;
+        options.shown = [] {
+            QTimer::singleShot(0, [] {
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        };
+    }
     return panelry::runMainWindow(app, options);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Editing on a generated catalogue, driven through the main window offscreen:
-// find (every record read and searched, the results listed under their tab)
+// find (every record read and searched, the results listed under their tab) for
+// a phrase held by about half the entries, by about 1 in 1,000 and by none, each
 // against its floor, a search of each text column the user sees in its bytes in
 // place (the sqlite3 shell joining every text column is kept as an extra row), and
 // one Save, Undo, Delete, New and Duplicate (file, lists and selection) against
@@ -34,7 +35,18 @@ using namespace panelry;
 
 namespace {
 
-const QString Sought = QStringLiteral("Crimson Tide");
+// What the finds look for: a phrase about half the entries hold, one about 1
+// in 1,000 holds, and one none holds, so that the rows show the reading of the
+// matches as well as the search.
+struct Phrase {
+    const char* name;
+    const char* text;
+};
+const Phrase Phrases[] = {
+    { "FindHalf", "siege while" },
+    { "FindRare", "old friends turn against" },
+    { "FindNone", "Zyzzyva" },
+};
 
 // A copy of the standard catalogue of `count` entries: saves add versions, and
 // the shared file must stay as generated for the other programs.
@@ -72,7 +84,7 @@ struct Bench {
         if (!window)
             return;
         window->find().getFindString = [this] {
-            window->state().findString = Sought;
+            window->state().findString = sought;
             window->state().ignoreCase = false;
         };
     }
@@ -80,6 +92,7 @@ struct Bench {
 
     EditCopy copy;
     FloorConnection floor;
+    QString sought; // by the find being run
     bench::SilentDesktop desktop;
     App app;
     std::unique_ptr<MainWindow> window;
@@ -95,13 +108,14 @@ qint64 findFloor(Bench& b);
 // Each find is paired with a run of its floor, taking turns at going first, so
 // that both meet the same state of a page cache too small for the whole file:
 // the ratio counter is their quotient over the run.
-void BM_Find(benchmark::State& state)
+void BM_Find(benchmark::State& state, const Phrase* phrase)
 {
     Bench& b = benchOf(int(state.range(0)));
     if (!b.ready()) {
         state.SkipWithError("no catalogue");
         return;
     }
+    b.sought = QString::fromUtf8(phrase->text);
     using Clock = std::chrono::steady_clock;
     Clock::duration found {}, floor {};
     bool floorFirst = false;
@@ -125,7 +139,7 @@ void BM_Find(benchmark::State& state)
         floorFirst = !floorFirst;
         state.ResumeTiming();
     }
-    state.counters["matches"] = double(b.window->lists().active().size());
+    state.counters["matches"] = b.window->state().pendingFind != 0 ? double(b.window->lists().active().size()) : 0.0;
     if (floor.count() > 0)
         state.counters["ratio"] = double(found.count()) / double(floor.count());
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -158,7 +172,7 @@ qint64 findFloor(Bench& b)
                                .toUtf8(),
             int(columns.size()) };
     }();
-    static const QByteArray sought = Sought.toUtf8();
+    const QByteArray sought = b.sought.toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(b.floor.db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
         return -1;
@@ -179,9 +193,10 @@ qint64 findFloor(Bench& b)
     return matches;
 }
 
-void BM_FindFloor(benchmark::State& state)
+void BM_FindFloor(benchmark::State& state, const Phrase* phrase)
 {
     Bench& b = benchOf(int(state.range(0)));
+    b.sought = QString::fromUtf8(phrase->text);
     qint64 matches = 0;
     for (auto _ : state) {
         matches = findFloor(b);
@@ -197,7 +212,7 @@ void BM_FindFloor(benchmark::State& state)
 // The sqlite3 shell over the same file: every text column joined, searched with
 // instr for the same text, which is bound as a parameter. An extra row: the
 // process, the joining and the columns nobody sees make it no floor.
-void BM_FindShell(benchmark::State& state)
+void BM_FindShell(benchmark::State& state, const Phrase* phrase)
 {
     const QString path = bench::standardCatalog(int(state.range(0)));
     if (path.isEmpty()) {
@@ -208,7 +223,7 @@ void BM_FindShell(benchmark::State& state)
     for (const FieldDef& f : catalogSchema().fields)
         if (f.type == FieldType::Text)
             columns << recordsql::quoted(f.name);
-    const QByteArray script = (QStringLiteral(".parameter set @sought \"'%1'\"\n").arg(Sought)
+    const QByteArray script = (QStringLiteral(".parameter set @sought \"'%1'\"\n").arg(QString::fromUtf8(phrase->text))
         + QStringLiteral("SELECT count(*) FROM %1 WHERE \"Deleted\" = 0 AND instr(%2, @sought) > 0;\n")
               .arg(recordsql::quoted(catalogSchema().table), columns.join(QStringLiteral(" || ' ' || "))))
                                   .toUtf8();
@@ -471,13 +486,22 @@ void BM_UndoBaseline(benchmark::State& state)
 void registerAll()
 {
     for (int n : bench::Sizes) {
+        for (const Phrase& p : Phrases) {
+            const std::string name = p.name;
+            benchmark::RegisterBenchmark(name.c_str(), BM_Find, &p)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark((name + "/baseline").c_str(), BM_FindFloor, &p)
+                ->Arg(n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+        benchmark::RegisterBenchmark("FindHalf/shell", BM_FindShell, &Phrases[0])
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         const struct {
             const char* name;
             void (*run)(benchmark::State&);
         } benchmarks[] = {
-            { "Find", BM_Find },
-            { "Find/baseline", BM_FindFloor },
-            { "Find/shell", BM_FindShell },
             { "Save", BM_Save },
             { "Save/baseline", BM_SaveBaseline },
             { "Undo", BM_Undo },

@@ -74,6 +74,29 @@ void BM_OpenCatalog(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The list sorted by publisher, as the order box's click asks (the file is
+// purged and the list read in the new order); then back to titles, untimed.
+// Its floor is the program's own open in title order: reading the publisher
+// lines should cost what reading the title lines does.
+void BM_SortByPublisher(benchmark::State& state)
+{
+    Bench& b = benchOf(int(state.range(0)));
+    auto* order = b.ready() ? qobject_cast<QAbstractButton*>(b.window->control(QStringLiteral("ListByStars"))) : nullptr;
+    if (!order || order->isChecked()) {
+        state.SkipWithError("no catalogue");
+        return;
+    }
+    for (auto _ : state) {
+        order->click();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        order->click();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = b.window->lists().all().size();
+}
+
 // A bare connection to the catalogue, or null after marking the run skipped.
 sqlite3* openBare(benchmark::State& state, const QString& path, int flags)
 {
@@ -365,6 +388,14 @@ void registerAll()
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark("OpenCatalog/baseline", BM_OpenCatalogBaseline)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("SortByPublisher", BM_SortByPublisher)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("SortByPublisher/baseline", BM_OpenCatalog)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

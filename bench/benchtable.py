@@ -29,7 +29,8 @@ def parse_args(argv):
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--large-repetitions", type=int, default=3,
                         help=f"repetitions at {LARGE_SIZE} entries and more, where one run takes seconds")
-    parser.add_argument("--filter", default="", help="only benchmarks whose name contains this text")
+    parser.add_argument("--filter", action="append", default=[],
+                        help="only benchmarks whose name contains this text (repeatable: any of them)")
     return parser.parse_args(argv)
 
 
@@ -213,7 +214,7 @@ def main(argv):
     for name in args.program:
         program = str(build / "bench" / name)
         try:
-            names = [n for n in list_benchmarks(program, env) if args.filter in n]
+            names = [n for n in list_benchmarks(program, env) if not args.filter or any(f in n for f in args.filter)]
             groups = {}
             for n in names:
                 # A benchmark registered for a catalogue size that was not asked for is skipped.

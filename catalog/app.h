@@ -18,6 +18,8 @@ namespace panelry {
 struct Durations {
     int splashMs = 5000;
     int reportTickMs = 10;  // one hundredth of a second
+    // Work that looks like lasting longer than this shows its progress and Cancel.
+    int longWorkMs = 1000;
 };
 
 // The eighteen caption slots: defaults, captions in force, prompts.

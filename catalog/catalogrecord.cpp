@@ -77,6 +77,10 @@ Schema makeCatalogSchema()
     s.listIndexes.push_back({QStringLiteral("FigureLines"), {cf::Deleted},
                              {cf::Title, cf::Category, cf::Artist, cf::Condition, cf::LendDate, cf::Value,
                               cf::BuyPrice, cf::Length}});
+    // The browse list's lines in publisher-line order, as the title lines above:
+    // the list sorted by publisher is then read in its order, not sorted.
+    s.listIndexes.push_back({QStringLiteral("PublisherLines"), {cf::ArtistKey},
+                             {cf::TitleKey, cf::Category, cf::Artist, cf::Title}});
     return s;
 }
 

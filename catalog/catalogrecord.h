@@ -37,9 +37,10 @@ enum Key : int {
 const Schema& catalogSchema();
 
 // The catalogue's list indexes (Schema::listIndexes): the title lines in
-// order, and the fields of the collection's figures.
+// order, the fields of the collection's figures, the publisher lines in order.
 inline constexpr int ListLinesIndex = 0;
 inline constexpr int FigureLinesIndex = 1;
+inline constexpr int PublisherLinesIndex = 2;
 
 // Marks a SQLite file as a catalogue of ours, and its layout version.
 inline constexpr qint32 CatalogApplicationId = 0x504e4c31;  // "PNL1"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalog/entryhandoff.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace panelry {
@@ -19,6 +20,7 @@ struct EntryHandoff::Chunk {
         qint64 position;
         qsizetype at[ScannedEntry::Texts];
         qsizetype size[ScannedEntry::Texts]; // -1: no value (SQL NULL)
+        qint64 numbers[ScannedEntry::Numbers];
     };
     std::vector<Entry> entries;
     std::vector<char> bytes;
@@ -27,6 +29,7 @@ struct EntryHandoff::Chunk {
     {
         Entry& entry = entries.emplace_back();
         entry.position = stored.position;
+        std::copy(std::begin(stored.numbers), std::end(stored.numbers), std::begin(entry.numbers));
         for (int i = 0; i < ScannedEntry::Texts; ++i) {
             const QByteArrayView text = stored.texts[i];
             entry.at[i] = qsizetype(bytes.size());
@@ -39,6 +42,7 @@ struct EntryHandoff::Chunk {
     {
         ScannedEntry out;
         out.position = entry.position;
+        std::copy(std::begin(entry.numbers), std::end(entry.numbers), std::begin(out.numbers));
         for (int i = 0; i < ScannedEntry::Texts; ++i) {
             if (entry.size[i] >= 0)
                 out.texts[i] = QByteArrayView(bytes.data() + entry.at[i], entry.size[i]);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opening reads the live entries' stored bytes on one thread and makes them into
-// the lists' lines on a second one: decoding, telling distinct values apart and
+// the lists' lines on a second one (the statistics their figures likewise): decoding, telling distinct values apart and
 // filling the rows is a third of an open of many entries, and this way it is done
 // while SQLite reads on. The bytes go over in chunks of copies, as SQLite's own
 // are good only until its next step.
@@ -20,11 +20,13 @@
 
 namespace panelry {
 
-// The stored texts of one entry, as the scan found them.
+// The stored texts and numbers of one entry, as the scan found them.
 struct ScannedEntry {
     static constexpr int Texts = 4;
+    static constexpr int Numbers = 2;
     qint64 position = 0;
     QByteArrayView texts[Texts];
+    qint64 numbers[Numbers] = {};
 };
 
 class EntryHandoff {

@@ -262,6 +262,8 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const 
         .listIndex = ListLinesIndex };
     if (sink.publisherLines)
         scan.fields.push_back(cf::ArtistKey);
+    if (sink.publisherLines && sink.publisherOrder)
+        scan.listIndex = PublisherLinesIndex;
     DistinctTexts categories(file, cf::Category), artists(file, cf::Artist);
     // Every entry's lines in a few large blocks rather than an allocation each,
     // which opening would pay for a row at a time, and dropping the list again too.

@@ -63,8 +63,8 @@ struct LiveEntry {
 };
 
 struct PurgeResult {
-    // Ascending by title line as stored, equal lines by position: the order of
-    // the file's list index (code point order).
+    // Ascending by title line as stored (or by publisher line, as the sink
+    // asks), equal lines by position: the order of the file's list index.
     std::vector<LiveEntry> entries;
     std::vector<QString> categories, artists; // of the live entries, each value once, in no order
     qint64 purged = 0; // records removed from the file
@@ -87,6 +87,9 @@ struct LiveEntrySink {
     // Where the lines' text is kept: a pool kept from the last open reuses the
     // room of the lines dropped since. A pool of its own when null.
     TextPool* lines = nullptr;
+    // With publisher lines: the entries come in publisher-line order (read from
+    // the publisher list index), not in title-line order.
+    bool publisherOrder = false;
 };
 PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const LiveEntrySink& sink = {});
 

@@ -75,6 +75,18 @@ const WindowDef& fromCsvProgressWindow()
     return def;
 }
 
+const WindowDef& findProgressWindow()
+{
+    static const WindowDef def = [] {
+        WindowDef def = progressWindow(
+            QStringLiteral("FindProgress"), QStringLiteral("Finding Matching Entries"), QStringLiteral("Entries found:"));
+        // The matches are counted; how many there will be is not known.
+        std::erase_if(def.controls, [](const ControlDef& c) { return c.name == QLatin1String("Total"); });
+        return def;
+    }();
+    return def;
+}
+
 const WindowDef& importProgressWindow()
 {
     static const WindowDef def = progressWindow(

@@ -8,8 +8,7 @@
 #include <QImageReader>
 
 #ifdef PANELRY_HAVE_MAGICK
-#include <Magick++.h>
-#include <mutex>
+#include "files/lazymodule.h"
 #endif
 
 namespace panelry {
@@ -67,46 +66,15 @@ LegacyFormat sniffLegacyFormat(const QByteArray& bytes)
     return LegacyFormat::None;
 }
 
-void initialiseMagick(const PictureLimits& limits)
-{
-    static std::once_flag once;
-    std::call_once(once, [&] {
-        Magick::InitializeMagick(nullptr);
-        Magick::ResourceLimits::width(MagickCore::MagickSizeType(limits.maxSide));
-        Magick::ResourceLimits::height(MagickCore::MagickSizeType(limits.maxSide));
-        Magick::ResourceLimits::area(MagickCore::MagickSizeType(limits.maxPixels));
-        Magick::ResourceLimits::memory(MagickCore::MagickSizeType(256) << 20);
-        Magick::ResourceLimits::map(MagickCore::MagickSizeType(512) << 20);
-        Magick::ResourceLimits::disk(MagickCore::MagickSizeType(1) << 30);
-    });
-}
-
+// Through the ImageMagick module, opened with the first such picture.
 QImage loadWithMagick(const QByteArray& bytes, LegacyFormat format, const PictureLimits& limits)
 {
-    initialiseMagick(limits);
-    // From the bytes already read: ImageMagick never opens the path itself.
-    const Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
-    const std::string coder = format == LegacyFormat::Pcx ? "PCX" : "WMF";
-    try {
-        Magick::Image image;
-        image.quiet(true);
-        image.magick(coder);
-        image.ping(blob);
-        if (!limits.allows(QSize(int(image.columns()), int(image.rows()))))
-            return {};
-        image.read(blob, Magick::Geometry(), coder);
-        const QSize size(int(image.columns()), int(image.rows()));
-        if (size.isEmpty() || !limits.allows(size))
-            return {};
-        QImage out(size, QImage::Format_RGBA8888);
-        if (out.isNull())
-            return {};
-        for (int y = 0; y < size.height(); ++y)
-            image.write(0, y, size.width(), 1, "RGBA", Magick::CharPixel, out.scanLine(y));
-        return out;
-    } catch (const Magick::Exception&) {
+    using Decode = bool(const QByteArray*, const char*, int, qint64, QImage*);
+    auto* decode = moduleFunction<Decode>(QStringLiteral("panelry_magick"), "panelry_magick_decode");
+    QImage out;
+    if (!decode || !decode(&bytes, format == LegacyFormat::Pcx ? "PCX" : "WMF", limits.maxSide, limits.maxPixels, &out))
         return {};
-    }
+    return out;
 }
 #endif
 

@@ -402,18 +402,27 @@ void BrowseController::orderToggled(bool byPublisher)
     if (deletePendingAdd)
         deletePendingAdd();
     RowList rows;
+    // The rows come in the order of the list index of that line: checked as
+    // they come, they need no sort.
+    FollowsInOrder inOrder(orderLine());
     if (state.fileOpen) {
         const ShownLine order = orderLine();
         (void)purgeDeadRecords(
             m_window.app().catalog, [this](const Status& s, const QString& caption) { m_window.checkError(s, caption); },
-            { [&rows, order](LiveEntry&& entry) { appendRow(rows, std::move(entry), order); },
+            { [&rows, &inOrder, order](LiveEntry&& entry) {
+                 appendRow(rows, std::move(entry), order);
+                 if (rows.size() > 1)
+                     inOrder.next(rows[rows.size() - 2], rows.back());
+             },
                 order == ShownLine::Publisher,
-                [&rows](qint64 records) { rows.reserve(size_t(std::max<qint64>(records, 0))); } });
+                [&rows](qint64 records) { rows.reserve(size_t(std::max<qint64>(records, 0))); }, nullptr,
+                order == ShownLine::Publisher });
     } else {
         rows = m_window.lists().all().rows();
     }
     BrowseLists& lists = m_window.lists();
-    lists.rebuildAll(std::move(rows), orderLine());
+    lists.rebuildAll(std::move(rows), orderLine(),
+        state.fileOpen && inOrder.holds() ? AllQueue::Checked::InOrder : AllQueue::Checked::No);
     // The purge may have removed entries without a title.
     state.totalEntries = lists.all().size();
     m_window.showTotal();

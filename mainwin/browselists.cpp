@@ -149,12 +149,12 @@ void BrowseLists::rebuild(RowList rows, ShownLine order, std::vector<QString> ca
         observer();
 }
 
-void BrowseLists::rebuildAll(RowList rows, ShownLine order)
+void BrowseLists::rebuildAll(RowList rows, ShownLine order, AllQueue::Checked checked)
 {
     const bool shown = allIsActive();
     if (shown)
         m_model.beginReplace();
-    m_all.rebuild(std::move(rows), order);
+    m_all.rebuild(std::move(rows), order, checked);
     if (shown)
         m_model.endReplace();
     if (baseIsAll())

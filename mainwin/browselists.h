@@ -31,7 +31,7 @@ public:
     void rebuild(RowList rows, ShownLine order, std::vector<QString> categories, std::vector<QString> artists,
         AllQueue::Checked checked = AllQueue::Checked::No);
     // AllQueue alone, in a new order; the shown list is left to showAll/showTab.
-    void rebuildAll(RowList rows, ShownLine order);
+    void rebuildAll(RowList rows, ShownLine order, AllQueue::Checked checked = AllQueue::Checked::No);
     void clear();
     // clear(), handing back AllQueue's old row list emptied: refilling it uses
     // the memory it already has instead of new pages.

@@ -2,21 +2,27 @@
 #include "mainwin/findcommand.h"
 
 #include "catalog/catalogrecord.h"
+#include "exchange/progresswindow.h"
 #include "mainwin/browse.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
 #include "widgets/boundentry.h"
 #include "values/picture.h"
 #include "values/textmatch.h"
+#include "values/textorder.h"
 #include "widgets/uniformlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
+#include <memory>
 
 namespace panelry {
 
@@ -33,12 +39,56 @@ const std::vector<RecordFile::ShownField>& findSearchedFields()
     return fields;
 }
 
+namespace {
+
+// Puts `found` (in position order, as the search finds them) in the order of
+// `list` when that is their find order: every one is there, the list stands in
+// title-line order and every title line is there to sort by. Many matches then
+// need no comparison of lines at all. False, and `found` as it was, otherwise.
+bool inListOrder(RowList& found, const AllQueue* list)
+{
+    if (!list || found.size() < 2 || !list->inOrder() || list->order() != ShownLine::Title
+        || std::any_of(found.begin(), found.end(), [](const ListRow& r) { return r.keyType != 1; }))
+        return false;
+    std::vector<int> order; // indexes into found, in the list's order
+    order.reserve(found.size());
+    for (const ListRow& row : list->rows()) {
+        const auto at = std::lower_bound(found.begin(), found.end(), row.pointer,
+            [](const ListRow& r, qint64 pointer) { return r.pointer < pointer; });
+        if (at == found.end() || at->pointer != row.pointer)
+            continue;
+        // The list's line must be the one read: otherwise its order says nothing.
+        if (at->titleKey != row.titleKey)
+            return false;
+        order.push_back(int(at - found.begin()));
+    }
+    if (order.size() != found.size())
+        return false;
+    // Equal lines stand in position order in a find; in the list they may not
+    // (an entry undone comes back after its equals).
+    for (size_t i = 1; i < order.size(); ++i) {
+        const ListRow& before = found[size_t(order[i - 1])];
+        const ListRow& row = found[size_t(order[i])];
+        if (row.pointer < before.pointer && compareNoCase(before.titleKey, row.titleKey) >= 0)
+            return false;
+    }
+    RowList sorted;
+    sorted.reserve(found.size());
+    for (int index : order)
+        sorted.push_back(std::move(found[size_t(index)]));
+    found = std::move(sorted);
+    return true;
+}
+
+} // namespace
+
 QString findTabText(const QString& findString)
 {
     return QStringLiteral("Has \"") + rtrimmed(findString) + QStringLiteral("\"");
 }
 
-RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase)
+RowList findMatches(
+    CatalogFile& file, const QString& text, bool ignoreCase, const FindProgress& progress, const AllQueue* list)
 {
     RecordFile::ShownSearch search;
     search.text = rtrimmed(text);
@@ -46,26 +96,27 @@ RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase)
     search.skipFirst = true; // the placeholder
     search.zeroField = cf::Deleted;
     search.fields = findSearchedFields();
-    std::vector<qint64> found;
-    (void)file.searchShown(search, found); // a failed read keeps what it found before
-
-    // Only the matches are read whole.
+    // The lines of each match come in the same pass: a read of each match
+    // whole, in a transaction of its own, cost more than the search itself
+    // when many entries hold the text.
+    enum Carried { TitleKey, ArtistKey };
+    RecordFile::SearchProgress pass;
+    pass.carried = { cf::TitleKey, cf::ArtistKey };
     RowList rows;
-    rows.reserve(found.size());
-    const CatalogRecord& record = file.buffer();
-    for (qint64 position : found) {
-        if (!file.get(position))
-            continue;
-        ListRow row;
-        row.pointer = position;
-        row.titleKey = record.text(cf::TitleKey);
-        row.starKey = record.text(cf::ArtistKey);
-        const bool byTitle = !record.isBlank(cf::TitleKey);
+    if (progress)
+        pass.goOn = [&](qint64 passed, qint64 total) { return progress(passed, total, qint64(rows.size())); };
+    // A failed read keeps what it found before.
+    (void)file.searchShown(search, pass, [&](const RecordFile::ScanRow& found) {
+        ListRow& row = rows.emplace_back();
+        row.pointer = found.position();
+        row.titleKey = file.textOf(cf::TitleKey, found.bytes(TitleKey));
+        row.starKey = file.textOf(cf::ArtistKey, found.bytes(ArtistKey));
+        const bool byTitle = !rtrimmed(row.titleKey).isEmpty();
         row.sortKey = byTitle ? row.titleKey : row.starKey;
         row.keyType = byTitle ? 1 : 2;
-        rows.push_back(std::move(row));
-    }
-    sortBySortKey(rows);
+    });
+    if (!inListOrder(rows, list))
+        sortBySortKey(rows);
     return rows;
 }
 
@@ -124,6 +175,57 @@ void FindDialog::reject()
     QDialog::reject();
 }
 
+namespace {
+
+// Keeps the window answering while a find runs: events are handled every few
+// dozen milliseconds, and once the find looks like lasting longer than the
+// App's long-work time, a progress window with Cancel shows. Until then the
+// user's input waits (a click would act on the file being searched); the
+// window is application modal, so afterwards its own is all that is heard.
+class FindWatch {
+public:
+    explicit FindWatch(App& app)
+        : m_app(app)
+    {
+        m_clock.start();
+    }
+
+    bool operator()(qint64 passed, qint64 total, qint64 found)
+    {
+        if (m_window) {
+            m_window->advanced(passed, total, true);
+            m_window->converted(quint32(std::min<qint64>(found, UINT32_MAX)));
+            return !m_window->cancelled();
+        }
+        const qint64 elapsed = m_clock.elapsed();
+        if (elapsed - m_lastEvents < EventsEveryMs)
+            return true;
+        m_lastEvents = elapsed;
+        const qint64 expected = passed > 0 ? elapsed * std::max(total, passed) / passed : elapsed;
+        const int longWork = m_app.durations.longWorkMs;
+        if (elapsed >= longWork || (elapsed >= FirstLookMs && expected >= longWork) || longWork <= 0) {
+            m_window = std::make_unique<ProgressWindow>(m_app.desktop, findProgressWindow(), ProgressWindow::Sound::None);
+            m_window->started();
+            return (*this)(passed, total, found);
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    }
+
+    bool cancelled() const { return m_window && m_window->cancelled(); }
+
+private:
+    static constexpr qint64 EventsEveryMs = 40;
+    static constexpr qint64 FirstLookMs = 100; // enough of the file read to tell how long the rest takes
+
+    App& m_app;
+    QElapsedTimer m_clock;
+    qint64 m_lastEvents = 0;
+    std::unique_ptr<ProgressWindow> m_window;
+};
+
+} // namespace
+
 FindCommand::FindCommand(MainWindow& window)
     : m_window(window)
 {
@@ -146,8 +248,13 @@ void FindCommand::findCommand()
     if (state.ignoreCase)
         state.findString = state.findString.toUpper();
     RowList results;
-    if (state.fileOpen)
-        results = findMatches(m_window.app().catalog, state.findString, state.ignoreCase);
+    if (state.fileOpen) {
+        FindWatch watch(m_window.app());
+        results = findMatches(
+            m_window.app().catalog, state.findString, state.ignoreCase, std::ref(watch), &m_window.lists().all());
+        if (watch.cancelled())
+            return; // as though it was never asked
+    }
 
     QTabWidget* sheet = m_window.sheet();
     if (results.empty()) {

@@ -26,10 +26,15 @@ const std::vector<RecordFile::ShownField>& findSearchedFields();
 
 // The find tab's text: Has "text".
 QString findTabText(const QString& findString);
+// Told every few hundred records how far a find is (records passed, of about
+// `total`, and entries found so far); false stops it.
+using FindProgress = std::function<bool(qint64 passed, qint64 total, qint64 found)>;
 // Live entries (the placeholder left out) in which `text` (trailing blanks
 // removed) stands where the user sees it, both upper-cased when `ignoreCase`;
-// by their line.
-RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase);
+// by their line. Stopped by `progress`, the entries found before. Given the
+// list of every entry, its order is taken where it is the find's.
+RowList findMatches(CatalogFile& file, const QString& text, bool ignoreCase, const FindProgress& progress = {},
+    const AllQueue* list = nullptr);
 
 WindowDef findDialogDef();
 

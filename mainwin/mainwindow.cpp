@@ -196,6 +196,8 @@ void MainWindow::start(const StartOptions& options)
     if (QWidget* newButton = control(QStringLiteral("New")))
         newButton->setFocus();
     redisplay();
+    if (options.shown)
+        options.shown();
     if (notice == StartUpNotice::NewFile)
         m_dispatch->showNewFileNotice();
     else if (notice == StartUpNotice::ExampleCopy && opened)

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -42,6 +43,8 @@ struct StartOptions {
     std::optional<QSize> windowSize;
     // The catalogue named on the command line; empty when none was.
     QString catalogPath;
+    // Called once the window shows the catalogue's list, before any notice.
+    std::function<void()> shown;
 };
 
 class MainWindow : public QMainWindow {

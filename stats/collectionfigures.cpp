@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/collectionfigures.h"
 
+#include "catalog/entryhandoff.h"
 #include "values/daynumber.h"
 
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 
 namespace panelry {
 
@@ -23,20 +25,26 @@ bool blankBytes(QByteArrayView bytes)
 }
 
 // Groups of one grouping: each distinct stored value is decoded once, and values
-// that decode to the same text share a group.
+// that decode to the same text share a group. The stored values are found in an
+// open addressing table of their own: a collection has few distinct ones among
+// many entries, and this runs for every entry.
 class GroupIndex {
 public:
     explicit GroupIndex(std::vector<Group>& groups)
         : m_groups(groups)
+        , m_slots(64)
     {
     }
 
     template <class Decode> int of(QByteArrayView bytes, Decode decode)
     {
-        // A key over SQLite's own bytes: nothing is copied to look a value up.
-        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
-        if (auto it = m_byBytes.constFind(key); it != m_byBytes.cend())
-            return it.value();
+        const size_t hash = hashOf(bytes);
+        size_t at = hash & (m_slots.size() - 1);
+        for (; m_slots[at].group >= 0; at = (at + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[at];
+            if (slot.hash == hash && QByteArrayView(slot.bytes) == bytes)
+                return slot.group;
+        }
         const QString text = decode(bytes);
         int index = m_byText.value(text, -1);
         if (index < 0) {
@@ -44,13 +52,55 @@ public:
             m_groups.push_back({ text, {} });
             m_byText.insert(text, index);
         }
-        m_byBytes.insert(QByteArray(bytes.data(), bytes.size()), index);
+        m_slots[at] = { hash, QByteArray(bytes.data(), bytes.size()), index };
+        if (2 * ++m_used > m_slots.size())
+            grow();
         return index;
     }
 
 private:
+    struct Slot {
+        size_t hash = 0;
+        QByteArray bytes;
+        int group = -1; // -1: free
+    };
+
+    // Values are short: eight bytes at a time, mixed by multiplying.
+    static size_t hashOf(QByteArrayView bytes)
+    {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(bytes.size());
+        const char* p = bytes.data();
+        qsizetype n = bytes.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        quint64 tail = 0;
+        if (n > 0)
+            std::memcpy(&tail, p, size_t(n));
+        h = (h ^ tail) * 0x94D049BB133111EBull;
+        return size_t(h ^ (h >> 29));
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (Slot& slot : old) {
+            if (slot.group < 0)
+                continue;
+            size_t at = slot.hash & (m_slots.size() - 1);
+            while (m_slots[at].group >= 0)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = std::move(slot);
+        }
+    }
+
     std::vector<Group>& m_groups;
-    QHash<QByteArray, int> m_byBytes;
+    std::vector<Slot> m_slots; // a power of two, at most half used
+    size_t m_used = 0;
     QHash<QString, int> m_byText;
 };
 
@@ -153,40 +203,58 @@ Status gatherFigures(CatalogFile& file, CollectionFigures& out)
         return [&file, field](QByteArrayView bytes) { return file.textOf(field, bytes); };
     };
 
-    std::vector<ValuableEntry> top; // a heap whose front is the least valuable kept
+    // The grouping and summing are done on a second thread while SQLite reads
+    // on, entry by entry in the order read, as opening makes its lines.
+    enum Handed { HandedCategory, HandedPublisher, HandedCondition, HandedBuyDate };
+    enum Number { HandedValue, HandedBuyPrice };
     out.entries.reserve(size_t(std::max<qint64>(file.records(), 0))); // live ones are no more
-    const Status status = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
-        if (blankBytes(row.bytes(TitleColumn)))
-            return; // never listed: opening the file removes it
-        FigureEntry entry;
-        entry.position = row.position();
-        entry.value = row.number(ValueColumn);
-        entry.buyPrice = row.number(BuyPriceColumn);
-        entry.group[size_t(Grouping::Category)] = categories.of(row.bytes(CategoryColumn), textOf(cf::Category));
-        entry.group[size_t(Grouping::Publisher)] = publishers.of(row.bytes(PublisherColumn), textOf(cf::Artist));
-        entry.group[size_t(Grouping::Condition)] = conditions.of(row.bytes(ConditionColumn), textOf(cf::Condition));
-        entry.group[size_t(Grouping::BuyYear)] = years.of(row.bytes(BuyDateColumn));
+    EntryHandoff handoff([&](const ScannedEntry& stored) {
+        FigureEntry& entry = out.entries.emplace_back();
+        entry.position = stored.position;
+        entry.value = stored.numbers[HandedValue];
+        entry.buyPrice = stored.numbers[HandedBuyPrice];
+        entry.group[size_t(Grouping::Category)] = categories.of(stored.texts[HandedCategory], textOf(cf::Category));
+        entry.group[size_t(Grouping::Publisher)] = publishers.of(stored.texts[HandedPublisher], textOf(cf::Artist));
+        entry.group[size_t(Grouping::Condition)] = conditions.of(stored.texts[HandedCondition], textOf(cf::Condition));
+        entry.group[size_t(Grouping::BuyYear)] = years.of(stored.texts[HandedBuyDate]);
         out.totals.add(entry.value, entry.buyPrice);
         for (Grouping g : AllGroupings)
             out.groups[size_t(g)][size_t(entry.group[size_t(g)])].figures.add(entry.value, entry.buyPrice);
-
-        if (entry.value > 0) {
-            ValuableEntry candidate { entry.position, {}, {}, {}, entry.value, entry.buyPrice };
-            if (top.size() < size_t(MostValuableCount) || moreValuable(candidate, top.front())) {
-                // Only an entry that makes the list is decoded.
-                candidate.title = file.textOf(cf::Title, row.bytes(TitleColumn));
-                candidate.issue = file.textOf(cf::Length, row.bytes(IssueColumn));
-                candidate.publisher = file.textOf(cf::Artist, row.bytes(PublisherColumn));
-                if (top.size() == size_t(MostValuableCount)) {
-                    std::pop_heap(top.begin(), top.end(), moreValuable);
-                    top.pop_back();
-                }
-                top.push_back(std::move(candidate));
-                std::push_heap(top.begin(), top.end(), moreValuable);
-            }
-        }
-        out.entries.push_back(entry);
     });
+
+    // The most valuable are kept here: few entries make the list, and only
+    // those are decoded.
+    std::vector<ValuableEntry> top; // a heap whose front is the least valuable kept
+    const Status status = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
+        if (blankBytes(row.bytes(TitleColumn)))
+            return; // never listed: opening the file removes it
+        ScannedEntry stored;
+        stored.position = row.position();
+        stored.numbers[HandedValue] = row.number(ValueColumn);
+        stored.numbers[HandedBuyPrice] = row.number(BuyPriceColumn);
+        stored.texts[HandedCategory] = row.bytes(CategoryColumn);
+        stored.texts[HandedPublisher] = row.bytes(PublisherColumn);
+        stored.texts[HandedCondition] = row.bytes(ConditionColumn);
+        stored.texts[HandedBuyDate] = row.bytes(BuyDateColumn);
+        handoff.add(stored);
+
+        const qint64 value = stored.numbers[HandedValue];
+        if (value <= 0)
+            return;
+        ValuableEntry candidate { stored.position, {}, {}, {}, value, stored.numbers[HandedBuyPrice] };
+        if (top.size() < size_t(MostValuableCount) || moreValuable(candidate, top.front())) {
+            candidate.title = file.textOf(cf::Title, row.bytes(TitleColumn));
+            candidate.issue = file.textOf(cf::Length, row.bytes(IssueColumn));
+            candidate.publisher = file.textOf(cf::Artist, row.bytes(PublisherColumn));
+            if (top.size() == size_t(MostValuableCount)) {
+                std::pop_heap(top.begin(), top.end(), moreValuable);
+                top.pop_back();
+            }
+            top.push_back(std::move(candidate));
+            std::push_heap(top.begin(), top.end(), moreValuable);
+        }
+    });
+    handoff.finish();
     std::sort(top.begin(), top.end(), moreValuable);
     out.mostValuable = std::move(top);
     return status;

@@ -1,27 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/statswindow.h"
 
+#include "files/lazymodule.h"
+#include "stats/barchart.h"
 #include "stats/statsexport.h"
 #include "stats/statsreport.h"
 #include "stats/statstables.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
-#include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <numeric>
@@ -182,10 +178,19 @@ void StatisticsWindow::buildControls()
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     m_table->setAlternatingRowColors(true);
     m_table->setToolTip(QStringLiteral("Click a row to list its entries in the main window"));
-    m_chartView = new QChartView(split);
+    QString missing;
+    if (auto* make = moduleFunction<MakeBarChart>(QLatin1String(BarChartModule), MakeBarChartSymbol, &missing))
+        m_chartView = make(split);
+    if (m_chartView)
+        m_showChart = moduleFunction<ShowBarChart>(QLatin1String(BarChartModule), ShowBarChartSymbol, &missing);
+    if (!m_chartView || !m_showChart) {
+        // The table still shows every figure.
+        delete m_chartView;
+        m_chartView = new QLabel(QStringLiteral("The chart cannot be shown: %1.").arg(missing), split);
+        static_cast<QLabel*>(m_chartView)->setWordWrap(true);
+    }
     m_chartView->setObjectName(QStringLiteral("Chart"));
     m_chartView->setAccessibleName(QStringLiteral("Chart"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setMinimumWidth(360);
     m_chartView->setToolTip(QStringLiteral("Click a bar to list its entries in the main window"));
     split->setStretchFactor(0, 1);
@@ -265,36 +270,17 @@ void StatisticsWindow::rebuildChart()
                     QStringLiteral("By "), QStringLiteral("by "));
     }
 
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->legend()->hide();
-    chart->setAnimationOptions(QChart::NoAnimation);
-    auto* series = new QHorizontalBarSeries;
-    auto* set = new QBarSet(m_view == MostValuableView ? measureName(Measure::Value) : measureName(m_measure));
-    // The first row stands at the top: a horizontal bar axis counts from the bottom.
-    QStringList labels = uniqueLabels(m_bars);
-    std::reverse(labels.begin(), labels.end());
-    for (auto it = m_bars.rbegin(); it != m_bars.rend(); ++it)
-        set->append(it->amount);
-    series->append(set);
-    series->setBarWidth(0.7);
-    chart->addSeries(series);
-    auto* categories = new QBarCategoryAxis;
-    categories->append(labels);
-    chart->addAxis(categories, Qt::AlignLeft);
-    series->attachAxis(categories);
-    auto* values = new QValueAxis;
-    const bool money = m_view == MostValuableView || m_measure != Measure::Entries;
-    values->setLabelFormat(money ? QStringLiteral("$%.0f") : QStringLiteral("%.0f"));
-    chart->addAxis(values, Qt::AlignBottom);
-    series->attachAxis(values);
-    values->applyNiceNumbers();
-    const int bars = int(m_bars.size());
-    connect(set, &QBarSet::clicked, this, [this, bars](int index) { barClicked(bars - 1 - index); });
-
-    QChart* old = m_chartView->chart();
-    m_chartView->setChart(chart);
-    delete old;
+    if (!m_showChart)
+        return;
+    BarChartSpec spec;
+    spec.title = title;
+    spec.seriesName = m_view == MostValuableView ? measureName(Measure::Value) : measureName(m_measure);
+    spec.labels = uniqueLabels(m_bars);
+    for (const ChartBar& bar : m_bars)
+        spec.amounts.push_back(bar.amount);
+    spec.money = m_view == MostValuableView || m_measure != Measure::Entries;
+    const std::function<void(int)> clicked = [this](int index) { barClicked(index); };
+    m_showChart(m_chartView, &spec, &clicked);
 }
 
 void StatisticsWindow::rowActivated(const QModelIndex& index)

@@ -7,14 +7,13 @@
 #pragma once
 
 #include "catalog/app.h"
+#include "stats/barchart.h"
 #include "stats/collectionfigures.h"
 #include "stats/statsmodels.h"
 
 #include <QDialog>
 #include <functional>
 
-class QChart;
-class QChartView;
 class QComboBox;
 class QLabel;
 class QSortFilterProxyModel;
@@ -51,7 +50,8 @@ public:
     int view() const { return m_view; }
     Measure measure() const { return m_measure; }
     const std::vector<ChartBar>& bars() const { return m_bars; }
-    QChartView* chartView() const { return m_chartView; }
+    // The chart's view (a QChartView), or a line saying why it cannot be shown.
+    QWidget* chartView() const { return m_chartView; }
     QTableView* tableView() const { return m_table; }
     const CollectionFigures& figures() const { return m_figures; }
 
@@ -80,7 +80,8 @@ private:
     QComboBox* m_viewChoice = nullptr;
     QComboBox* m_measureChoice = nullptr;
     QTableView* m_table = nullptr;
-    QChartView* m_chartView = nullptr;
+    QWidget* m_chartView = nullptr;
+    ShowBarChart* m_showChart = nullptr;
 };
 
 // Reports menu › "Collection Statistics...": gathers the figures of the open

@@ -7,6 +7,7 @@
 #include "files/outsidefilewrite.h"
 #include "store/sqliterecordfile.h"
 #include "store/sqliteschema.h"
+#include "values/textorder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -215,6 +216,9 @@ Status RecordFile::Impl::checkObjects(SchemaCheck& check)
     const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     std::vector<bool> present(schema.keys.size(), false);
     check.listIndexesMissing.assign(schema.listIndexes.size(), true);
+    // Under a list index's name but not in its present form: an earlier form of
+    // ours, to be built anew, when it holds nothing but columns of the table.
+    std::vector<QString> earlier;
     bool foreign = false;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
@@ -244,13 +248,65 @@ Status RecordFile::Impl::checkObjects(SchemaCheck& check)
             check.listIndexesMissing[size_t(list)] = false;
             continue;
         }
+        if (list >= 0 && hasSql) {
+            earlier.push_back(name); // judged below, once this statement is done
+            continue;
+        }
         foreign = true;
     }
     if (rc != SQLITE_DONE)
         return sqlite::statusOf(db.get(), rc);
+    for (const QString& name : earlier) {
+        bool plain = false;
+        if (Status s = isPlainColumnIndex(name, plain); !s)
+            return s;
+        foreign = foreign || !plain;
+    }
     if (foreign)
         return Status::foreignObjects();
     check.keysMissing = std::find(present.begin(), present.end(), false) != present.end();
+    return Status::success();
+}
+
+// An index of the table's own columns in their order, each compared as
+// stored, without case or in our collation: an index that runs no code and
+// changes nothing, whatever fields it holds. Every form of a list index this
+// program has written is so; it stays missing until it is built anew.
+Status RecordFile::Impl::isPlainColumnIndex(const QString& name, bool& plain)
+{
+    plain = false;
+    sqlite::Statement list;
+    if (Status s = list.prepare(db.get(), QStringLiteral("SELECT \"unique\", partial FROM pragma_index_list(?1) WHERE name = ?2"));
+        !s)
+        return s;
+    list.bindText(1, schema.table);
+    list.bindText(2, name);
+    int rc = sqlite3_step(list.get());
+    if (rc != SQLITE_ROW)
+        return rc == SQLITE_DONE ? Status::success() : sqlite::statusOf(db.get(), rc);
+    if (list.columnInt(0) != 0 || list.columnInt(1) != 0)
+        return Status::success();
+
+    sqlite::Statement columns;
+    if (Status s = columns.prepare(db.get(), QStringLiteral("SELECT cid, \"desc\", coll FROM pragma_index_xinfo(?1) WHERE key = 1"));
+        !s)
+        return s;
+    columns.bindText(1, name);
+    const QString collations[] = { QStringLiteral("BINARY"), QStringLiteral("NOCASE"), QLatin1String(NoCaseCollation) };
+    const qint64 fieldCount = qint64(schema.fields.size());
+    int seen = 0;
+    while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
+        const qint64 column = columns.columnInt(0); // -1 for the position, -2 for an expression
+        const QString collation = columns.columnText(2);
+        if (column < -1 || column > fieldCount || columns.columnInt(1) != 0
+            || std::none_of(std::begin(collations), std::end(collations),
+                [&collation](const QString& c) { return c.compare(collation, Qt::CaseInsensitive) == 0; }))
+            return Status::success();
+        ++seen;
+    }
+    if (rc != SQLITE_DONE)
+        return sqlite::statusOf(db.get(), rc);
+    plain = seen > 0;
     return Status::success();
 }
 
@@ -270,8 +326,9 @@ Status RecordFile::Impl::rebuildAsciiKeys(const std::vector<int>& keys)
     return s;
 }
 
-// A file written before the list indexes existed gets them on its first open;
-// without them (a busy or read-only file) the lists are only slower to build.
+// A file written before a list index existed, or with an earlier form of it,
+// gets it on its first open for writing; without it (a busy or read-only
+// file) the lists are only slower to build.
 void RecordFile::Impl::ensureListIndexes(const std::vector<bool>& missing)
 {
     for (int i = 0; i < int(missing.size()); ++i) {

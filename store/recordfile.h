@@ -114,6 +114,18 @@ public:
     };
     // Appends to `out`; after a failed read it holds the positions found before it.
     Status searchShown(const ShownSearch& search, std::vector<qint64>& out);
+    // The same search, with `carried` of each record found read in the same pass
+    // (ScanRow's columns index `carried`), and `goOn` asked every few hundred
+    // records how far the search is (records passed, of about `total`): false
+    // stops it, with the records found before it visited. The search reads as
+    // one statement, so it sees the file as it was when it began.
+    struct SearchProgress {
+        std::vector<int> carried;
+        std::function<bool(qint64 passed, qint64 total)> goOn;
+    };
+    class ScanRow;
+    Status searchShown(const ShownSearch& search, const SearchProgress& progress,
+        const std::function<void(const ScanRow&)>& found);
 
     // Chosen fields of every record in one pass, for figures over a whole file.
     // Nothing is decoded that the caller does not ask for: text comes as the

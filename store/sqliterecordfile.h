@@ -47,6 +47,7 @@ struct RecordFile::Impl {
         std::vector<bool> listIndexesMissing; // by list index
     };
     Status checkObjects(SchemaCheck& check);
+    Status isPlainColumnIndex(const QString& name, bool& plain);
     Status rebuildAsciiKeys(const std::vector<int>& keys);
     bool listIndexPresent(int index);        // and as we would build it
     void ensureListIndexes(const std::vector<bool>& missing); // builds them, when it can

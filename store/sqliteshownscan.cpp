@@ -3,7 +3,7 @@
 // through a text picture is searched in the UTF-8 bytes SQLite hands out, in
 // place: a match in the decoded text is a match in those bytes, since UTF-8 keeps
 // the order of code points and never starts a character inside another. A match
-// found in the bytes is confirmed on the decoded, shown text; the bytes are
+// found in bytes other than ASCII is confirmed on the decoded, shown text; the bytes are
 // decoded up front only where they could hide a match (a NUL shown as a blank, a
 // byte order mark, letters beyond ASCII when ignoring case). A number or a date is
 // formatted only when the text sought could stand in what its picture shows.
@@ -79,6 +79,9 @@ public:
         , m_bytes(m_text.toUtf8())
         , m_ignoreCase(ignoreCase)
         , m_blank(m_text.contains(QLatin1Char(' ')))
+        // A match in ASCII needs no decoding unless blanks cut from the end could
+        // take it, or a NUL shown as a blank could make it.
+        , m_asciiConfirms(!m_text.endsWith(QLatin1Char(' ')) && !m_text.contains(QChar(0)))
         // Half a surrogate pair matches inside a pair in UTF-16 only; a replacement
         // character stands for bytes that are not UTF-8.
         , m_bytesExact(!hasLoneSurrogate(m_text) && !m_text.contains(QChar(QChar::ReplacementCharacter)))
@@ -88,6 +91,7 @@ public:
     const QString& text() const { return m_text; }
     bool ignoreCase() const { return m_ignoreCase; }
     bool hasBlank() const { return m_blank; }
+    bool asciiConfirms() const { return m_asciiConfirms; }
     bool bytesExact() const { return m_bytesExact; }
 
     // glibc's memmem is the quickest search of bytes there is here.
@@ -107,6 +111,7 @@ private:
     QByteArray m_bytes;
     bool m_ignoreCase;
     bool m_blank;
+    bool m_asciiConfirms;
     bool m_bytesExact;
 };
 
@@ -123,6 +128,20 @@ int bytesOfChars(const char* p, int n, int chars)
             return i;
     }
     return n;
+}
+
+bool isAscii(const char* p, int n)
+{
+    quint64 any = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        any |= word;
+    }
+    for (; i < n; ++i)
+        any |= static_cast<unsigned char>(p[i]);
+    return (any & 0x8080808080808080ull) == 0;
 }
 
 bool startsWithByteOrderMark(const char* p, int n)
@@ -181,8 +200,11 @@ private:
                 return inDecoded(row, field);
             text = m_upper.data();
         }
-        if (m_sought.inBytes(text, text + bytesOfChars(text, n, field.chars)))
-            return inDecoded(row, field);
+        const int shown = bytesOfChars(text, n, field.chars);
+        if (m_sought.inBytes(text, text + shown))
+            // ASCII decodes to itself, and blanks cut from the end cannot take a
+            // match that ends in a letter: only other bytes need the long way.
+            return (m_sought.asciiConfirms() && isAscii(p, shown)) || inDecoded(row, field);
         // A NUL is shown as a blank.
         if (m_sought.hasBlank() && n > 0 && std::memchr(p, 0, size_t(n)))
             return inDecoded(row, field);
@@ -198,19 +220,31 @@ private:
 
 Status RecordFile::searchShown(const ShownSearch& search, std::vector<qint64>& out)
 {
+    return searchShown(search, {}, [&out](const ScanRow& row) { out.push_back(row.position()); });
+}
+
+Status RecordFile::searchShown(
+    const ShownSearch& search, const SearchProgress& progress, const std::function<void(const ScanRow&)>& found)
+{
     Impl& d = *m_impl;
     if (!d.db.isOpen())
         return Status::fileSystem(EBADF, QStringLiteral("The file is not open"));
     const int fieldCount = int(d.schema.fields.size());
     const auto known = [fieldCount](int field) { return field >= 0 && field < fieldCount; };
     if (search.zeroField >= fieldCount
-        || !std::all_of(search.fields.begin(), search.fields.end(), [&](const ShownField& f) { return known(f.field); }))
+        || !std::all_of(search.fields.begin(), search.fields.end(), [&](const ShownField& f) { return known(f.field); })
+        || !std::all_of(progress.carried.begin(), progress.carried.end(), known))
         return Status::error(err::InvalidRecordDeclaration);
     const bool zeroTest = search.zeroField >= 0 && d.schema.fields[size_t(search.zeroField)].type != FieldType::Text;
     const FieldType zeroType = zeroTest ? d.schema.fields[size_t(search.zeroField)].type : FieldType::Text;
 
+    // Columns: the position, what is carried (as ScanRow reads them), the flag,
+    // then the fields searched.
     const Sought sought(search.text, search.ignoreCase);
     QStringList columns { QLatin1String(sql::PositionColumn) };
+    for (int field : progress.carried)
+        columns << sql::quoted(d.schema.fields[size_t(field)].name);
+    const int zeroColumn = int(columns.size());
     if (zeroTest)
         columns << sql::quoted(d.schema.fields[size_t(search.zeroField)].name);
     std::vector<FieldPlan> plan;
@@ -223,6 +257,17 @@ Status RecordFile::searchShown(const ShownSearch& search, std::vector<qint64>& o
         columns << sql::quoted(def.name);
     }
 
+    // Positions only grow, so the last one tells how far through the file a
+    // row stands without counting the rows first.
+    qint64 last = 0;
+    if (progress.goOn) {
+        if (Status s = d.db.queryInt(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2")
+                                         .arg(QLatin1String(sql::PositionColumn), sql::quoted(d.schema.table)),
+                last);
+            !s)
+            return s;
+    }
+
     sqlite::Statement q;
     if (Status s = q.prepare(d.db.get(),
             QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
@@ -231,18 +276,29 @@ Status RecordFile::searchShown(const ShownSearch& search, std::vector<qint64>& o
         !s)
         return s;
 
+    const ColumnScan carried { .fields = progress.carried };
+    ScanRow row(q.get(), carried, d.schema);
     RowSearch rows(sought, plan);
+    constexpr int AskEvery = 256; // rows: a few milliseconds at the most
+    int untilAsked = AskEvery;
     bool first = true;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
         if (std::exchange(first, false) && search.skipFirst)
             continue;
+        row.m_position = sqlite3_column_int64(q.get(), 0);
+        if (progress.goOn && --untilAsked == 0) {
+            untilAsked = AskEvery;
+            if (!progress.goOn(row.m_position, last))
+                return Status::success();
+        }
         if (zeroTest
-            && std::clamp<qint64>(sqlite3_column_int64(q.get(), 1), Record::minimum(zeroType), Record::maximum(zeroType))
+            && std::clamp<qint64>(sqlite3_column_int64(q.get(), zeroColumn), Record::minimum(zeroType),
+                   Record::maximum(zeroType))
                 != 0)
             continue;
         if (sought.text().isEmpty() || rows.matches(q.get()))
-            out.push_back(sqlite3_column_int64(q.get(), 0));
+            found(row);
     }
     return rc == SQLITE_DONE ? Status::success() : sqlite::statusOf(d.db.get(), rc);
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <sqlite3.h>
 
 using namespace panelry;
 using namespace panelry::test;
@@ -111,6 +112,24 @@ TEST_F(Browse, SortByPublisherPutsEntriesWithoutPublisherFirstAndKeepsTheTotal)
     EXPECT_EQ(control<QLabel>("TotalEntries")->text(), "3");
     click("ListByStars");
     EXPECT_EQ(shownLines(), (QStringList { "Ant (DC)", "Loner ()", "Zed (Marvel)" }));
+}
+
+TEST_F(Browse, AFileFromBeforeThePublisherOrderIndexSortsTheSameAndGetsItOnOpening)
+{
+    const QString file = path("Example.pnl");
+    writeCatalog(file, { { "Zed", "Marvel", "" }, { "Loner", "", "" }, { "Ant", "DC", "" }, { "Bat", "DC", "" } });
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DROP INDEX \"PublisherLines\"", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    start();
+    EXPECT_TRUE(window->app().catalog.hasListIndex(PublisherLinesIndex));
+    click("ListByStars");
+    EXPECT_EQ(shownLines(), (QStringList { "", "DC (Ant)", "DC (Bat)", "Marvel (Zed)" }));
+    click("ListByStars");
+    EXPECT_EQ(shownLines(), (QStringList { "Ant (DC)", "Bat (DC)", "Loner ()", "Zed (Marvel)" }));
 }
 
 TEST_F(Browse, CategoryTabShowsItsEntriesAndAllShowsEverything)

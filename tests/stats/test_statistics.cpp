@@ -188,13 +188,15 @@ protected:
     // Clicks the middle of bar `index` (counted from the top) where the chart draws it.
     static void clickBar(StatisticsWindow& w, int index)
     {
-        QChart* chart = w.chartView()->chart();
+        auto* view = qobject_cast<QChartView*>(w.chartView());
+        ASSERT_NE(view, nullptr) << "the chart's module was not opened";
+        QChart* chart = view->chart();
         auto* series = qobject_cast<QHorizontalBarSeries*>(chart->series().value(0));
         ASSERT_NE(series, nullptr);
         const int axisIndex = int(w.bars().size()) - 1 - index; // the axis counts from the bottom
         const double amount = series->barSets().value(0)->at(axisIndex);
         const QPointF scene = chart->mapToPosition(QPointF(amount / 2, axisIndex), series);
-        UserDriver::clickWidget(w.chartView()->viewport(), w.chartView()->mapFromScene(scene));
+        UserDriver::clickWidget(view->viewport(), view->mapFromScene(scene));
     }
 
     static void clickButton(StatisticsWindow& w, const char* name)

@@ -96,6 +96,53 @@ TEST_F(ListIndexTest, ANewFileHasItAndAnOlderFileGetsItOnItsFirstOpenForWriting)
     EXPECT_TRUE(file.hasListIndex(0));
 }
 
+TEST_F(ListIndexTest, AnEarlierFormOfItIsBuiltAnewOnTheFirstOpenForWritingAndAnIndexRunningCodeIsRefused)
+{
+    const QString current = sqliteShell(path, "SELECT sql FROM sqlite_schema WHERE name = 'LineOrder'");
+    ASSERT_FALSE(current.isEmpty());
+    const struct {
+        const char* what;
+        const char* index; // in the place of the present LineOrder
+        bool accepted;
+    } cases[] = {
+        { "another field carried", "CREATE INDEX \"LineOrder\" ON \"Lines\" (\"Line\" COLLATE panelry_nocase, position, \"Tag\")", true },
+        { "no collation", "CREATE INDEX \"LineOrder\" ON \"Lines\" (\"Line\", position, \"Tag\", \"Gone\")", true },
+        { "SQLite's NOCASE", "CREATE INDEX \"lineorder\" ON \"Lines\" (\"Line\" COLLATE NOCASE, position)", true },
+        { "an expression", "CREATE INDEX \"LineOrder\" ON \"Lines\" (lower(\"Line\"), position)", false },
+        { "a partial index", "CREATE INDEX \"LineOrder\" ON \"Lines\" (\"Line\", position) WHERE \"Gone\" = 0", false },
+        { "a unique index", "CREATE UNIQUE INDEX \"LineOrder\" ON \"Lines\" (\"Line\", position)", false },
+        { "descending", "CREATE INDEX \"LineOrder\" ON \"Lines\" (\"Line\" DESC, position)", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        ASSERT_TRUE(LineFile(path).create().ok());
+        ASSERT_EQ(foreignExec(path, QStringLiteral("DROP INDEX \"LineOrder\"; %1; INSERT INTO \"Lines\" (\"Line\", \"Tag\") VALUES ('b', 'x'), ('a', 'y')")
+                                        .arg(QString::fromLatin1(c.index))),
+            "");
+        {
+            LineFile file(path);
+            const Status readOnly = file.open(Access::ReadOnly);
+            EXPECT_EQ(readOnly.ok(), c.accepted) << readOnly.describe().toStdString();
+            if (c.accepted) {
+                EXPECT_FALSE(file.hasListIndex(0)); // not read in an order it may not have
+                EXPECT_EQ(scanLines(file).size(), 2u);
+            }
+        }
+        LineFile file(path);
+        const Status opened = file.open();
+        EXPECT_EQ(opened.ok(), c.accepted) << opened.describe().toStdString();
+        if (!c.accepted) {
+            EXPECT_TRUE(opened.isForeignObjects()) << opened.describe().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(file.hasListIndex(0));
+        file.close();
+        EXPECT_EQ(sqliteShell(path, "SELECT sql FROM sqlite_schema WHERE type = 'index' AND name LIKE 'LineOrder'"),
+            current);
+    }
+}
+
 TEST_F(ListIndexTest, ScansComeInTheListsOrderTiesByPositionAsTheBufferHoldsThem)
 {
     {

@@ -2,15 +2,20 @@
 // Find as the user runs it, from the FIND button, the menu or Ctrl+F: it lists the
 // entries in which the text stands where the user can see it (a field as it shows
 // its value, the history and story texts), never the numbers the program keeps
-// out of sight, and selects exactly the text found in the fields.
+// out of sight, and selects exactly the text found in the fields. A long find
+// keeps the window answering and can be stopped.
 #include "userdriver.h"
 
 #include "exchange/conversion.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 using namespace panelry;
 using namespace panelry::test;
@@ -194,4 +199,99 @@ TEST_F(FindWhatIsSeen, IgnoringCaseSelectsExactlyTheTextFoundWhenUpperCaseIsLong
         EXPECT_EQ(user.focusedName(), c.field);
         user.clickTab(QStringLiteral("ALL"));
     }
+}
+
+namespace {
+
+// Presses a key as a user does while the program is busy: the press waits in
+// the queue until the program next looks at its events. Notes when the window it
+// went to has it.
+class KeyAnswerClock : public QObject {
+public:
+    // Presses `key` in the first window named `windowName` as soon as it shows.
+    KeyAnswerClock(const QString& windowName, Qt::Key key)
+        : m_windowName(windowName)
+        , m_key(key)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~KeyAnswerClock() override { qApp->removeEventFilter(this); }
+
+    bool pressed() const { return m_pressed.isValid(); }
+    // From the press to the window's handling of it; -1 when it never came.
+    qint64 answeredAfterMs() const { return m_answeredAfterMs; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        if (event->type() == QEvent::Show && !m_pressed.isValid() && widget->objectName() == m_windowName) {
+            m_window = widget;
+            m_pressed.start();
+            QWidget* focus = QApplication::focusWidget();
+            QWidget* to = focus && focus->window() == widget ? focus : widget;
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, m_key, Qt::NoModifier));
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, m_key, Qt::NoModifier));
+        } else if (event->type() == QEvent::KeyPress && m_answeredAfterMs < 0 && m_window
+            && widget->window() == m_window && static_cast<QKeyEvent*>(event)->key() == m_key) {
+            m_answeredAfterMs = m_pressed.elapsed();
+        }
+        return false;
+    }
+
+private:
+    QString m_windowName;
+    Qt::Key m_key;
+    QPointer<QWidget> m_window;
+    QElapsedTimer m_pressed;
+    qint64 m_answeredAfterMs = -1;
+};
+
+// Enough entries for a find to take a while, every other one holding "Tide".
+std::vector<EntrySpec> manyEntries(int count)
+{
+    std::vector<EntrySpec> entries;
+    entries.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        entries.push_back({ QStringLiteral("%1 Issue %2").arg(i % 2 ? QStringLiteral("Crimson") : QStringLiteral("Tide"))
+                                .arg(i),
+            QStringLiteral("Publisher %1").arg(i % 7), QStringLiteral("Adventure") });
+    return entries;
+}
+
+class LongFind : public UserTest {};
+
+} // namespace
+
+TEST_F(LongFind, AKeyPressedWhileItRunsIsAnsweredAtOnceAndEscapeStopsIt)
+{
+    constexpr int Entries = 40000;
+    user.writeCatalog(manyEntries(Entries));
+    user.start();
+    // A find of any length shows its progress here, as one of over a second does.
+    user.window().app().durations.longWorkMs = 0;
+    const QStringList before = user.rows();
+    const int messages = int(user.desktop().messages.size());
+
+    KeyAnswerClock clock(QStringLiteral("FindProgress"), Qt::Key_Escape);
+    user.answerFind(QStringLiteral("Tide"));
+    user.click(QStringLiteral("Find"));
+    ASSERT_TRUE(clock.pressed()) << "no progress window was shown";
+    ASSERT_GE(clock.answeredAfterMs(), 0) << "the key press was never answered";
+    // The window must answer within 0.2 s; the bound is wide for a loaded machine.
+    EXPECT_LT(clock.answeredAfterMs(), 1000);
+    // Stopped as though never asked: no find tab, the list as it was, nothing said.
+    EXPECT_EQ(user.tabs().filter(QStringLiteral("Has")), QStringList());
+    EXPECT_EQ(user.rows(), before);
+    EXPECT_EQ(int(user.desktop().messages.size()), messages);
+    EXPECT_TRUE(user.isEnabled(QStringLiteral("Find")));
+
+    // Let run, the same find lists every entry holding the text.
+    user.answerFind(QStringLiteral("Tide"));
+    user.click(QStringLiteral("Find"));
+    ASSERT_EQ(user.tabs().last(), QStringLiteral("Has \"Tide\""));
+    EXPECT_EQ(user.rows().size(), Entries / 2);
+    EXPECT_TRUE(user.rows().first().startsWith(QStringLiteral("Tide Issue")));
 }
