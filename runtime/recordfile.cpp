@@ -23,8 +23,6 @@ namespace sql = recordsql;
 
 namespace {
 
-constexpr qint64 MappedBytes = qint64(1) << 40; // as much of the file as SQLite allows
-
 // A file is made beside its final name and renamed into place, so a failure
 // never leaves half a file under that name. The stale journal of the replaced file
 // must go too, or SQLite would roll it into the new one.
@@ -204,15 +202,16 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
     if (Status s = lock.acquire(path, mode == Access::ReadOnly ? FileLock::Mode::Read : FileLock::Mode::Write); !s)
         return s;
     const int flags = mode == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    Status s = db.open(path, flags);
+    Status s = db.open(path, flags, guardedVfsName());
     SchemaCheck check;
     if (s) {
         sqlite3_busy_timeout(db.get(), 1000);
-        // Pages are read through a memory map (read-only; SQLite still writes with
-        // write()): a scan of wide rows otherwise spends most of its time in one
-        // system call per page. Others are denied writing, so the file does not
-        // shrink under the map. SQLite caps the size at what it was built to allow.
-        (void)db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(MappedBytes));
+        // Pages are read with read(), never through a memory map: another program
+        // may still truncate the file, and a mapped page that is gone kills the
+        // process with SIGBUS where a read only fails.
+        (void)db.exec(QStringLiteral("PRAGMA mmap_size=0"));
+        if (lock.writeGuard())
+            attachWriteGuard(db.get(), lock.writeGuard());
         s = checkLayout();
     }
     if (s)
@@ -226,9 +225,9 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
         ensureListIndexes(check.listIndexesMissing);
     if (s)
         s = prepareStatements();
-    // Only now: recovering a hot journal, on the first read, needs the byte free.
-    if (s)
-        lock.shutOutWriters();
+    // From now on no other program's writer gets in (usually held since the first read).
+    if (s && lock.writeGuard())
+        (void)lock.writeGuard()->hold();
     if (!s) {
         closeConnection();
         return s;
@@ -476,6 +475,9 @@ Status RecordFile::Impl::writable() const
         return notOpen();
     if (access == Access::ReadOnly)
         return Status::error(err::AccessDenied);
+    // Inside a transaction the check was made when it began.
+    if (lock.writeGuard() && sqlite3_get_autocommit(db.get()))
+        return lock.writeGuard()->stillTheOpenedFile(applicationId);
     return Status::success();
 }
 
@@ -724,13 +726,11 @@ Status RecordFile::add()
         return s;
     d.stopScan();
     d.bindFields(d.st.insert);
-    d.beginOwnWrite();
     Status s = d.stepWrite(d.st.insert);
     if (s) {
         d.position = sqlite3_last_insert_rowid(d.db.get());
         d.noteAdd();
     }
-    d.endOwnWrite();
     return s;
 }
 
@@ -749,9 +749,7 @@ Status currentWritable(const RecordFile::Impl& d)
 // A change of the current record that touched no row found it gone.
 Status stepOnCurrent(RecordFile::Impl& d, sqlite::Statement& stmt)
 {
-    d.beginOwnWrite();
     Status s = d.stepWrite(stmt);
-    d.endOwnWrite();
     if (s && sqlite3_changes(d.db.get()) == 0)
         return Status::error(err::RecordNotAvailable);
     return s;
@@ -807,9 +805,7 @@ Status RecordFile::append()
     // The keys go until buildKeys; a file closed before then reports 46 when opened.
     if (!d.keysDropped) {
         d.stopScan();
-        d.beginOwnWrite();
         const Status dropped = d.dropIndexes();
-        d.endOwnWrite();
         if (!dropped)
             return dropped;
         d.keysDropped = true;
@@ -830,7 +826,6 @@ Status RecordFile::buildKeys()
     }
     d.stopScan();
     const bool ownTransaction = sqlite3_get_autocommit(d.db.get()) != 0;
-    d.beginOwnWrite();
     Status s = ownTransaction ? d.db.exec(QStringLiteral("BEGIN IMMEDIATE")) : Status::success();
     if (s)
         s = d.createIndexes();
@@ -842,7 +837,6 @@ Status RecordFile::buildKeys()
         else
             (void)d.db.exec(QStringLiteral("ROLLBACK"));  // the first failure is the one to report
     }
-    d.endOwnWrite();
     if (s)
         d.keysDropped = false;
     if (!wasOpen)
@@ -858,9 +852,7 @@ Status RecordFile::stream()
     if (!sqlite3_get_autocommit(d.db.get()))
         return Status::success();  // already inside a transaction
     d.stopScan();
-    d.beginOwnWrite();
     Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    d.endOwnWrite();
     d.streaming = s.ok();
     d.addsInTransaction = 0;
     return s;
@@ -875,7 +867,6 @@ Status RecordFile::flush()
         return Status::success();
     d.stopScan();
     Status s = d.commitTransaction();
-    d.endOwnWrite();
     if (s)
         d.streaming = false;
     return s;
@@ -916,9 +907,7 @@ Status RecordFile::begin()
     }
     sqlite3_busy_timeout(d.db.get(), 1000);
     d.addsInTransaction = 0;
-    d.beginOwnWrite();
     Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    d.endOwnWrite();
     return s;
 }
 
@@ -928,9 +917,7 @@ Status RecordFile::commit()
     if (!d.db.isOpen())
         return notOpen();
     d.stopScan();
-    d.beginOwnWrite(); // bulk keys may be built first
     Status s = d.commitTransaction();
-    d.endOwnWrite();
     return s;
 }
 
@@ -941,7 +928,6 @@ Status RecordFile::rollback()
         return notOpen();
     d.stopScan();
     Status s = d.db.exec(QStringLiteral("ROLLBACK"));
-    d.endOwnWrite();
     // Indexes dropped inside the transaction are back; dropped before it, they are not.
     if (s) {
         Impl::SchemaCheck check;

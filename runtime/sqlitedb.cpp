@@ -85,6 +85,11 @@ Status statusOf(sqlite3* db, int rc)
     if (sysErrno != 0)
         text += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sysErrno));
     Status s = Status::fileSystem(extended, text);
+    // Pages that read short or wrong: the file was cut or written over.
+    if ((rc & 0xff) == SQLITE_CORRUPT || extended == SQLITE_IOERR_SHORT_READ) {
+        s = Status::changedOutside(Cause::Damaged);
+        s.osCode = extended;
+    }
     // SQLite keeps no errno for a full disk; the system's word for it is ENOSPC.
     s.sysErrno = sysErrno == 0 && (rc & 0xff) == SQLITE_FULL ? ENOSPC : sysErrno;
     return s;
@@ -129,10 +134,10 @@ void Statement::reset()
     }
 }
 
-Status Connection::open(const QString& path, int flags)
+Status Connection::open(const QString& path, int flags, const char* vfs)
 {
     close();
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, vfs);
     if (rc != SQLITE_OK) {
         Status s = statusOf(m_db, rc);
         close();
