@@ -4,6 +4,7 @@
 #include "catalog/lifecycle.h"
 #include "mainwin/browse.h"
 #include "mainwin/editfields.h"
+#include "mainwin/entryediting.h"
 #include "mainwin/mainwindow.h"
 
 #include <QCheckBox>
@@ -204,6 +205,10 @@ void CatalogCommands::saveAs()
     if (!chosen)
         return;
     state.changeFile = *chosen;
+    if (const Status outside = app.catalog.changedOutside(); !outside) {
+        saveAsFromOpenFile(outside);
+        return;
+    }
     app.catalog.close();
     state.fileOpen = false;
     if (Status copied = app.catalog.copyTo(state.changeFile); !copied) {
@@ -214,6 +219,30 @@ void CatalogCommands::saveAs()
         return;
     }
     state.catalogPath = state.changeFile;
+    openCatalog();
+}
+
+// Another program deleted, replaced or damaged the open file: the copy is made
+// from what this window still holds open, and the entry on screen, when its
+// save was refused, is saved into the copy. A damaged file has nothing sound left
+// to copy; the window then stays as it is.
+void CatalogCommands::saveAsFromOpenFile(const Status& outside)
+{
+    MainState& state = m_window.state();
+    App& app = m_window.app();
+    const Status copied = outside.cause == Cause::Damaged ? outside : app.catalog.copyOpenTo(state.changeFile);
+    if (!copied) {
+        report(copied, QStringLiteral("Can't Copy Panelry"));
+        return;
+    }
+    const CatalogRecord shown = app.catalog.buffer();
+    app.catalog.close();
+    state.catalogPath = state.changeFile;
+    app.catalog.setName(state.catalogPath);
+    if (const Status opened = app.catalog.open(); opened) {
+        app.catalog.buffer() = shown;
+        m_window.editing().keepTypedEntry();
+    }
     openCatalog();
 }
 

@@ -35,6 +35,7 @@ private:
     void tellCannotOpen(const QString& path, const Status& status, const QString& whatNow = {});
     enum class Failure { Tell, Quiet };
     Status openCatalog(Failure failure);
+    void saveAsFromOpenFile(const Status& outside);
 
     MainWindow& m_window;
 };

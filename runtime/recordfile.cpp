@@ -38,6 +38,10 @@ Status moveIntoPlace(const QString& temp, const QString& target)
     return Status::success();
 }
 
+// SQLite's backup of `from` under a temporary name beside `target`, renamed into
+// place when whole: a consistent image even while a journal is pending.
+Status backupInto(sqlite3* from, const QString& target);
+
 // Where a new file can be written: 3 when its folder is missing, 5 when the folder
 // cannot be written.
 Status folderAccepts(const QString& path)
@@ -211,7 +215,7 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
         // process with SIGBUS where a read only fails.
         (void)db.exec(QStringLiteral("PRAGMA mmap_size=0"));
         if (lock.writeGuard())
-            attachWriteGuard(db.get(), lock.writeGuard());
+            attachWriteGuard(db.get(), lock.writeGuard(), applicationId);
         s = checkLayout();
     }
     if (s)
@@ -632,10 +636,19 @@ Status RecordFile::copyTo(const QString& target) const
     Status s = source.m_impl->openConnection(Access::ReadOnly, false);
     if (!s)
         return s;
+    s = backupInto(source.m_impl->db.get(), target);
+    source.close();
+    return s;
+}
+
+namespace {
+
+Status backupInto(sqlite3* from, const QString& target)
+{
     const QString temp = freshTempFor(target);
+    Status s;
     {
         sqlite::Connection to;
-        sqlite3* from = source.m_impl->db.get();
         s = to.open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (s) {
             sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from, "main");
@@ -644,17 +657,41 @@ Status RecordFile::copyTo(const QString& target) const
             } else {
                 const int rc = sqlite3_backup_step(backup, -1);
                 sqlite3_backup_finish(backup);
-                s = rc == SQLITE_DONE ? Status::success() : sqlite::statusOf(to.get(), rc);
+                s = rc == SQLITE_DONE ? Status::success() : sqlite::statusOf(from, rc);
             }
         }
         to.close();
     }
-    source.close();
     if (!s) {
         ::unlink(temp.toLocal8Bit().constData());
         return s;
     }
     return moveIntoPlace(temp, target);
+}
+
+} // namespace
+
+Status RecordFile::changedOutside() const
+{
+    const Impl& d = *m_impl;
+    if (!d.db.isOpen() || !d.lock.writeGuard())
+        return Status::success();
+    return d.lock.writeGuard()->stillTheOpenedFile(d.applicationId);
+}
+
+Status RecordFile::copyOpenTo(const QString& target) const
+{
+    const Impl& d = *m_impl;
+    if (!d.db.isOpen())
+        return notOpen();
+    if (Status s = folderAccepts(target); !s)
+        return s;
+    FileLock existing;
+    if (QFileInfo::exists(target)) {
+        if (Status s = existing.acquire(target, FileLock::Mode::Write); !s)
+            return s;
+    }
+    return backupInto(d.db.get(), target);
 }
 
 Record& RecordFile::buffer()

@@ -3,6 +3,7 @@
 
 #include "runtime/record.h"
 #include "runtime/textorder.h"
+#include "runtime/writeguard.h"
 
 #include <cerrno>
 #include <cstring>
@@ -64,6 +65,12 @@ Status statusOf(sqlite3* db, int rc)
 {
     if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW)
         return Status::success();
+    // A file another program deleted, replaced or cut says so, whatever SQLite
+    // made of it ("no such table" for a file cut to nothing).
+    if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED && (rc & 0xff) != SQLITE_INTERRUPT) {
+        if (Status outside = outsideChangeOf(db); !outside)
+            return outside;
+    }
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     const int sysErrno = db ? sqlite3_system_errno(db) : 0;
     switch (rc & 0xff) {

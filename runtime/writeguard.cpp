@@ -401,14 +401,34 @@ const char* guardedVfsName()
     return registeredVfs()->zName;
 }
 
-void attachWriteGuard(sqlite3* db, std::shared_ptr<WriteGuard> guard)
+namespace {
+
+GuardedFile* guardedMainFile(sqlite3* db)
 {
     sqlite3_file* f = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f
-        || f->pMethods != &GuardedMethods) {
-        return;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f
+        || f->pMethods != &GuardedMethods)
+        return nullptr;
+    return guarded(f);
+}
+
+} // namespace
+
+void attachWriteGuard(sqlite3* db, std::shared_ptr<WriteGuard> guard, qint32 applicationId)
+{
+    if (GuardedFile* g = guardedMainFile(db)) {
+        guard->applicationId = applicationId;
+        g->guard = std::move(guard);
     }
-    guarded(f)->guard = std::move(guard);
+}
+
+Status outsideChangeOf(sqlite3* db)
+{
+    const GuardedFile* g = guardedMainFile(db);
+    if (!g || !g->guard)
+        return Status::success();
+    Status s = g->guard->stillTheOpenedFile(g->guard->applicationId);
+    return s.cause == Cause::Unknown ? Status::success() : s;
 }
 
 } // namespace panelry

@@ -43,6 +43,8 @@ public:
     // header says; otherwise why not.
     Status stillTheOpenedFile(qint32 applicationId) const;
 
+    qint32 applicationId = 0;
+
     // For the VFS: one reservation at a time among our connections.
     bool reserve(const void* connection);
     void unreserve(const void* connection);
@@ -63,7 +65,12 @@ private:
 const char* guardedVfsName();
 
 // Hands `db`'s main file over to `guard`; until then, and for other
-// connections, the VFS passes everything through unchanged.
-void attachWriteGuard(sqlite3* db, std::shared_ptr<WriteGuard> guard);
+// connections, the VFS passes everything through unchanged. `applicationId`
+// is what the file's header must go on saying.
+void attachWriteGuard(sqlite3* db, std::shared_ptr<WriteGuard> guard, qint32 applicationId);
+
+// For a failed operation on `db`: what another program did to its file, when
+// the guard can tell (success when it is still the file that was opened).
+Status outsideChangeOf(sqlite3* db);
 
 } // namespace panelry
