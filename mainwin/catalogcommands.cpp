@@ -2,6 +2,7 @@
 #include "mainwin/catalogcommands.h"
 
 #include "catalog/lifecycle.h"
+#include "errors/standardwarning.h"
 #include "mainwin/browse.h"
 #include "mainwin/editfields.h"
 #include "mainwin/entryediting.h"
@@ -36,8 +37,9 @@ StartUpNotice CatalogCommands::startUp(const QString& givenFile)
     if (!givenFile.isEmpty()) {
         app.catalog.close();
         app.catalog.setName(givenFile);
-        const Status opened = app.catalog.open();
+        Status opened = app.catalog.open();
         app.catalog.close();
+        opened = keysOfferedRebuild(givenFile, opened);
         if (opened) {
             m_window.state().catalogPath = givenFile;
             return StartUpNotice::None;
@@ -90,7 +92,8 @@ Status CatalogCommands::openCatalog(Failure failure)
     // The rows come in the list index's order: checking that as they come
     // touches each one while it is still at hand.
     FollowsInOrder inOrder(ShownLine::Title);
-    OpenedCatalog opened = openAndPurge(
+    const auto openedFile = [&] {
+        return openAndPurge(
         app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); },
         { [&rows, &inOrder](LiveEntry&& entry) {
              appendRow(rows, std::move(entry), ShownLine::Title);
@@ -105,6 +108,10 @@ Status CatalogCommands::openCatalog(Failure failure)
                 rows.reserve(wanted);
             },
             &lists.linePool() });
+    };
+    OpenedCatalog opened = openedFile();
+    if (opened.open.code == err::KeysInvalid && keysOfferedRebuild(state.catalogPath, opened.open))
+        opened = openedFile();
     state.fileOpen = opened.open.ok();
     lists.rebuild(std::move(rows), ShownLine::Title, std::move(opened.categories), std::move(opened.artists),
         inOrder.holds() ? AllQueue::Checked::InOrder : AllQueue::Checked::No);
@@ -174,7 +181,7 @@ void CatalogCommands::openFile()
     // Not a catalogue (a CSV chosen through ALL, say), or locked: the user goes
     // on in the catalogue they had, with its undo list and the entry shown.
     if (hadOneOpen) {
-        if (const Status tried = triedBeside(*chosen, previous); !tried) {
+        if (const Status tried = keysOfferedRebuild(*chosen, triedBeside(*chosen, previous)); !tried) {
             tellCannotOpen(*chosen, tried, stays);
             return;
         }
@@ -220,6 +227,22 @@ void CatalogCommands::saveAs()
     }
     state.catalogPath = state.changeFile;
     openCatalog();
+}
+
+Status CatalogCommands::keysOfferedRebuild(const QString& path, const Status& opened)
+{
+    if (opened.code != err::KeysInvalid)
+        return opened;
+    DesktopServices& desktop = m_window.app().desktop;
+    const QString name = QFileInfo(rtrimmed(path)).absoluteFilePath();
+    (void)StandardWarning(desktop, warning::InvalidKey, opened, name); // No stops the program
+    CatalogFile file;
+    file.setName(rtrimmed(path));
+    if (const Status rebuilt = file.buildKeys(); !rebuilt)
+        StandardWarning(desktop, warning::KeyRebuildError, rebuilt, name); // stops the program
+    const Status reopened = file.open();
+    file.close();
+    return reopened;
 }
 
 // Another program deleted, replaced or damaged the open file: the copy is made

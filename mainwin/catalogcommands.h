@@ -36,6 +36,9 @@ private:
     enum class Failure { Tell, Quiet };
     Status openCatalog(Failure failure);
     void saveAsFromOpenFile(const Status& outside);
+    // For a file refused with damaged keys: the Yes/No offer to rebuild them (No
+    // stops the program, as does a rebuild that fails); then how `path` opens.
+    Status keysOfferedRebuild(const QString& path, const Status& opened);
 
     MainWindow& m_window;
 };
