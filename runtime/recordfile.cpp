@@ -479,9 +479,15 @@ Status RecordFile::Impl::writable() const
         return notOpen();
     if (access == Access::ReadOnly)
         return Status::error(err::AccessDenied);
-    // Inside a transaction the check was made when it began.
-    if (lock.writeGuard() && sqlite3_get_autocommit(db.get()))
-        return lock.writeGuard()->stillTheOpenedFile(applicationId);
+    // Inside a transaction the checks were made when it began.
+    if (!lock.writeGuard() || !sqlite3_get_autocommit(db.get()))
+        return Status::success();
+    if (Status s = lock.writeGuard()->stillTheOpenedFile(applicationId); !s)
+        return s;
+    // The journal is written beside the file: a folder that no longer takes it
+    // would fail the write as a file that cannot be opened.
+    if (Status s = folderAccepts(path); !s)
+        return s.code == err::AccessDenied ? Status::changedOutside(Cause::FolderReadOnly) : s;
     return Status::success();
 }
 

@@ -228,3 +228,59 @@ TEST_P(ChangedOutside, TypingThenSavingTellsAndKeepsTheTypedEntry)
 
 INSTANTIATE_TEST_SUITE_P(EveryChange, ChangedOutside, ::testing::ValuesIn(outsideChanges()),
     [](const ::testing::TestParamInfo<OutsideChange>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The folder made read-only for everyone, the owner and root included, until
+// the object goes; false when the file system has no such flag.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(QString folder) : m_folder(std::move(folder))
+    {
+        m_set = QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("+i"), m_folder }) == 0;
+    }
+    ~ImmutableFolder() { lift(); }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+    bool set() const { return m_set; }
+    void lift()
+    {
+        if (m_set)
+            QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("-i"), m_folder });
+        m_set = false;
+    }
+
+private:
+    QString m_folder;
+    bool m_set = false;
+};
+
+} // namespace
+
+// The journal is written beside the file, so a folder made read-only stops the
+// save; the user is told so, the typed entry stays, and once the folder takes
+// writes again the same save goes through.
+TEST_F(UserTest, AFolderMadeReadOnlyUnderTheWindowIsNamedAndTheEntryKept)
+{
+    user.writeCatalog(someEntries(3));
+    user.start();
+    user.clickRow(0);
+    user.typeInto(QStringLiteral("Title"), QStringLiteral("Kept"));
+    ImmutableFolder readOnly(QFileInfo(user.catalogPath()).absolutePath());
+    if (!readOnly.set())
+        GTEST_SKIP() << "the file system cannot make a folder read-only for root";
+    const QByteArray before = bytesOf(user.catalogPath());
+
+    user.press(QKeySequence(QStringLiteral("Ctrl+S")));
+    ASSERT_NE(user.lastMessage(), nullptr);
+    EXPECT_TRUE(user.lastMessage()->text.contains(QLatin1String("the folder of the file is read-only")))
+        << user.lastMessage()->text.toStdString();
+    EXPECT_TRUE(user.lastMessage()->text.contains(QLatin1String("Make the folder writable again")))
+        << user.lastMessage()->text.toStdString();
+    EXPECT_EQ(user.field(QStringLiteral("Title")), "Kept");
+    EXPECT_EQ(bytesOf(user.catalogPath()), before);
+
+    readOnly.lift();
+    user.press(QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_TRUE(user.liveTitles().contains(QStringLiteral("Kept")));
+}
