@@ -2,6 +2,7 @@
 #include "catalog/settings.h"
 
 #include "catalog/app.h"
+#include "runtime/nativepath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,7 +72,7 @@ Status storeCatalogPath(App& app, const QString& path)
     QString given = path;
     while (given.endsWith(QLatin1Char(' ')))
         given.chop(1);
-    const QString absolute = QFileInfo(given).absoluteFilePath();
+    const QString absolute = absoluteName(given);
     // Reopening the same file leaves nothing to write.
     if (readSetting(app.settingsPath, CurrentFileSection, CurrentFileKey) == absolute)
         return Status::success();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/filelock.h"
+#include "runtime/nativepath.h"
 
 #include "runtime/outsidefile.h"
 
@@ -50,7 +51,7 @@ void forgetIfUnused(Registry& r, std::map<std::pair<dev_t, ino_t>, OpenFile>::it
 Status FileLock::acquire(const QString& path, Mode mode)
 {
     release();
-    const QByteArray native = path.toLocal8Bit();
+    const QByteArray native = nativePath(path);
     struct stat st {};
     // stat opens no descriptor, so it is safe while the file is open here.
     if (::stat(native.constData(), &st) != 0)

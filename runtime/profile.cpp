@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/profile.h"
 
+#include "runtime/nativepath.h"
 #include "runtime/outsidefile.h"
 
 #include <QFile>
@@ -41,7 +42,7 @@ std::optional<Entry> entryOf(const QByteArray& raw)
     const qsizetype eq = line.indexOf('=');
     if (eq <= 0)
         return std::nullopt;
-    return Entry { QString::fromUtf8(line.left(eq)).trimmed(), QString::fromUtf8(line.mid(eq + 1)).trimmed() };
+    return Entry { QString::fromUtf8(line.left(eq)).trimmed(), pathFromNative(line.mid(eq + 1)).trimmed() };
 }
 
 Status invalidText(const QString& what)
@@ -184,9 +185,9 @@ Status Profile::setValue(const QString& section, const QString& key, const QStri
         // Keep the key as the file spells it.
         const QByteArray& raw = m_lines[size_t(keyLine)].raw;
         const QByteArray existingKey = raw.left(raw.indexOf('=')).trimmed();
-        m_lines[size_t(keyLine)].raw = existingKey + '=' + value.toUtf8();
+        m_lines[size_t(keyLine)].raw = existingKey + '=' + nativePath(value);
     } else {
-        append(sectionEnd(sectionLine), key.toUtf8() + '=' + value.toUtf8());
+        append(sectionEnd(sectionLine), key.toUtf8() + '=' + nativePath(value));
     }
     return Status::success();
 }

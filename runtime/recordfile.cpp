@@ -2,6 +2,7 @@
 // The record file on SQLite: open and validation, the lock, physical order, writes
 // and transactions. Record views live in sqliteview.cpp.
 #include "runtime/recordfile.h"
+#include "runtime/nativepath.h"
 
 #include "runtime/outsidefile.h"
 #include "runtime/sqliterecordfile.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace panelry {
@@ -28,11 +30,11 @@ namespace {
 // must go too, or SQLite would roll it into the new one.
 Status moveIntoPlace(const QString& temp, const QString& target)
 {
-    const QByteArray to = target.toLocal8Bit();
+    const QByteArray to = nativePath(target);
     ::unlink((to + "-journal").constData());
-    if (::rename(temp.toLocal8Bit().constData(), to.constData()) != 0) {
+    if (::rename(nativePath(temp).constData(), to.constData()) != 0) {
         const int e = errno;
-        ::unlink(temp.toLocal8Bit().constData());
+        ::unlink(nativePath(temp).constData());
         return Status::fromErrno(e);
     }
     return Status::success();
@@ -42,6 +44,13 @@ Status moveIntoPlace(const QString& temp, const QString& target)
 // place when whole: a consistent image even while a journal is pending.
 Status backupInto(sqlite3* from, const QString& target);
 
+// Whether the name leads to something, asked by its own bytes (see nativepath.h).
+bool nameTaken(const QString& path)
+{
+    struct stat st {};
+    return ::stat(nativePath(path).constData(), &st) == 0;
+}
+
 // Where a new file can be written: 3 when its folder is missing, 5 when the folder
 // cannot be written.
 Status folderAccepts(const QString& path)
@@ -49,7 +58,7 @@ Status folderAccepts(const QString& path)
     const QString dir = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(dir))
         return Status::error(err::PathNotFound);
-    if (::access(dir.toLocal8Bit().constData(), W_OK) != 0)
+    if (::access(nativePath(dir).constData(), W_OK) != 0)
         return Status::fromErrno(errno);
     return Status::success();
 }
@@ -96,10 +105,10 @@ QString freshTempFor(const QString& target)
             continue;
         if (pid != long(::getpid()) && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH))
             continue;
-        ::unlink(dir.filePath(name).toLocal8Bit().constData());
+        ::unlink(nativePath(dir.filePath(name)).constData());
     }
     const QString temp = tempNameFor(target);
-    ::unlink(temp.toLocal8Bit().constData());
+    ::unlink(nativePath(temp).constData());
     return temp;
 }
 
@@ -128,22 +137,22 @@ Status syncPath(const QByteArray& native, int flags)
 Status syncFileAndFolder(const QString& path, const QString& folder)
 {
     // The built file has no connection left, so this descriptor drops no lock.
-    if (Status s = syncPath(QFile::encodeName(path), O_RDONLY); !s)
+    if (Status s = syncPath(nativePath(path), O_RDONLY); !s)
         return s;
     if (folder.isEmpty())
         return Status::success();
-    return syncPath(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY);
+    return syncPath(nativePath(folder), O_RDONLY | O_DIRECTORY);
 }
 
 Status replaceRecordFile(const QString& built, const QString& target)
 {
     const auto discard = [&] {
-        ::unlink(QFile::encodeName(built).constData());
-        ::unlink(QFile::encodeName(built + QStringLiteral("-journal")).constData());
+        ::unlink(nativePath(built).constData());
+        ::unlink(nativePath(built + QStringLiteral("-journal")).constData());
     };
     // Nobody may hold the file that goes; another Panelry would go on writing it.
     FileLock existing;
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+    if (nameTaken(target) || QFileInfo(target).isSymLink()) {
         if (Status s = existing.acquire(target, FileLock::Mode::Write); !s) {
             discard();
             return s;
@@ -186,7 +195,7 @@ QString fittedText(QString text, const FieldDef& def)
 
 Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
 {
-    const QByteArray native = path.toLocal8Bit();
+    const QByteArray native = nativePath(path);
     if (path.isEmpty())
         return Status::error(err::FileNotFound);
     if (::access(native.constData(), F_OK) != 0)
@@ -556,7 +565,7 @@ Status RecordFile::create()
         return s;
     // Replacing a file that someone holds open would pull it from under them.
     FileLock existing;
-    if (QFileInfo::exists(d.path)) {
+    if (nameTaken(d.path)) {
         if (Status s = existing.acquire(d.path, FileLock::Mode::Write); !s)
             return s;
     }
@@ -582,8 +591,8 @@ Status RecordFile::create()
         }
     }
     if (!s) {
-        ::unlink(temp.toLocal8Bit().constData());
-        ::unlink((temp + QStringLiteral("-journal")).toLocal8Bit().constData());
+        ::unlink(nativePath(temp).constData());
+        ::unlink(nativePath(temp + QStringLiteral("-journal")).constData());
         return s;
     }
     return moveIntoPlace(temp, d.path);
@@ -622,14 +631,14 @@ Status RecordFile::copyTo(const QString& target) const
     const Impl& d = *m_impl;
     if (d.db.isOpen())
         return Status::error(err::FileAlreadyOpen);
-    if (!QFileInfo::exists(d.path))
+    if (!nameTaken(d.path))
         return Status::error(err::FileNotFound);
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(d.path).absoluteFilePath())
         return Status::success();
     if (Status s = folderAccepts(target); !s)
         return s;
     FileLock existing;
-    if (QFileInfo::exists(target)) {
+    if (nameTaken(target)) {
         if (Status s = existing.acquire(target, FileLock::Mode::Write); !s)
             return s;
     }
@@ -669,7 +678,7 @@ Status backupInto(sqlite3* from, const QString& target)
         to.close();
     }
     if (!s) {
-        ::unlink(temp.toLocal8Bit().constData());
+        ::unlink(nativePath(temp).constData());
         return s;
     }
     return moveIntoPlace(temp, target);
@@ -693,7 +702,7 @@ Status RecordFile::copyOpenTo(const QString& target) const
     if (Status s = folderAccepts(target); !s)
         return s;
     FileLock existing;
-    if (QFileInfo::exists(target)) {
+    if (nameTaken(target)) {
         if (Status s = existing.acquire(target, FileLock::Mode::Write); !s)
             return s;
     }

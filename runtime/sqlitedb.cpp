@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/sqlitedb.h"
+#include "runtime/nativepath.h"
 
 #include "runtime/record.h"
 #include "runtime/textorder.h"
@@ -144,7 +145,7 @@ void Statement::reset()
 Status Connection::open(const QString& path, int flags, const char* vfs)
 {
     close();
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, vfs);
+    const int rc = sqlite3_open_v2(nativePath(path).constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, vfs);
     if (rc != SQLITE_OK) {
         Status s = statusOf(m_db, rc);
         close();
