@@ -223,8 +223,12 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
         // may still truncate the file, and a mapped page that is gone kills the
         // process with SIGBUS where a read only fails.
         (void)db.exec(QStringLiteral("PRAGMA mmap_size=0"));
-        if (lock.writeGuard())
+        if (lock.writeGuard()) {
             attachWriteGuard(db.get(), lock.writeGuard(), applicationId);
+            // A file that came in write-ahead-log mode would let writers in
+            // through its log's locks, which the guard does not hold.
+            (void)db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
         s = checkLayout();
     }
     if (s)
