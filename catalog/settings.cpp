@@ -2,7 +2,7 @@
 #include "catalog/settings.h"
 
 #include "catalog/app.h"
-#include "runtime/nativepath.h"
+#include "files/nativepath.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "catalog/catalogrecord.h"
 #include "catalog/lifecycle.h"
 #include "mainwin/mainwindow.h"
-#include "runtime/imageload.h"
-#include "runtime/uniformlist.h"
+#include "files/imageload.h"
+#include "widgets/uniformlist.h"
 
 #include <QAbstractItemView>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/commandline.h"
 
-#include "runtime/nativepath.h"
+#include "files/nativepath.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

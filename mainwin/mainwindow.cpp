@@ -12,7 +12,7 @@
 #include "mainwin/formfit.h"
 #include "mainwin/mainwindowdef.h"
 #include "mainwin/resolution.h"
-#include "runtime/uniformlist.h"
+#include "widgets/uniformlist.h"
 
 #include <QAbstractButton>
 #include <QAction>

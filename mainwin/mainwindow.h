@@ -8,8 +8,8 @@
 #include "mainwin/browse.h"
 #include "mainwin/browselists.h"
 #include "mainwin/mainstate.h"
-#include "runtime/status.h"
-#include "runtime/windowdef.h"
+#include "values/status.h"
+#include "widgets/windowdef.h"
 
 #include <QHash>
 #include <QMainWindow>

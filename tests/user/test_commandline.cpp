@@ -6,7 +6,7 @@
 
 #include "mainwin/commandline.h"
 #include "support/filebytes.h"
-#include "runtime/nativepath.h"
+#include "files/nativepath.h"
 
 #include <QDir>
 #include <QProcess>
