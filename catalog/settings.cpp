@@ -64,7 +64,7 @@ Status writeSettings(const QString& path, const std::vector<ProfileEntry>& entri
 
 QString storedCatalogPath(const App& app)
 {
-    return readSetting(app.settingsPath, CurrentFileSection, CurrentFileKey).trimmed();
+    return readProfileFileName(resolved(app.settingsPath), CurrentFileSection, CurrentFileKey).trimmed();
 }
 
 Status storeCatalogPath(App& app, const QString& path)
@@ -74,7 +74,7 @@ Status storeCatalogPath(App& app, const QString& path)
         given.chop(1);
     const QString absolute = absoluteName(given);
     // Reopening the same file leaves nothing to write.
-    if (readSetting(app.settingsPath, CurrentFileSection, CurrentFileKey) == absolute)
+    if (readProfileFileName(resolved(app.settingsPath), CurrentFileSection, CurrentFileKey) == absolute)
         return Status::success();
     Status s = writeSetting(app.settingsPath, CurrentFileSection, CurrentFileKey, absolute);
     if (!s.ok())

@@ -31,6 +31,7 @@ std::optional<QString> sectionName(const QByteArray& raw)
 
 struct Entry {
     QString key, value;
+    QByteArray bytes; // the value as stored
 };
 
 // A "key=value" line, or nothing for comments and anything else.
@@ -42,7 +43,8 @@ std::optional<Entry> entryOf(const QByteArray& raw)
     const qsizetype eq = line.indexOf('=');
     if (eq <= 0)
         return std::nullopt;
-    return Entry { QString::fromUtf8(line.left(eq)).trimmed(), pathFromNative(line.mid(eq + 1)).trimmed() };
+    const QByteArray bytes = line.mid(eq + 1).trimmed();
+    return Entry { QString::fromUtf8(line.left(eq)).trimmed(), QString::fromUtf8(bytes), bytes };
 }
 
 Status invalidText(const QString& what)
@@ -161,6 +163,15 @@ std::optional<QString> Profile::value(const QString& section, const QString& key
     return entryOf(m_lines[size_t(keyLine)].raw)->value;
 }
 
+std::optional<QString> Profile::fileName(const QString& section, const QString& key) const
+{
+    const int sectionLine = findSection(section);
+    const int keyLine = sectionLine < 0 ? -1 : findKey(sectionLine, key);
+    if (keyLine < 0)
+        return std::nullopt;
+    return pathFromNative(entryOf(m_lines[size_t(keyLine)].raw)->bytes);
+}
+
 QString Profile::value(const QString& section, const QString& key, const QString& fallback) const
 {
     return value(section, key).value_or(fallback);
@@ -219,6 +230,11 @@ Status Profile::save(const QString& path) const
     if (!file.commit())
         return failureOf(file, errno);
     return Status::success();
+}
+
+QString readProfileFileName(const QString& path, const QString& section, const QString& key)
+{
+    return Profile::load(path).fileName(section, key).value_or(QString());
 }
 
 QString readProfileString(const QString& path, const QString& section, const QString& key, const QString& fallback)

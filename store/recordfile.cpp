@@ -243,8 +243,10 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
     if (s)
         s = prepareStatements();
     // From now on no other program's writer gets in (usually held since the first read).
-    if (s && lock.writeGuard())
+    if (s && lock.writeGuard()) {
         (void)lock.writeGuard()->hold();
+        lock.writeGuard()->arm();
+    }
     if (!s) {
         closeConnection();
         return s;
@@ -272,7 +274,7 @@ Status RecordFile::Impl::checkLayout()
     if (Status s = db.queryInt(QStringLiteral("PRAGMA application_id"), id); !s) {
         // A damaged catalogue says so in SQLite's own words; calling it foreign
         // would invite the user to throw it away.
-        if (s.code == err::FileSystemError && (s.osCode & 0xff) == SQLITE_CORRUPT)
+        if (s.code == err::FileSystemError && ((s.osCode & 0xff) == SQLITE_CORRUPT || s.cause == Cause::Damaged))
             return s;
         return s.code == err::FileSystemError ? Status::error(err::InvalidRecordDeclaration) : s;
     }

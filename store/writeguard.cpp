@@ -62,8 +62,15 @@ void WriteGuard::retire()
     if (m_held)
         lockReservedByte(m_fd, F_UNLCK);
     m_held = false;
+    m_armed = false;
     m_fd = -1;
     m_reservedBy = nullptr;
+}
+
+void WriteGuard::arm()
+{
+    std::lock_guard guard(m_mutex);
+    m_armed = m_fd >= 0;
 }
 
 bool WriteGuard::held() const
@@ -99,7 +106,7 @@ bool WriteGuard::reservedHere() const
 Status WriteGuard::stillTheOpenedFile(qint32 applicationId) const
 {
     std::lock_guard guard(m_mutex);
-    if (m_fd < 0)
+    if (m_fd < 0 || !m_armed)
         return Status::success();
     struct stat opened {};
     if (::fstat(m_fd, &opened) != 0)

@@ -37,6 +37,9 @@ public:
     bool hold();
     // Lets go of the byte for good (the file is closing).
     void retire();
+    // From now on the file as it is counts as the file that was opened: until
+    // then stillTheOpenedFile() has nothing to compare with and says success.
+    void arm();
 
     // 0 when the name still leads to the very file that was opened and its start
     // still reads as an SQLite file of `applicationId` no shorter than its own
@@ -58,6 +61,7 @@ private:
     dev_t m_dev;
     ino_t m_ino;
     bool m_held = false;
+    bool m_armed = false;
     const void* m_reservedBy = nullptr;
 };
 

@@ -246,7 +246,7 @@ TEST(ProgramCommandLine, AFileNameInBytesThatAreNotUtf8IsOpenedAndRemembered)
         // Opened: the purge has removed the flagged record, and the name is remembered byte for byte.
         EXPECT_TRUE(QTest::qWaitFor([&] { return flaggedIn(catalogue) == 0; }, 30000))
             << program.process().readAllStandardError().toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return readSetting(settingsIn(home.path()), "CurrentFile", "ReelkeepFile") == catalogue; },
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readProfileFileName(settingsIn(home.path()), "CurrentFile", "ReelkeepFile") == catalogue; },
             30000));
         EXPECT_TRUE(testfiles::contents(settingsIn(home.path())).contains(bytes));
         EXPECT_TRUE(program.running());
