@@ -7,6 +7,7 @@
 #include "mainwin/mainwindow.h"
 #include "desktop/helpfiles.h"
 #include "desktop/qtdesktop.h"
+#include "files/nativepath.h"
 #include "widgets/windowdef.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ QStringList argumentsOf(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << panelry::pathFromNative(argv[i]); // a file name's bytes kept as they are
     return arguments;
 }
 
@@ -50,7 +51,9 @@ int main(int argc, char** argv)
         return exitCode;
 
     QApplication application(argc, argv); // takes the windowing system's options out
-    const panelry::CommandLine line = panelry::parseCommandLine(QApplication::arguments());
+    // argv as QApplication left it, without the windowing system's options;
+    // QApplication::arguments() would have decoded a file name's bytes lossily.
+    const panelry::CommandLine line = panelry::parseCommandLine(argumentsOf(argc, argv));
     if (answered(line, exitCode))
         return exitCode;
     panelry::installFontSubstitutions();

@@ -2,6 +2,7 @@
 #include "catalog/settings.h"
 
 #include "catalog/app.h"
+#include "files/nativepath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +64,7 @@ Status writeSettings(const QString& path, const std::vector<ProfileEntry>& entri
 
 QString storedCatalogPath(const App& app)
 {
-    return readSetting(app.settingsPath, CurrentFileSection, CurrentFileKey).trimmed();
+    return readProfileFileName(resolved(app.settingsPath), CurrentFileSection, CurrentFileKey).trimmed();
 }
 
 Status storeCatalogPath(App& app, const QString& path)
@@ -71,9 +72,9 @@ Status storeCatalogPath(App& app, const QString& path)
     QString given = path;
     while (given.endsWith(QLatin1Char(' ')))
         given.chop(1);
-    const QString absolute = QFileInfo(given).absoluteFilePath();
+    const QString absolute = absoluteName(given);
     // Reopening the same file leaves nothing to write.
-    if (readSetting(app.settingsPath, CurrentFileSection, CurrentFileKey) == absolute)
+    if (readProfileFileName(resolved(app.settingsPath), CurrentFileSection, CurrentFileKey) == absolute)
         return Status::success();
     Status s = writeSetting(app.settingsPath, CurrentFileSection, CurrentFileKey, absolute);
     if (!s.ok())

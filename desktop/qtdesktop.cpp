@@ -2,6 +2,7 @@
 #include "desktop/qtdesktop.h"
 
 #include "desktop/helpfiles.h"
+#include "files/nativepath.h"
 
 #include <QAbstractPrintDialog>
 #include <QApplication>
@@ -160,7 +161,7 @@ std::optional<QString> QtDesktop::openFile(const FileDialogRequest& request)
     auto dialog = makeFileDialog(request, FileDialogMode::Open, parentWindow());
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog->selectedFiles().constFirst();
+    return recoveredPath(dialog->selectedFiles().constFirst()); // Qt decoded stray bytes lossily
 }
 
 std::optional<QString> QtDesktop::saveFile(const FileDialogRequest& request)
@@ -168,7 +169,7 @@ std::optional<QString> QtDesktop::saveFile(const FileDialogRequest& request)
     auto dialog = makeFileDialog(request, FileDialogMode::Save, parentWindow());
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog->selectedFiles().constFirst();
+    return recoveredPath(dialog->selectedFiles().constFirst()); // Qt decoded stray bytes lossily
 }
 
 int QtDesktop::popupMenu(const QStringList& items, QPoint globalPos)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/outsidefile.h"
+#include "files/nativepath.h"
 
 #include <QFile>
 #include <QLocale>
@@ -55,7 +56,7 @@ Status OutsideFile::open(const QString& path)
     close();
     if (path.isEmpty())
         return Status::error(err::FileNotFound);
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativePath(path);
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer; on a
     // regular file it changes nothing.
     int fd;
@@ -141,7 +142,7 @@ Status checkRegularPath(const QString& path)
     if (path.isEmpty())
         return Status::error(err::FileNotFound);
     struct stat info { };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(nativePath(path).constData(), &info) != 0)
         return Status::fromErrno(errno);
     return regularFileStatus(info);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/profile.h"
 
+#include "files/nativepath.h"
 #include "files/outsidefile.h"
 
 #include <QFile>
@@ -30,6 +31,7 @@ std::optional<QString> sectionName(const QByteArray& raw)
 
 struct Entry {
     QString key, value;
+    QByteArray bytes; // the value as stored
 };
 
 // A "key=value" line, or nothing for comments and anything else.
@@ -41,7 +43,8 @@ std::optional<Entry> entryOf(const QByteArray& raw)
     const qsizetype eq = line.indexOf('=');
     if (eq <= 0)
         return std::nullopt;
-    return Entry { QString::fromUtf8(line.left(eq)).trimmed(), QString::fromUtf8(line.mid(eq + 1)).trimmed() };
+    const QByteArray bytes = line.mid(eq + 1).trimmed();
+    return Entry { QString::fromUtf8(line.left(eq)).trimmed(), QString::fromUtf8(bytes), bytes };
 }
 
 Status invalidText(const QString& what)
@@ -160,6 +163,15 @@ std::optional<QString> Profile::value(const QString& section, const QString& key
     return entryOf(m_lines[size_t(keyLine)].raw)->value;
 }
 
+std::optional<QString> Profile::fileName(const QString& section, const QString& key) const
+{
+    const int sectionLine = findSection(section);
+    const int keyLine = sectionLine < 0 ? -1 : findKey(sectionLine, key);
+    if (keyLine < 0)
+        return std::nullopt;
+    return pathFromNative(entryOf(m_lines[size_t(keyLine)].raw)->bytes);
+}
+
 QString Profile::value(const QString& section, const QString& key, const QString& fallback) const
 {
     return value(section, key).value_or(fallback);
@@ -184,9 +196,9 @@ Status Profile::setValue(const QString& section, const QString& key, const QStri
         // Keep the key as the file spells it.
         const QByteArray& raw = m_lines[size_t(keyLine)].raw;
         const QByteArray existingKey = raw.left(raw.indexOf('=')).trimmed();
-        m_lines[size_t(keyLine)].raw = existingKey + '=' + value.toUtf8();
+        m_lines[size_t(keyLine)].raw = existingKey + '=' + nativePath(value);
     } else {
-        append(sectionEnd(sectionLine), key.toUtf8() + '=' + value.toUtf8());
+        append(sectionEnd(sectionLine), key.toUtf8() + '=' + nativePath(value));
     }
     return Status::success();
 }
@@ -218,6 +230,11 @@ Status Profile::save(const QString& path) const
     if (!file.commit())
         return failureOf(file, errno);
     return Status::success();
+}
+
+QString readProfileFileName(const QString& path, const QString& section, const QString& key)
+{
+    return Profile::load(path).fileName(section, key).value_or(QString());
 }
 
 QString readProfileString(const QString& path, const QString& section, const QString& key, const QString& fallback)

@@ -26,6 +26,9 @@ public:
 
     std::optional<QString> value(const QString& section, const QString& key) const;
     QString value(const QString& section, const QString& key, const QString& fallback) const;
+    // A file name kept byte for byte, whatever its bytes (see nativepath.h);
+    // value() shows stray bytes as U+FFFD, as text should.
+    std::optional<QString> fileName(const QString& section, const QString& key) const;
     // Fails (and changes nothing) for a value with a line break, which would
     // become a line of its own.
     Status setValue(const QString& section, const QString& key, const QString& value);
@@ -49,6 +52,8 @@ private:
 };
 
 // One-shot forms: read one value, or set several and write once.
+// A file name stored under `key`, byte for byte; empty when there is none.
+QString readProfileFileName(const QString& path, const QString& section, const QString& key);
 QString readProfileString(
     const QString& path, const QString& section, const QString& key, const QString& fallback = {});
 struct ProfileEntry {

@@ -2,8 +2,10 @@
 #include "mainwin/catalogcommands.h"
 
 #include "catalog/lifecycle.h"
+#include "errors/standardwarning.h"
 #include "mainwin/browse.h"
 #include "mainwin/editfields.h"
+#include "mainwin/entryediting.h"
 #include "mainwin/mainwindow.h"
 #include "files/outsidefilewrite.h"
 
@@ -36,8 +38,9 @@ StartUpNotice CatalogCommands::startUp(const QString& givenFile)
     if (!givenFile.isEmpty()) {
         app.catalog.close();
         app.catalog.setName(givenFile);
-        const Status opened = app.catalog.open();
+        Status opened = app.catalog.open();
         app.catalog.close();
+        opened = keysOfferedRebuild(givenFile, opened);
         if (opened) {
             m_window.state().catalogPath = givenFile;
             removeStaleTemporaries(QFileInfo(givenFile).absolutePath());
@@ -94,7 +97,8 @@ Status CatalogCommands::openCatalog(Failure failure)
     // The rows come in the list index's order: checking that as they come
     // touches each one while it is still at hand.
     FollowsInOrder inOrder(ShownLine::Title);
-    OpenedCatalog opened = openAndPurge(
+    const auto openedFile = [&] {
+        return openAndPurge(
         app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); },
         { [&rows, &inOrder](LiveEntry&& entry) {
              appendRow(rows, std::move(entry), ShownLine::Title);
@@ -109,6 +113,10 @@ Status CatalogCommands::openCatalog(Failure failure)
                 rows.reserve(wanted);
             },
             &lists.linePool() });
+    };
+    OpenedCatalog opened = openedFile();
+    if (opened.open.code == err::KeysInvalid && keysOfferedRebuild(state.catalogPath, opened.open))
+        opened = openedFile();
     state.fileOpen = opened.open.ok();
     lists.rebuild(std::move(rows), ShownLine::Title, std::move(opened.categories), std::move(opened.artists),
         inOrder.holds() ? AllQueue::Checked::InOrder : AllQueue::Checked::No);
@@ -186,7 +194,7 @@ void CatalogCommands::openChosen(const QString& path)
     // Not a catalogue (a CSV chosen through ALL, say), or locked: the user goes
     // on in the catalogue they had, with its undo list and the entry shown.
     if (hadOneOpen) {
-        if (const Status tried = triedBeside(path, previous); !tried) {
+        if (const Status tried = keysOfferedRebuild(path, triedBeside(path, previous)); !tried) {
             tellCannotOpen(path, tried, stays);
             return;
         }
@@ -217,6 +225,10 @@ void CatalogCommands::saveAs()
     if (!chosen)
         return;
     state.changeFile = *chosen;
+    if (const Status outside = app.catalog.changedOutside(); !outside) {
+        saveAsFromOpenFile(outside);
+        return;
+    }
     app.catalog.close();
     state.fileOpen = false;
     if (Status copied = app.catalog.copyTo(state.changeFile); !copied) {
@@ -227,6 +239,46 @@ void CatalogCommands::saveAs()
         return;
     }
     state.catalogPath = state.changeFile;
+    openCatalog();
+}
+
+Status CatalogCommands::keysOfferedRebuild(const QString& path, const Status& opened)
+{
+    if (opened.code != err::KeysInvalid)
+        return opened;
+    DesktopServices& desktop = m_window.app().desktop;
+    const QString name = QFileInfo(rtrimmed(path)).absoluteFilePath();
+    (void)StandardWarning(desktop, warning::InvalidKey, opened, name); // No stops the program
+    CatalogFile file;
+    file.setName(rtrimmed(path));
+    if (const Status rebuilt = file.buildKeys(); !rebuilt)
+        StandardWarning(desktop, warning::KeyRebuildError, rebuilt, name); // stops the program
+    const Status reopened = file.open();
+    file.close();
+    return reopened;
+}
+
+// Another program deleted, replaced or damaged the open file: the copy is made
+// from what this window still holds open, and the entry on screen, when its
+// save was refused, is saved into the copy. A damaged file has nothing sound left
+// to copy; the window then stays as it is.
+void CatalogCommands::saveAsFromOpenFile(const Status& outside)
+{
+    MainState& state = m_window.state();
+    App& app = m_window.app();
+    const Status copied = outside.cause == Cause::Damaged ? outside : app.catalog.copyOpenTo(state.changeFile);
+    if (!copied) {
+        report(copied, QStringLiteral("Can't Copy Panelry"));
+        return;
+    }
+    const CatalogRecord shown = app.catalog.buffer();
+    app.catalog.close();
+    state.catalogPath = state.changeFile;
+    app.catalog.setName(state.catalogPath);
+    if (const Status opened = app.catalog.open(); opened) {
+        app.catalog.buffer() = shown;
+        m_window.editing().keepTypedEntry();
+    }
     openCatalog();
 }
 

@@ -37,6 +37,10 @@ private:
     void tellCannotOpen(const QString& path, const Status& status, const QString& whatNow = {});
     enum class Failure { Tell, Quiet };
     Status openCatalog(Failure failure);
+    void saveAsFromOpenFile(const Status& outside);
+    // For a file refused with damaged keys: the Yes/No offer to rebuild them (No
+    // stops the program, as does a rebuild that fails); then how `path` opens.
+    Status keysOfferedRebuild(const QString& path, const Status& opened);
 
     MainWindow& m_window;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/commandline.h"
 
+#include "files/nativepath.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -48,7 +50,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return line;
     }
     if (!files.isEmpty())
-        line.catalogPath = QFileInfo(files.first()).absoluteFilePath();
+        line.catalogPath = absoluteName(files.first());
     return line;
 }
 

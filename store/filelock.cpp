@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/filelock.h"
+#include "files/nativepath.h"
 
 #include "files/outsidefile.h"
 
@@ -45,36 +46,12 @@ void forgetIfUnused(Registry& r, std::map<std::pair<dev_t, ino_t>, OpenFile>::it
     r.files.erase(it);
 }
 
-// SQLite's lock bytes (its file format's lock-byte page): a writer takes the
-// reserved byte before it changes anything.
-constexpr off_t PendingByte = 0x40000000;
-constexpr off_t ReservedByte = PendingByte + 1;
-
-int lockDescriptorOf(Registry& r, dev_t dev, ino_t ino)
-{
-    const auto it = r.files.find({ dev, ino });
-    return it == r.files.end() ? -1 : it->second.lockFd;
-}
-
-// A lock of the open file description, not of the process: SQLite's own
-// unlocking in this process leaves it alone, and it conflicts with SQLite's
-// locks here as it does with every other process's.
-bool setReservedByteLock(int fd, short type)
-{
-    struct flock lock { };
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = ReservedByte;
-    lock.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
 } // namespace
 
 Status FileLock::acquire(const QString& path, Mode mode)
 {
     release();
-    const QByteArray native = path.toLocal8Bit();
+    const QByteArray native = nativePath(path);
     struct stat st {};
     // stat opens no descriptor, so it is safe while the file is open here.
     if (::stat(native.constData(), &st) != 0)
@@ -119,6 +96,7 @@ Status FileLock::acquire(const QString& path, Mode mode)
             return e == EWOULDBLOCK ? Status::error(err::FileLocked) : Status::fromErrno(e);
         }
         f.writer = true;
+        m_guard = std::make_shared<WriteGuard>(f.lockFd, native, st.st_dev, st.st_ino);
     } else {
         ++f.readers;
     }
@@ -141,9 +119,9 @@ void FileLock::release()
         return;
     OpenFile& f = it->second;
     if (m_mode == Mode::Write) {
-        if (m_guarded)
-            setReservedByteLock(f.lockFd, F_UNLCK);
-        m_guarded = false;
+        if (m_guard)
+            m_guard->retire();
+        m_guard.reset();
         // Unlocking a flock leaves POSIX locks alone; closing the descriptor would not.
         ::flock(f.lockFd, LOCK_UN);
         f.writer = false;
@@ -151,28 +129,6 @@ void FileLock::release()
         --f.readers;
     }
     forgetIfUnused(r, it);
-}
-
-void FileLock::shutOutWriters()
-{
-    if (!m_held || m_mode != Mode::Write || m_guarded)
-        return;
-    Registry& r = registry();
-    std::lock_guard guard(r.mutex);
-    const int fd = lockDescriptorOf(r, m_dev, m_ino);
-    // Refused only while a writer holds the byte: then the next put-back tries again.
-    m_guarded = fd >= 0 && setReservedByteLock(fd, F_RDLCK);
-}
-
-void FileLock::letOwnWriterIn()
-{
-    if (!m_guarded)
-        return;
-    Registry& r = registry();
-    std::lock_guard guard(r.mutex);
-    if (const int fd = lockDescriptorOf(r, m_dev, m_ino); fd >= 0)
-        setReservedByteLock(fd, F_UNLCK);
-    m_guarded = false;
 }
 
 } // namespace panelry

@@ -6,12 +6,15 @@
 // table by device and inode refuses a second writer in this process before it
 // opens anything, and a lock descriptor is closed only when no connection of this
 // process is left on that file. Acquire before the first SQLite connection opens;
-// release after the last one closes. Internal to the record layer.
+// release after the last one closes. A Write lock also holds a WriteGuard for the
+// file's SQLite connections to attach. Internal to the record layer.
 #pragma once
 
 #include "values/status.h"
+#include "store/writeguard.h"
 
 #include <QString>
+#include <memory>
 #include <sys/types.h>
 
 namespace panelry {
@@ -33,19 +36,13 @@ public:
     void release();
     bool held() const { return m_held; }
 
-    // SQLite's writers ignore flock, so a writer also shuts other processes'
-    // SQLite writers out between its own transactions: a read lock of its own on
-    // the byte SQLite's reserved (write) lock takes, which every SQLite writer
-    // must lock first and no reader touches. Our own connection needs that byte
-    // too, so the guard is lifted just before each of our writes and put back
-    // once the connection has no transaction open. A crash drops it with the
-    // descriptor. Both do nothing unless a Write lock is held.
-    void shutOutWriters();
-    void letOwnWriterIn();
+    // The guard that keeps other programs' SQLite writers out while a Write
+    // lock is held (see writeguard.h); null otherwise.
+    const std::shared_ptr<WriteGuard>& writeGuard() const { return m_guard; }
 
 private:
     bool m_held = false;
-    bool m_guarded = false;
+    std::shared_ptr<WriteGuard> m_guard;
     Mode m_mode = Mode::Read;
     dev_t m_dev = 0;
     ino_t m_ino = 0;

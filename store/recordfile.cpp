@@ -2,6 +2,7 @@
 // The record file on SQLite: open and validation, the lock, physical order, writes
 // and transactions. Record views live in sqliteview.cpp.
 #include "store/recordfile.h"
+#include "files/nativepath.h"
 
 #include "files/outsidefile.h"
 #include "files/outsidefilewrite.h"
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace panelry {
@@ -25,7 +27,6 @@ namespace sql = recordsql;
 
 namespace {
 
-constexpr qint64 MappedBytes = qint64(1) << 40; // as much of the file as SQLite allows
 
 // Run before a new record file is renamed over `target`: the stale journal of the
 // replaced file must go, or SQLite would roll it into the new one.
@@ -37,6 +38,17 @@ std::function<Status(const QString&)> withoutStaleJournal(const QString& target)
     };
 }
 
+// SQLite's backup of `from` under a temporary name beside `target`, renamed into
+// place when whole: a consistent image even while a journal is pending.
+Status backupInto(sqlite3* from, const QString& target);
+
+// Whether the name leads to something, asked by its own bytes (see nativepath.h).
+bool nameTaken(const QString& path)
+{
+    struct stat st {};
+    return ::stat(nativePath(path).constData(), &st) == 0;
+}
+
 // Where a new file can be written: 3 when its folder is missing, 5 when the folder
 // cannot be written.
 Status folderAccepts(const QString& path)
@@ -44,7 +56,7 @@ Status folderAccepts(const QString& path)
     const QString dir = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(dir))
         return Status::error(err::PathNotFound);
-    if (::access(dir.toLocal8Bit().constData(), W_OK) != 0)
+    if (::access(nativePath(dir).constData(), W_OK) != 0)
         return Status::fromErrno(errno);
     return Status::success();
 }
@@ -68,7 +80,7 @@ Status replaceRecordFile(FileReplacement& built, const QString& target)
 {
     // Nobody may hold the file that goes; another Panelry would go on writing it.
     FileLock existing;
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+    if (nameTaken(target) || QFileInfo(target).isSymLink()) {
         if (Status s = existing.acquire(target, FileLock::Mode::Write); !s) {
             built.discard();
             return s;
@@ -103,7 +115,7 @@ QString fittedText(QString text, const FieldDef& def)
 
 Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
 {
-    const QByteArray native = path.toLocal8Bit();
+    const QByteArray native = nativePath(path);
     if (path.isEmpty())
         return Status::error(err::FileNotFound);
     if (::access(native.constData(), F_OK) != 0)
@@ -123,15 +135,20 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
     if (Status s = lock.acquire(path, mode == Access::ReadOnly ? FileLock::Mode::Read : FileLock::Mode::Write); !s)
         return s;
     const int flags = mode == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    Status s = db.open(path, flags);
+    Status s = db.open(path, flags, guardedVfsName());
     SchemaCheck check;
     if (s) {
         sqlite3_busy_timeout(db.get(), 1000);
-        // Pages are read through a memory map (read-only; SQLite still writes with
-        // write()): a scan of wide rows otherwise spends most of its time in one
-        // system call per page. Others are denied writing, so the file does not
-        // shrink under the map. SQLite caps the size at what it was built to allow.
-        (void)db.exec(QStringLiteral("PRAGMA mmap_size=%1").arg(MappedBytes));
+        // Pages are read with read(), never through a memory map: another program
+        // may still truncate the file, and a mapped page that is gone kills the
+        // process with SIGBUS where a read only fails.
+        (void)db.exec(QStringLiteral("PRAGMA mmap_size=0"));
+        if (lock.writeGuard()) {
+            attachWriteGuard(db.get(), lock.writeGuard(), applicationId);
+            // A file that came in write-ahead-log mode would let writers in
+            // through its log's locks, which the guard does not hold.
+            (void)db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
         s = checkLayout();
     }
     if (s)
@@ -145,9 +162,11 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
         ensureListIndexes(check.listIndexesMissing);
     if (s)
         s = prepareStatements();
-    // Only now: recovering a hot journal, on the first read, needs the byte free.
-    if (s)
-        lock.shutOutWriters();
+    // From now on no other program's writer gets in (usually held since the first read).
+    if (s && lock.writeGuard()) {
+        (void)lock.writeGuard()->hold();
+        lock.writeGuard()->arm();
+    }
     if (!s) {
         closeConnection();
         return s;
@@ -175,7 +194,7 @@ Status RecordFile::Impl::checkLayout()
     if (Status s = db.queryInt(QStringLiteral("PRAGMA application_id"), id); !s) {
         // A damaged catalogue says so in SQLite's own words; calling it foreign
         // would invite the user to throw it away.
-        if (s.code == err::FileSystemError && (s.osCode & 0xff) == SQLITE_CORRUPT)
+        if (s.code == err::FileSystemError && ((s.osCode & 0xff) == SQLITE_CORRUPT || s.cause == Cause::Damaged))
             return s;
         return s.code == err::FileSystemError ? Status::error(err::InvalidRecordDeclaration) : s;
     }
@@ -451,6 +470,15 @@ Status RecordFile::Impl::writable() const
         return notOpen();
     if (access == Access::ReadOnly)
         return Status::error(err::AccessDenied);
+    // Inside a transaction the checks were made when it began.
+    if (!lock.writeGuard() || !sqlite3_get_autocommit(db.get()))
+        return Status::success();
+    if (Status s = lock.writeGuard()->stillTheOpenedFile(applicationId); !s)
+        return s;
+    // The journal is written beside the file: a folder that no longer takes it
+    // would fail the write as a file that cannot be opened.
+    if (Status s = folderAccepts(path); !s)
+        return s.code == err::AccessDenied ? Status::changedOutside(Cause::FolderReadOnly) : s;
     return Status::success();
 }
 
@@ -519,7 +547,7 @@ Status RecordFile::create()
         return s;
     // Replacing a file that someone holds open would pull it from under them.
     FileLock existing;
-    if (QFileInfo::exists(d.path)) {
+    if (nameTaken(d.path)) {
         if (Status s = existing.acquire(d.path, FileLock::Mode::Write); !s)
             return s;
     }
@@ -585,14 +613,14 @@ Status RecordFile::copyTo(const QString& target) const
     const Impl& d = *m_impl;
     if (d.db.isOpen())
         return Status::error(err::FileAlreadyOpen);
-    if (!QFileInfo::exists(d.path))
+    if (!nameTaken(d.path))
         return Status::error(err::FileNotFound);
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(d.path).absoluteFilePath())
         return Status::success();
     if (Status s = folderAccepts(target); !s)
         return s;
     FileLock existing;
-    if (QFileInfo::exists(target)) {
+    if (nameTaken(target)) {
         if (Status s = existing.acquire(target, FileLock::Mode::Write); !s)
             return s;
     }
@@ -605,13 +633,22 @@ Status RecordFile::copyTo(const QString& target) const
     Status s = source.m_impl->openConnection(Access::ReadOnly, false);
     if (!s)
         return s;
+    s = backupInto(source.m_impl->db.get(), target);
+    source.close();
+    return s;
+}
+
+namespace {
+
+Status backupInto(sqlite3* from, const QString& target)
+{
     FileReplacement built(target);
-    if (s = built.begin(); !s)
+    Status s = built.begin();
+    if (!s)
         return s;
     const QString temp = built.temporaryPath();
     {
         sqlite::Connection to;
-        sqlite3* from = source.m_impl->db.get();
         s = to.open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (s) {
             sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from, "main");
@@ -620,15 +657,40 @@ Status RecordFile::copyTo(const QString& target) const
             } else {
                 const int rc = sqlite3_backup_step(backup, -1);
                 sqlite3_backup_finish(backup);
-                s = rc == SQLITE_DONE ? Status::success() : sqlite::statusOf(to.get(), rc);
+                s = rc == SQLITE_DONE ? Status::success() : sqlite::statusOf(from, rc);
             }
         }
         to.close();
     }
-    source.close();
     if (!s)
         return s;
+        return s;
     return built.commit(withoutStaleJournal(target));
+}
+
+} // namespace
+
+Status RecordFile::changedOutside() const
+{
+    const Impl& d = *m_impl;
+    if (!d.db.isOpen() || !d.lock.writeGuard())
+        return Status::success();
+    return d.lock.writeGuard()->stillTheOpenedFile(d.applicationId);
+}
+
+Status RecordFile::copyOpenTo(const QString& target) const
+{
+    const Impl& d = *m_impl;
+    if (!d.db.isOpen())
+        return notOpen();
+    if (Status s = folderAccepts(target); !s)
+        return s;
+    FileLock existing;
+    if (nameTaken(target)) {
+        if (Status s = existing.acquire(target, FileLock::Mode::Write); !s)
+            return s;
+    }
+    return backupInto(d.db.get(), target);
 }
 
 Record& RecordFile::buffer()
@@ -700,13 +762,11 @@ Status RecordFile::add()
         return s;
     d.stopScan();
     d.bindFields(d.st.insert);
-    d.beginOwnWrite();
     Status s = d.stepWrite(d.st.insert);
     if (s) {
         d.position = sqlite3_last_insert_rowid(d.db.get());
         d.noteAdd();
     }
-    d.endOwnWrite();
     return s;
 }
 
@@ -725,9 +785,7 @@ Status currentWritable(const RecordFile::Impl& d)
 // A change of the current record that touched no row found it gone.
 Status stepOnCurrent(RecordFile::Impl& d, sqlite::Statement& stmt)
 {
-    d.beginOwnWrite();
     Status s = d.stepWrite(stmt);
-    d.endOwnWrite();
     if (s && sqlite3_changes(d.db.get()) == 0)
         return Status::error(err::RecordNotAvailable);
     return s;
@@ -783,9 +841,7 @@ Status RecordFile::append()
     // The keys go until buildKeys; a file closed before then reports 46 when opened.
     if (!d.keysDropped) {
         d.stopScan();
-        d.beginOwnWrite();
         const Status dropped = d.dropIndexes();
-        d.endOwnWrite();
         if (!dropped)
             return dropped;
         d.keysDropped = true;
@@ -806,7 +862,6 @@ Status RecordFile::buildKeys()
     }
     d.stopScan();
     const bool ownTransaction = sqlite3_get_autocommit(d.db.get()) != 0;
-    d.beginOwnWrite();
     Status s = ownTransaction ? d.db.exec(QStringLiteral("BEGIN IMMEDIATE")) : Status::success();
     if (s)
         s = d.createIndexes();
@@ -818,7 +873,6 @@ Status RecordFile::buildKeys()
         else
             (void)d.db.exec(QStringLiteral("ROLLBACK"));  // the first failure is the one to report
     }
-    d.endOwnWrite();
     if (s)
         d.keysDropped = false;
     if (!wasOpen)
@@ -834,9 +888,7 @@ Status RecordFile::stream()
     if (!sqlite3_get_autocommit(d.db.get()))
         return Status::success();  // already inside a transaction
     d.stopScan();
-    d.beginOwnWrite();
     Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    d.endOwnWrite();
     d.streaming = s.ok();
     d.addsInTransaction = 0;
     return s;
@@ -851,7 +903,6 @@ Status RecordFile::flush()
         return Status::success();
     d.stopScan();
     Status s = d.commitTransaction();
-    d.endOwnWrite();
     if (s)
         d.streaming = false;
     return s;
@@ -892,9 +943,7 @@ Status RecordFile::begin()
     }
     sqlite3_busy_timeout(d.db.get(), 1000);
     d.addsInTransaction = 0;
-    d.beginOwnWrite();
     Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    d.endOwnWrite();
     return s;
 }
 
@@ -904,9 +953,7 @@ Status RecordFile::commit()
     if (!d.db.isOpen())
         return notOpen();
     d.stopScan();
-    d.beginOwnWrite(); // bulk keys may be built first
     Status s = d.commitTransaction();
-    d.endOwnWrite();
     return s;
 }
 
@@ -917,7 +964,6 @@ Status RecordFile::rollback()
         return notOpen();
     d.stopScan();
     Status s = d.db.exec(QStringLiteral("ROLLBACK"));
-    d.endOwnWrite();
     // Indexes dropped inside the transaction are back; dropped before it, they are not.
     if (s) {
         Impl::SchemaCheck check;

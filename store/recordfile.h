@@ -41,6 +41,12 @@ public:
     void close();
     bool isOpen() const;
     Status copyTo(const QString& target) const;  // the file must be closed
+    // What another program did to the open file since it was opened: success
+    // while its name still leads to it as it was (see WriteGuard).
+    Status changedOutside() const;
+    // A copy of the open file as this connection reads it, for a file whose name
+    // no longer leads to it: written beside `target` and renamed into place.
+    Status copyOpenTo(const QString& target) const;
 
     Record& buffer();
     const Record& buffer() const;

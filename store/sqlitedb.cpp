@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/sqlitedb.h"
+#include "files/nativepath.h"
 
 #include "store/record.h"
 #include "values/textorder.h"
+#include "store/writeguard.h"
 
 #include <cerrno>
 #include <cstring>
@@ -64,6 +66,12 @@ Status statusOf(sqlite3* db, int rc)
 {
     if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW)
         return Status::success();
+    // A file another program deleted, replaced or cut says so, whatever SQLite
+    // made of it ("no such table" for a file cut to nothing).
+    if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED && (rc & 0xff) != SQLITE_INTERRUPT) {
+        if (Status outside = outsideChangeOf(db); !outside)
+            return outside;
+    }
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     const int sysErrno = db ? sqlite3_system_errno(db) : 0;
     switch (rc & 0xff) {
@@ -85,6 +93,11 @@ Status statusOf(sqlite3* db, int rc)
     if (sysErrno != 0)
         text += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(sysErrno));
     Status s = Status::fileSystem(extended, text);
+    // Pages that read short or wrong: the file was cut or written over.
+    if ((rc & 0xff) == SQLITE_CORRUPT || extended == SQLITE_IOERR_SHORT_READ) {
+        s = Status::changedOutside(Cause::Damaged);
+        s.osCode = extended;
+    }
     // SQLite keeps no errno for a full disk; the system's word for it is ENOSPC.
     s.sysErrno = sysErrno == 0 && (rc & 0xff) == SQLITE_FULL ? ENOSPC : sysErrno;
     return s;
@@ -129,10 +142,10 @@ void Statement::reset()
     }
 }
 
-Status Connection::open(const QString& path, int flags)
+Status Connection::open(const QString& path, int flags, const char* vfs)
 {
     close();
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(nativePath(path).constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, vfs);
     if (rc != SQLITE_OK) {
         Status s = statusOf(m_db, rc);
         close();

@@ -53,7 +53,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    Status open(const QString& path, int flags);
+    // `vfs` null: SQLite's default.
+    Status open(const QString& path, int flags, const char* vfs = nullptr);
     // A statement run that exceeds the limit stops with 90 and says why.
     void setStatementLimit(qint64 steps) { m_work.limit = steps; }
     void close();

@@ -56,15 +56,9 @@ struct RecordFile::Impl {
     void noteAdd();                          // may switch a long run of adds to bulk keys
     Status commitTransaction();              // bulk keys rebuilt first
     Status prepareStatements();
+    // Open for writing, and at the start of a write transaction still the file
+    // that was opened, as it was (see WriteGuard::stillTheOpenedFile).
     Status writable() const;
-    // Around each of our writes: other processes' writers are shut out again as
-    // soon as no transaction of ours is open (see FileLock::shutOutWriters).
-    void beginOwnWrite() { lock.letOwnWriterIn(); }
-    void endOwnWrite()
-    {
-        if (db.isOpen() && sqlite3_get_autocommit(db.get()))
-            lock.shutOutWriters();
-    }
     void stopScan();  // before writes and transaction changes; next() picks up again
 
     void readRow(const sqlite::Statement& row);   // columns: position, fields...

@@ -56,6 +56,30 @@ bool Status::isForeignObjects() const
     return code == err::InvalidRecordDeclaration && text == ForeignObjectsText;
 }
 
+Status Status::changedOutside(Cause cause)
+{
+    struct Said {
+        Cause cause;
+        int osCode;
+        const char* text;
+    };
+    static constexpr Said Texts[] = {
+        { Cause::Gone, ENOENT, "The file was deleted or renamed by another program" },
+        { Cause::Replaced, ESTALE, "The file was deleted or renamed by another program, and another file now has its name" },
+        { Cause::Damaged, EILSEQ, "The file is damaged: it was truncated or overwritten" },
+        { Cause::FolderReadOnly, EROFS, "The disk is read-only, or the folder of the file is read-only" },
+    };
+    for (const Said& said : Texts) {
+        if (said.cause != cause)
+            continue;
+        Status s = fileSystem(said.osCode, QString::fromLatin1(said.text));
+        s.text = s.osText;
+        s.cause = cause;
+        return s;
+    }
+    return error(err::FileSystemError);
+}
+
 Status Status::fromErrno(int errnoValue)
 {
     Status s;

@@ -21,6 +21,15 @@ inline constexpr int FileAlreadyOpen = 52;
 inline constexpr int FileSystemError = 90;
 } // namespace err
 
+// What became of an open file that another program changed under us.
+enum class Cause : quint8 {
+    Unknown,
+    Gone,            // deleted or renamed
+    Replaced,        // another file now has its name
+    Damaged,         // truncated or overwritten
+    FolderReadOnly,  // its folder no longer takes the journal written beside it
+};
+
 // The runtime's own text for a code ("File Not Found" for 2, ...).
 QString runtimeErrorText(int code);
 
@@ -30,6 +39,7 @@ struct [[nodiscard]] Status {
     int osCode = 0;    // for FileSystemError: the operating system's (or driver's) code
     QString osText;    //   and its text
     int sysErrno = 0;  // the system call's errno behind a failure, when known (ENOSPC, EROFS, ...)
+    Cause cause = Cause::Unknown;
 
     bool ok() const { return code == err::None; }
     explicit operator bool() const { return ok(); }
@@ -41,6 +51,8 @@ struct [[nodiscard]] Status {
     // views, other tables or indexes): refused before anything of it can run.
     static Status foreignObjects();
     bool isForeignObjects() const;
+    // 90 naming what another program did to the open file, in words of its own.
+    static Status changedOutside(Cause cause);
     // From an errno value: ENOENT -> 2, EACCES/EPERM -> 5, others -> 90 with the OS text.
     static Status fromErrno(int errnoValue);
 

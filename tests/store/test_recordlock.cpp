@@ -5,6 +5,7 @@
 // still read; and no refused opener ever costs the holder its SQLite locks
 // (closing any descriptor of the file would).
 #include "test_recordfixture.h"
+#include "support/outsidewriter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 #include <utility>
 
 using namespace testing_records;
+using panelry::test::OutsideWriter;
+using panelry::test::outsideBeginImmediate;
+using panelry::test::outsideRead;
 
 namespace {
 
@@ -174,4 +178,70 @@ TEST_F(RecordLockTest, ReaderOpenBeforeTheWriterKeepsReadingAfterTheWriterCloses
     ASSERT_TRUE(reader.setToStart().ok());
     ASSERT_TRUE(reader.next().ok());
     EXPECT_EQ(reader.buffer().text(Name), "written");
+}
+
+// The reservation SQLite's writers must take first is ours for as long as the
+// file is open: another program's BEGIN IMMEDIATE is refused at once, before,
+// between and after our transactions, and no sleep of ours ever lets it in.
+TEST_F(RecordLockTest, AnOutsideBeginImmediateIsRefusedAtOnceWhileTheFileIsOpen)
+{
+    ItemFile holder(path);
+    ASSERT_TRUE(holder.open().ok());
+    const auto refusedAtOnce = [&](const char* when) {
+        const auto begun = outsideBeginImmediate(path);
+        EXPECT_EQ(begun.rc, SQLITE_BUSY) << when;
+        EXPECT_LT(begun.ms, 500) << when; // no waiting on a lock that is held for good
+    };
+    refusedAtOnce("just opened");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(holder.addItem(QStringLiteral("row %1").arg(i)).ok());
+        refusedAtOnce("between writes");
+    }
+    ASSERT_TRUE(holder.begin().ok());
+    ASSERT_TRUE(holder.addItem("inside").ok());
+    refusedAtOnce("inside a transaction");
+    ASSERT_TRUE(holder.commit().ok());
+    ASSERT_TRUE(holder.begin().ok());
+    ASSERT_TRUE(holder.rollback().ok());
+    refusedAtOnce("after a rollback");
+    EXPECT_EQ(outsideRead(path, "SELECT count(*) FROM Items"), "4");
+    holder.close();
+    EXPECT_EQ(outsideBeginImmediate(path).rc, SQLITE_OK);
+}
+
+// A writer retrying as fast as it can never commits, our every write goes
+// through without waiting on it for long, and readers still read meanwhile.
+TEST_F(RecordLockTest, AWriterRetryingInATightLoopNeverCommitsAndNeverFailsOurs)
+{
+    ItemFile holder(path);
+    ASSERT_TRUE(holder.open().ok());
+    { const Status s = holder.addItem("first"); ASSERT_TRUE(s.ok()) << s.describe().toStdString(); }
+    OutsideWriter writer(path, QStringLiteral("UPDATE Items SET Flag = Flag + 1"));
+    ASSERT_TRUE(writer.running()) << writer.said().toStdString();
+
+    constexpr int Transactions = 1000;
+    int failed = 0;
+    for (int i = 0; i < Transactions; ++i) {
+        Status s = holder.begin();
+        if (s)
+            s = holder.addItem(QStringLiteral("saved %1").arg(i));
+        if (s)
+            s = holder.commit();
+        if (!s) {
+            ++failed;
+            (void)holder.rollback();
+            ADD_FAILURE() << "transaction " << i << ": " << s.describe().toStdString();
+        }
+        if (i % 200 == 0)
+            EXPECT_EQ(outsideRead(path, "SELECT count(*) >= 1 FROM Items"), "1") << "a reader was shut out";
+    }
+    const OutsideWriter::Counts counts = writer.stop();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(counts.commits, 0) << writer.said().toStdString();
+    EXPECT_GT(counts.attempts, 100) << "the outside writer hardly ran: " << writer.said().toStdString();
+    EXPECT_EQ(counts.other, 0) << writer.said().toStdString();
+    EXPECT_EQ(holder.records(), Transactions + 1);
+    holder.close();
+    EXPECT_EQ(flagsOf(path, 0), Transactions + 1);
+    EXPECT_EQ(integrityOf(path), "ok");
 }

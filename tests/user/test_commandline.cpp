@@ -6,10 +6,12 @@
 
 #include "mainwin/commandline.h"
 #include "support/filebytes.h"
+#include "files/nativepath.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <sqlite3.h>
 
 using namespace panelry;
 using namespace panelry::test;
@@ -201,6 +203,61 @@ TEST(ProgramCommandLine, TheFileNamedIsOpenedAndRemembered)
     EXPECT_TRUE(QTest::qWaitFor([&] { return readSetting(settingsIn(home.path()), "CurrentFile", "ReelkeepFile") == big; },
         30000));
     EXPECT_TRUE(program.running());
+}
+
+namespace {
+
+// Records flagged deleted in a catalogue, read by its name's own bytes; -1 when
+// it cannot be read.
+int flaggedIn(const QString& catalogue)
+{
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(nativePath(catalogue).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM Catalog WHERE Deleted <> 0", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+} // namespace
+
+// A name whose bytes are not UTF-8 is opened as the system gives it, from the
+// command line and again, remembered, from the settings file. QProcess takes
+// only text, so the shell puts the bytes on the command line.
+TEST(ProgramCommandLine, AFileNameInBytesThatAreNotUtf8IsOpenedAndRemembered)
+{
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("work"));
+    const QByteArray bytes = "bad\xff\xfename.pnl";
+    const QString name = pathFromNative(bytes);
+    const QString catalogue = home.filePath(QStringLiteral("work/")) + name;
+    ASSERT_EQ(nativePath(catalogue), QFile::encodeName(home.filePath(QStringLiteral("work/"))) + bytes);
+    writeCatalog(catalogue, { { "Odd One", "", "" }, { "Gone", "", "", 1 } });
+    ASSERT_EQ(flaggedIn(catalogue), 1);
+    {
+        Program program(QStringLiteral("/bin/sh"), home.path());
+        program.start({ QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf 'bad\\377\\376name.pnl')\""),
+            QStringLiteral(PANELRY_PROGRAM) });
+        // Opened: the purge has removed the flagged record, and the name is remembered byte for byte.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return flaggedIn(catalogue) == 0; }, 30000))
+            << program.process().readAllStandardError().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readProfileFileName(settingsIn(home.path()), "CurrentFile", "ReelkeepFile") == catalogue; },
+            30000));
+        EXPECT_TRUE(testfiles::contents(settingsIn(home.path())).contains(bytes));
+        EXPECT_TRUE(program.running());
+    }
+    // The next start, with no name given, opens the remembered one.
+    writeCatalog(catalogue, { { "Odd One", "", "" }, { "Gone Again", "", "", 1 } });
+    ASSERT_EQ(flaggedIn(catalogue), 1);
+    Program again(QStringLiteral(PANELRY_PROGRAM), home.path());
+    again.start({});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flaggedIn(catalogue) == 0; }, 30000));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("work/Newfile.pnl"))));
 }
 
 TEST(ProgramCommandLine, TheInstalledProgramsFirstStartOpensACopyOfItsExample)

@@ -106,11 +106,20 @@ void UserDriver::start(QSize size)
     // The splash window only greets (it closes itself or on a click); waiting
     // for it at every start would only slow the flows down.
     m_window->dispatch().procedures().splashWindow = [this](App&) { ++m_splashes; };
-    m_window->start(StartOptions { size });
+    StartOptions options { size };
+    options.catalogPath = m_commandLineFile;
+    m_window->start(options);
     m_window->activateWindow();
     if (!QTest::qWaitForWindowActive(m_window.get()))
         ADD_FAILURE() << "the main window did not become active";
     settle();
+}
+
+void UserDriver::startNaming(const QString& commandLineFile)
+{
+    m_commandLineFile = commandLineFile;
+    start();
+    m_commandLineFile.clear();
 }
 
 void UserDriver::close()

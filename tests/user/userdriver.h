@@ -60,6 +60,8 @@ public:
     void writeCatalog(const std::vector<EntrySpec>& entries) const;
     // Opens the main window on catalogPath() at a fixed size.
     void start(QSize size = QSize(900, 650));
+    // Opens it as `panelry FILE` does, catalogPath() still the remembered file.
+    void startNaming(const QString& commandLineFile);
     // Closes the window as File > Exit does, then opens it again on the same file.
     void reopen();
     // Closes the window (nothing is saved: the program saves nothing at exit).
@@ -139,6 +141,7 @@ private:
     std::unique_ptr<App> m_app; // a new one per start, as a new run of the program has
     std::unique_ptr<MainWindow> m_window;
     QSize m_size;
+    QString m_commandLineFile;
     int m_splashes = 0;
     QTimer m_watchdog; // closes a dialog left open without an answer
     QElapsedTimer m_strayDialog;
