@@ -6,7 +6,7 @@
 #include "mainwin/commandline.h"
 #include "mainwin/mainwindow.h"
 #include "desktop/helpfiles.h"
-#include "desktop/qtdesktop.h"
+#include "qtdesktop/qtdesktop.h"
 #include "widgets/windowdef.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "exchange/progresswindow.h"
+#include "convertwin/progresswindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
