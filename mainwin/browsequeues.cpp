@@ -310,8 +310,10 @@ int letterOf(QStringView line)
 
 int rowForLetter(const RowList& rows, ShownLine shown, int letter)
 {
+    // By the list's own order: "[" and "_" sort before A yet file under themselves.
+    const QChar capital(char16_t(u'@' + letter));
     for (size_t i = 0; i < rows.size(); ++i)
-        if (letterOf(rows[i].line(shown)) >= letter)
+        if (compareNoCase(rows[i].line(shown), QStringView(&capital, 1)) >= 0)
             return int(i);
     return int(rows.size()) - 1;
 }
