@@ -9,6 +9,8 @@
 
 #include "stats/statswindow.h"
 
+#include <QAbstractItemModelTester>
+#include <QAbstractProxyModel>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -22,6 +24,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <memory>
+#include <set>
 #include <sqlite3.h>
 
 using namespace panelry;
@@ -215,6 +219,20 @@ TEST_F(Statistics, FiguresOfEveryGroupingMatchTheHandWorkedTable)
 {
     startOn(fixtureComics());
     openStatistics([&](StatisticsWindow& w) {
+        // Every model the table shows is checked from the moment it is first
+        // shown until the window closes: the sorting proxy, the groupings' and
+        // the most valuable entries'.
+        std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+        std::set<QAbstractItemModel*> tested;
+        const auto testShownModels = [&] {
+            QAbstractItemModel* shown = table(w)->model();
+            auto* proxy = qobject_cast<QAbstractProxyModel*>(shown);
+            for (QAbstractItemModel* model : { shown, proxy ? proxy->sourceModel() : nullptr })
+                if (model && tested.insert(model).second)
+                    testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                        model, QAbstractItemModelTester::FailureReportingMode::Fatal));
+        };
+        testShownModels();
         EXPECT_EQ(w.windowTitle(), "Collection Statistics");
         EXPECT_EQ(label(w, "StatsEntries"), "5");
         EXPECT_EQ(label(w, "StatsValue"), "$203.75");
@@ -233,12 +251,14 @@ TEST_F(Statistics, FiguresOfEveryGroupingMatchTheHandWorkedTable)
         };
         for (const auto& v : views) {
             pickView(w, QString::fromLatin1(v.view));
+            testShownModels();
             EXPECT_EQ(shownTable(table(w)), *v.rows) << v.view;
             // A bar for every row, in the table's order.
             ASSERT_EQ(w.bars().size(), v.rows->size()) << v.view;
             for (size_t i = 0; i < v.rows->size(); ++i)
                 EXPECT_EQ(w.bars()[i].label, (*v.rows)[i][0]) << v.view;
         }
+        EXPECT_EQ(tested.size(), 3u) << "the proxy and the two models";
         clickButton(w, "Close");
     });
 }
