@@ -103,7 +103,7 @@ template <class Reader>
 Status openWith(App&, ImportWindows&, const QString& path, std::unique_ptr<ForeignReader>& reader)
 {
     auto opened = std::make_unique<Reader>();
-    const Status status = opened->open(path);
+    Status status = opened->open(path);
     if (status)
         reader = std::move(opened);
     return status;
@@ -142,7 +142,7 @@ void importFromAnotherProgram(App& app, ImportWindows& windows)
         { QStringLiteral("Select File to Import"), dialogFilter(), conversionStartPath(app) });
     if (!chosen)
         return;
-    const QString source = *chosen;
+    const QString& source = *chosen;
     const ForeignFormat* format = formatOf(source);
     if (!format) {
         tell(app,

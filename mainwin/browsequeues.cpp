@@ -284,7 +284,7 @@ int TextSet::insert(const QString& text)
     return int(index);
 }
 
-void TextSet::rebuild(std::vector<QString> texts)
+void TextSet::rebuild(const std::vector<QString>& texts)
 {
     // A catalogue has few distinct texts among many rows: drop repeats before sorting.
     QSet<QString> seen;

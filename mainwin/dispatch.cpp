@@ -188,7 +188,7 @@ void Dispatch::connectMenus()
     onButton("SongsWindow", [this] { runThenSave(m_procedures.songsWindow); });
 
     for (auto it = m_procedures.reports.cbegin(); it != m_procedures.reports.cend(); ++it) {
-        const QString name = it.key();
+        const QString& name = it.key();
         if (QAction* action = m_window.action(name))
             connect(action, &QAction::triggered, this, [this, name] {
                 if (prepare(Before::Keep))

@@ -155,7 +155,7 @@ Status gatherFigures(CatalogFile& file, CollectionFigures& out)
 
     std::vector<ValuableEntry> top; // a heap whose front is the least valuable kept
     out.entries.reserve(size_t(std::max<qint64>(file.records(), 0))); // live ones are no more
-    const Status status = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
+    Status status = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
         if (blankBytes(row.bytes(TitleColumn)))
             return; // never listed: opening the file removes it
         FigureEntry entry;

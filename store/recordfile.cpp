@@ -96,7 +96,7 @@ QString freshTempFor(const QString& target)
             continue;
         ::unlink(dir.filePath(name).toLocal8Bit().constData());
     }
-    const QString temp = tempNameFor(target);
+    QString temp = tempNameFor(target);
     ::unlink(temp.toLocal8Bit().constData());
     return temp;
 }
@@ -808,7 +808,7 @@ Status RecordFile::append()
     if (!d.keysDropped) {
         d.stopScan();
         d.beginOwnWrite();
-        const Status dropped = d.dropIndexes();
+        Status dropped = d.dropIndexes();
         d.endOwnWrite();
         if (!dropped)
             return dropped;
