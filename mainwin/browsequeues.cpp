@@ -289,7 +289,7 @@ void TextSet::rebuild(const std::vector<QString>& texts)
     // A catalogue has few distinct texts among many rows: drop repeats before sorting.
     QSet<QString> seen;
     std::vector<QString> distinct;
-    for (QString& text : texts) {
+    for (const QString& text : texts) {
         if (isBlank(text))
             continue;
         QString key = rtrimmedText(text);
