@@ -110,12 +110,6 @@ Table shownTable(QTableView* view)
     return rows;
 }
 
-void PrintTo(const Table& table, std::ostream* out)
-{
-    for (const QStringList& row : table)
-        *out << "\n  " << row.join(QStringLiteral(" | ")).toStdString();
-}
-
 class Statistics : public UserTest {
 protected:
     static std::vector<Filler> fillersOf(const std::vector<Comic>& comics)
