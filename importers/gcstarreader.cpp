@@ -70,6 +70,7 @@ Status GcstarReader::next(ForeignEntry& entry)
 Status GcstarReader::readItem(ForeignEntry& entry)
 {
     qsizetype cut = 0;
+    QStringList entities;
     for (const QXmlStreamAttribute& attribute : m_source->xml.attributes()) {
         QString value;
         appendCapped(value, attribute.value().trimmed(), cut);
@@ -79,7 +80,7 @@ Status GcstarReader::readItem(ForeignEntry& entry)
         const QString name = m_source->xml.name().toString();
         // A list: one <line> per value, its <col> elements the value's parts.
         QStringList values;
-        if (Status read = readValues(m_source->xml, values, nullptr, &cut); !read)
+        if (Status read = readValues(m_source->xml, values, nullptr, &cut, &entities); !read)
             return read;
         place(entry, name, values.join(QStringLiteral("; ")));
     }
@@ -87,6 +88,8 @@ Status GcstarReader::readItem(ForeignEntry& entry)
         return xmlFailure(m_source->xml);
     if (cut > 0)
         m_warnings << valuesCutWarning(entry.fields[cf::Title], cut);
+    if (!entities.isEmpty())
+        m_warnings << entitiesLeftOutWarning(entry.fields[cf::Title], entities);
     return Status::success();
 }
 

@@ -257,6 +257,7 @@ Status TellicoReader::readEntry(ForeignEntry& entry)
 {
     const QString id = m_source->xml.attributes().value(QLatin1String("id")).toString();
     qsizetype cut = 0;
+    QStringList entities;
     while (m_source->xml.readNextStartElement()) {
         QString name = m_source->xml.name().toString();
         QStringList values;
@@ -266,7 +267,7 @@ Status TellicoReader::readEntry(ForeignEntry& entry)
                 return read;
             if (!date.isEmpty())
                 values << date;
-        } else if (Status read = readValues(m_source->xml, values, &name, &cut); !read) {
+        } else if (Status read = readValues(m_source->xml, values, &name, &cut, &entities); !read) {
             return read;
         }
         if (!values.isEmpty())
@@ -276,6 +277,8 @@ Status TellicoReader::readEntry(ForeignEntry& entry)
         return xmlFailure(m_source->xml);
     if (cut > 0)
         m_warnings << valuesCutWarning(entry.fields[cf::Title], cut);
+    if (!entities.isEmpty())
+        m_warnings << entitiesLeftOutWarning(entry.fields[cf::Title], entities);
     for (const QString& loan : m_loans.value(id))
         entry.unplaced.append({ QStringLiteral("Lent to"), loan });
     return Status::success();
