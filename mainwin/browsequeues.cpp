@@ -284,7 +284,8 @@ int TextSet::insert(const QString& text)
     return int(index);
 }
 
-void TextSet::rebuild(const std::vector<QString>& texts)
+// NOLINTNEXTLINE(performance-unnecessary-value-param): a sink; callers move their lists in.
+void TextSet::rebuild(std::vector<QString> texts)
 {
     // A catalogue has few distinct texts among many rows: drop repeats before sorting.
     QSet<QString> seen;

@@ -126,7 +126,7 @@ public:
     void remove(int index) { m_items.erase(m_items.begin() + index); }
     void clear() { m_items.clear(); }
     // Replaces the content by the distinct non-blank texts of `texts`.
-    void rebuild(const std::vector<QString>& texts);
+    void rebuild(std::vector<QString> texts);
 
 private:
     std::vector<QString> m_items;
