@@ -6,8 +6,8 @@
 #include "mainwin/commandline.h"
 #include "mainwin/mainwindow.h"
 #include "desktop/helpfiles.h"
-#include "desktop/qtdesktop.h"
 #include "files/nativepath.h"
+#include "qtdesktop/qtdesktop.h"
 #include "widgets/windowdef.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 // Counters: cpu_ms_per_page (process CPU time per page) and peak_MB (maximum
 // resident set so far).
 #include "print/preview.h"
-#include "desktop/qtdesktop.h"
+#include "qtdesktop/qtdesktop.h"
 #include "report/report.h"
 
 #include <benchmark/benchmark.h>

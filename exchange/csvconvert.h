@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The File menu's two conversions: a catalogue file to a comma-delimited file
-// beside it, and back. Each asks for the file to convert, shows its progress
-// window while it runs and reports a failure in one message box. Neither touches
-// the catalogue open in the main window.
+// What the File menu's conversions share without a window (their commands are in
+// convertwin/): where their file dialogs start and how a failure is told.
 #pragma once
 
 #include "catalog/app.h"
 
 namespace panelry {
-
-void ToCSV(App& app);
-void FromCSV(App& app);
 
 // Where the conversions' file dialogs start: the file last converted, else the
 // folder of the catalogue open in the main window, where the user's files are.

@@ -11,7 +11,7 @@ namespace panelry {
 
 namespace {
 
-constexpr qsizetype ReadBlock = 64 * 1024;
+constexpr qsizetype ReadBlock = qsizetype(64) * 1024;
 constexpr qsizetype NumberCap = 64; // more digits than any number column can hold
 constexpr char CtrlZ = 0x1A;
 constexpr qint64 DecimalLimit = 9999999; // hundredths: 99999.99
@@ -46,7 +46,7 @@ qint64 parseNumber(QByteArrayView text, FieldType type)
                 if (i < 3)
                     decimals[i] = *p - '0';
         }
-        qint64 hundredths = std::min(Saturated, whole * 100 + decimals[0] * 10 + decimals[1]);
+        qint64 hundredths = std::min(Saturated, whole * 100 + qint64(decimals[0]) * 10 + decimals[1]);
         if (decimals[2] >= 5)
             ++hundredths; // half away from zero
         hundredths = std::min(hundredths, DecimalLimit);

@@ -11,7 +11,7 @@ namespace panelry {
 namespace {
 
 // Lines are gathered and written in blocks of about this size.
-constexpr qsizetype WriteBlock = 256 * 1024;
+constexpr qsizetype WriteBlock = qsizetype(256) * 1024;
 
 void appendQuoted(QByteArray& out, const QString& text)
 {

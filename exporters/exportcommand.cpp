@@ -2,7 +2,7 @@
 #include "exporters/exportcommand.h"
 
 #include "exchange/csvconvert.h"
-#include "exchange/progresswindow.h"
+#include "convertwin/progresswindow.h"
 #include "exchange/targetname.h"
 #include "exporters/gcstarwriter.h"
 #include "exporters/tellicowriter.h"

@@ -114,7 +114,7 @@ Status OutsideFile::readAll(QByteArray& out, qint64 cap)
         if (got == out.size()) {
             if (out.size() > cap)
                 break;
-            out.resize(std::min<qsizetype>(qsizetype(cap) + 1, out.size() + 64 * 1024));
+            out.resize(std::min<qsizetype>(qsizetype(cap) + 1, out.size() + qsizetype(64) * 1024));
         }
         const ssize_t n = ::read(m_fd, out.data() + got, size_t(out.size() - got));
         if (n < 0 && errno == EINTR)

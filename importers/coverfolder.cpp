@@ -27,9 +27,7 @@ QString safeFileName(const QString& name, int maxLength)
     const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     QString out;
     for (const QChar c : name.mid(slash + 1)) {
-        if (c.isLetterOrNumber() && c.unicode() < 128)
-            out += c;
-        else if (c == u'-' || c == u'_' || c == u'.')
+        if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_' || c == u'.')
             out += c;
         else if (c.isSpace())
             out += u'_';

@@ -6,6 +6,7 @@
 
 #include "catalog/app.h"
 #include "importers/foreignentry.h"
+#include "importers/importcommand.h"
 
 #include <memory>
 
@@ -14,6 +15,6 @@ namespace panelry {
 // A reader for `path` once the user chose OK in the mapping dialog; success
 // without a reader when they cancelled; an error when the file cannot be read or
 // is no delimited text with a header row.
-Status openDelimited(App& app, const QString& path, std::unique_ptr<ForeignReader>& reader);
+Status openDelimited(App& app, ImportWindows& windows, const QString& path, std::unique_ptr<ForeignReader>& reader);
 
 } // namespace panelry

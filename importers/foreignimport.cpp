@@ -56,7 +56,7 @@ Status importForeign(ForeignReader& reader, const QString& catalogPath, const Ca
     CoverFolder covers(catalogPath);
     EntryWriter writer(captions, moment, covers, summary.warnings);
     ForeignSource source(reader, writer, covers);
-    const Status written = writeNewCatalogue(source, catalogPath, observer);
+    Status written = writeNewCatalogue(source, catalogPath, observer);
     summary.warnings.add(reader.warnings());
     if (!written) {
         covers.discard();

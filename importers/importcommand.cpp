@@ -2,7 +2,6 @@
 #include "importers/importcommand.h"
 
 #include "exchange/csvconvert.h"
-#include "exchange/progresswindow.h"
 #include "exchange/replacetarget.h"
 #include "exchange/targetname.h"
 #include "importers/delimitedimport.h"
@@ -161,10 +160,10 @@ bool tellDone(App& app, const QString& source, const QString& target, const Impo
 
 // A reader that asks nothing: it reads the file or says why it cannot.
 template <class Reader>
-Status openWith(App&, const QString& path, std::unique_ptr<ForeignReader>& reader)
+Status openWith(App&, ImportWindows&, const QString& path, std::unique_ptr<ForeignReader>& reader)
 {
     auto opened = std::make_unique<Reader>();
-    const Status status = opened->open(path);
+    Status status = opened->open(path);
     if (status)
         reader = std::move(opened);
     return status;
@@ -207,9 +206,8 @@ const std::vector<ForeignFormat>& foreignFormats()
     return formats;
 }
 
-ImportOutcome ImportFromAnotherProgram(App& app)
+ImportOutcome importFromAnotherProgram(App& app, ImportWindows& windows)
 {
-    ProgressWindow progress(app.desktop, importProgressWindow(), ProgressWindow::Sound::None);
     const auto chosen = app.desktop.openFile(
         { QStringLiteral("Select File to Import"), dialogFilter(), conversionStartPath(app) });
     if (!chosen)
@@ -228,14 +226,14 @@ ImportOutcome ImportFromAnotherProgram(App& app)
     const QString kept = QFileInfo::exists(target) ? QDir::toNativeSeparators(target) : QString();
 
     std::unique_ptr<ForeignReader> reader;
-    if (Status opened = format->open(app, source, reader); !opened) {
+    if (Status opened = format->open(app, windows, source, reader); !opened) {
         tellFailure(app, source, opened, kept);
         return {};
     }
     if (!reader)
         return {};
     ImportSummary summary;
-    const Status imported = importForeign(*reader, target, app.captions, app.now(), progress, summary);
+    const Status imported = importForeign(*reader, target, app.captions, app.now(), windows.progress(), summary);
     if (isCancelled(imported))
         return {};
     if (!imported) {

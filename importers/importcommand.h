@@ -8,6 +8,7 @@
 #pragma once
 
 #include "catalog/app.h"
+#include "exchange/conversion.h"
 #include "importers/foreignentry.h"
 
 #include <functional>
@@ -22,7 +23,20 @@ struct ImportOutcome {
     bool openNow = false; // the user chose to open it at once
 };
 
-ImportOutcome ImportFromAnotherProgram(App& app);
+
+class DelimitedReader;
+
+// The windows an import shows, made by the window that runs it (convertwin/).
+class ImportWindows {
+public:
+    virtual ~ImportWindows() = default;
+    virtual ConversionObserver& progress() = 0;
+    // The user says where a delimited file's columns go; false when cancelled.
+    virtual bool chooseColumns(DelimitedReader& reader) = 0;
+};
+
+// The command's work once its windows are made.
+ImportOutcome importFromAnotherProgram(App& app, ImportWindows& windows);
 
 // One kind of file the command reads.
 struct ForeignFormat {
@@ -30,7 +44,8 @@ struct ForeignFormat {
     QStringList suffixes; // lower case, without the dot: "tc"
     // Opens `path` and makes its reader. A reader may ask the user first (a
     // dialog): success with no reader means the user cancelled.
-    std::function<Status(App& app, const QString& path, std::unique_ptr<ForeignReader>& reader)> open;
+    std::function<Status(App& app, ImportWindows& windows, const QString& path, std::unique_ptr<ForeignReader>& reader)>
+        open;
 };
 
 // The formats in the order the file dialog offers them.

@@ -8,6 +8,11 @@
 #include <unistd.h>
 #include <zlib.h>
 
+// With the sanitizers' checks inlined, GCC takes the empty QByteArray's one-byte
+// buffer for every header read below and warns that the reads pass its end;
+// each read follows a check of the header's size.
+#pragma GCC diagnostic ignored "-Warray-bounds"
+
 namespace panelry {
 
 namespace {
@@ -19,7 +24,7 @@ constexpr int EndSize = 22;
 constexpr int CentralSize = 46;
 constexpr int LocalSize = 30;
 constexpr int MaxCommentSize = 0xFFFF;
-constexpr qint64 ChunkBytes = 64 * 1024;
+constexpr qint64 ChunkBytes = qint64(64) * 1024;
 
 quint16 u16(const QByteArray& b, qsizetype at)
 {

@@ -348,7 +348,7 @@ void BrowseLists::replaceInTab(qint64 pointer, ListRow row)
     removeFromTab(pointer);
     const bool shown = m_model.isBoundTo(m_tab);
     RowList probe = m_tab;
-    const int at = insertBySortKey(probe, row);
+    const int at = insertBySortKey(probe, std::move(row));
     if (shown)
         m_model.beginInsert(at);
     m_tab = std::move(probe);

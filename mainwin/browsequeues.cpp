@@ -284,12 +284,13 @@ int TextSet::insert(const QString& text)
     return int(index);
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): a sink; callers move their lists in.
 void TextSet::rebuild(std::vector<QString> texts)
 {
     // A catalogue has few distinct texts among many rows: drop repeats before sorting.
     QSet<QString> seen;
     std::vector<QString> distinct;
-    for (QString& text : texts) {
+    for (const QString& text : texts) {
         if (isBlank(text))
             continue;
         QString key = rtrimmedText(text);
@@ -310,8 +311,10 @@ int letterOf(QStringView line)
 
 int rowForLetter(const RowList& rows, ShownLine shown, int letter)
 {
+    // By the list's own order: "[" and "_" sort before A yet file under themselves.
+    const QChar capital(char16_t(u'@' + letter));
     for (size_t i = 0; i < rows.size(); ++i)
-        if (letterOf(rows[i].line(shown)) >= letter)
+        if (compareNoCase(rows[i].line(shown), QStringView(&capital, 1)) >= 0)
             return int(i);
     return int(rows.size()) - 1;
 }

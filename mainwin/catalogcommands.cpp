@@ -165,7 +165,7 @@ Status triedBeside(const QString& chosen, const QString& openPath)
         return Status::success();
     CatalogFile trial;
     trial.setName(chosen);
-    const Status opened = trial.open();
+    Status opened = trial.open();
     trial.close();
     return opened;
 }

@@ -4,9 +4,8 @@
 #include "catalog/captions.h"
 #include "mainwin/customnames.h"
 #include "catalog/weblinks.h"
-#include "exchange/csvconvert.h"
+#include "convertwin/commands.h"
 #include "exporters/exportcommand.h"
-#include "importers/importcommand.h"
 #include "mainwin/auxwindows.h"
 #include "mainwin/browse.h"
 #include "mainwin/catalogcommands.h"
@@ -207,7 +206,7 @@ void Dispatch::connectMenus()
     onButton("SongsWindow", [this] { runThenSave(m_procedures.songsWindow); });
 
     for (auto it = m_procedures.reports.cbegin(); it != m_procedures.reports.cend(); ++it) {
-        const QString name = it.key();
+        const QString& name = it.key();
         if (QAction* action = m_window.action(name))
             connect(action, &QAction::triggered, this, [this, name] {
                 if (prepare(Before::Keep))

@@ -2,7 +2,7 @@
 #include "mainwin/findcommand.h"
 
 #include "catalog/catalogrecord.h"
-#include "exchange/progresswindow.h"
+#include "convertwin/progresswindow.h"
 #include "mainwin/browse.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"

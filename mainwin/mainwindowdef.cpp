@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/mainwindowdef.h"
 
+#include "catalog/captions.h"
 #include "catalog/catalogrecord.h"
 #include "mainwin/mainstate.h"
 
@@ -19,26 +20,43 @@ FontDef font(const char* family, int points, bool bold, QColor color = {})
 
 const std::vector<EditFieldDef>& editFields()
 {
-    // field, name, slot, combo, prompt x/y, field x/y/w/h, picture
     static const std::vector<EditFieldDef> table = {
-        { cf::Title, "Title", 1, false, 203, 65, 239, 63, 150, 12, "s100" },
-        { cf::Category, "Category", 2, true, 203, 82, 239, 80, 100, 12, "s80" },
-        { cf::Artist, "Artist", 3, true, 203, 98, 239, 96, 70, 12, "s80" },
-        { cf::Rating, "Rating", 6, false, 317, 98, 355, 96, 50, 12, "s15" },
-        { cf::Location, "Location", 4, false, 203, 115, 239, 113, 70, 12, "s80" },
-        { cf::Length, "Length", 7, false, 317, 115, 355, 113, 50, 12, "s25" },
-        { cf::Media, "Media", 5, false, 203, 132, 239, 130, 70, 12, "s80" },
-        { cf::Value, "Value", 8, false, 317, 132, 355, 130, 50, 12, "N$9.2B" },
-        { cf::Label, "Label", 9, false, 203, 149, 239, 147, 70, 12, "s50" },
-        { cf::CopyDate, "CopyDate", 10, false, 317, 149, 375, 147, 30, 12, "s50" },
-        { cf::Engineer, "Engineer", 11, false, 203, 166, 239, 164, 70, 12, "s50" },
-        { cf::Custom1, "Custom1", 17, false, 317, 166, 355, 164, 50, 12, "s50" },
-        { cf::Producer, "Producer", 12, false, 203, 183, 239, 181, 70, 12, "s80" },
-        { cf::Custom2, "Custom2", 18, false, 317, 183, 355, 181, 50, 12, "s50" },
-        { cf::Condition, "Condition", 13, false, 203, 199, 239, 197, 70, 12, "s80" },
-        { cf::BuyPrice, "BuyPrice", 14, false, 317, 199, 355, 197, 50, 12, "N$9.2B" },
-        { cf::LentTo, "LentTo", 15, false, 203, 216, 239, 214, 70, 12, "s80" },
-        { cf::LendDate, "LendDate", 16, false, 317, 216, 355, 214, 50, 12, "d2" },
+        { .field = cf::Title, .name = "Title", .slot = 1,
+            .promptX = 203, .promptY = 65, .x = 239, .y = 63, .width = 150, .picture = "s100" },
+        { .field = cf::Category, .name = "Category", .slot = 2, .combo = true,
+            .promptX = 203, .promptY = 82, .x = 239, .y = 80, .width = 100, .picture = "s80" },
+        { .field = cf::Artist, .name = "Artist", .slot = 3, .combo = true,
+            .promptX = 203, .promptY = 98, .x = 239, .y = 96, .width = 70, .picture = "s80" },
+        { .field = cf::Rating, .name = "Rating", .slot = 6,
+            .promptX = 317, .promptY = 98, .x = 355, .y = 96, .width = 50, .picture = "s15" },
+        { .field = cf::Location, .name = "Location", .slot = 4,
+            .promptX = 203, .promptY = 115, .x = 239, .y = 113, .width = 70, .picture = "s80" },
+        { .field = cf::Length, .name = "Length", .slot = 7,
+            .promptX = 317, .promptY = 115, .x = 355, .y = 113, .width = 50, .picture = "s25" },
+        { .field = cf::Media, .name = "Media", .slot = 5,
+            .promptX = 203, .promptY = 132, .x = 239, .y = 130, .width = 70, .picture = "s80" },
+        { .field = cf::Value, .name = "Value", .slot = 8,
+            .promptX = 317, .promptY = 132, .x = 355, .y = 130, .width = 50, .picture = "N$9.2B" },
+        { .field = cf::Label, .name = "Label", .slot = 9,
+            .promptX = 203, .promptY = 149, .x = 239, .y = 147, .width = 70, .picture = "s50" },
+        { .field = cf::CopyDate, .name = "CopyDate", .slot = 10,
+            .promptX = 317, .promptY = 149, .x = 375, .y = 147, .width = 30, .picture = "s50" },
+        { .field = cf::Engineer, .name = "Engineer", .slot = 11,
+            .promptX = 203, .promptY = 166, .x = 239, .y = 164, .width = 70, .picture = "s50" },
+        { .field = cf::Custom1, .name = "Custom1", .slot = 17,
+            .promptX = 317, .promptY = 166, .x = 355, .y = 164, .width = 50, .picture = "s50" },
+        { .field = cf::Producer, .name = "Producer", .slot = 12,
+            .promptX = 203, .promptY = 183, .x = 239, .y = 181, .width = 70, .picture = "s80" },
+        { .field = cf::Custom2, .name = "Custom2", .slot = 18,
+            .promptX = 317, .promptY = 183, .x = 355, .y = 181, .width = 50, .picture = "s50" },
+        { .field = cf::Condition, .name = "Condition", .slot = 13,
+            .promptX = 203, .promptY = 199, .x = 239, .y = 197, .width = 70, .picture = "s80" },
+        { .field = cf::BuyPrice, .name = "BuyPrice", .slot = 14,
+            .promptX = 317, .promptY = 199, .x = 355, .y = 197, .width = 50, .picture = "N$9.2B" },
+        { .field = cf::LentTo, .name = "LentTo", .slot = 15,
+            .promptX = 203, .promptY = 216, .x = 239, .y = 214, .width = 70, .picture = "s80" },
+        { .field = cf::LendDate, .name = "LendDate", .slot = 16,
+            .promptX = 317, .promptY = 216, .x = 355, .y = 214, .width = 50, .picture = "d2" },
     };
     return table;
 }
@@ -132,7 +150,9 @@ WindowDef mainWindowDef()
     total.font = font("Ariel", 12, true);
     for (const EditFieldDef& field : editFields()) {
         const QString prompt = QStringLiteral("FC%1").arg(field.slot);
-        add(ControlKind::Display, prompt, field.promptX, field.promptY).picture = field.slot == 10 ? "s16" : "s10";
+        // One character wider than the caption it shows.
+        add(ControlKind::Display, prompt, field.promptX, field.promptY).picture
+            = QStringLiteral("s%1").arg(captionWidth(field.slot) + 1);
         ControlDef& entry = add(field.combo ? ControlKind::Combo : ControlKind::Entry, field.name, field.x, field.y,
             field.width, field.height);
         entry.picture = field.picture;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/customreport.h"
 
+#include "catalog/captions.h"
 #include "values/picture.h"
 #include "values/textorder.h"
 
@@ -88,10 +89,10 @@ constexpr std::array<FieldBox, 16> FieldBoxes { {
 const QString DefaultRangeLow = QStringLiteral("0");
 const QString DefaultRangeHigh = QStringLiteral("zzzzzzzzzzzz");
 
-// Captions print as "s9"; slot 10 is the one fifteen characters wide.
+// Captions print at their own width (captionWidth).
 QString captionText(const Captions& captions, int slot)
 {
-    return firstCharacters(rtrimmed(captions.field[size_t(slot)]), slot == 10 ? 15 : 9);
+    return firstCharacters(rtrimmed(captions.field[size_t(slot)]), captionWidth(slot));
 }
 
 // The same text form the record view compares an amount in: "-3.50", "5.00".
@@ -332,7 +333,7 @@ WindowDef customOptionsWindowDef(const Captions& captions)
         c.push_back(control(ControlKind::CheckBox, QString::fromLatin1(box.name), {}, box.x, box.y));
         ControlDef label = styledText(
             QStringLiteral("Field%1").arg(box.slot), captionText(captions, box.slot), box.x + 17, box.y, bold);
-        label.picture = box.slot == 10 ? QStringLiteral("s15") : QStringLiteral("s9");
+        label.picture = QStringLiteral("s%1").arg(captionWidth(box.slot));
         c.push_back(label);
     }
     c.push_back(control(ControlKind::CheckBox, QStringLiteral("PrintBigReview"), QStringLiteral("History"), 80, 170));

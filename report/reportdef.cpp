@@ -82,7 +82,7 @@ int ReportDef::pageHeight() const
 
 QString displayPictureFormat(const QString& picture, const ReportValue& value)
 {
-    const QString asText = value.isNumber ? QString::number(value.number) : value.text;
+    QString asText = value.isNumber ? QString::number(value.number) : value.text;
     if (picture.isEmpty())
         return asText;
     const std::optional<Picture> pic = Picture::fromString(picture);

@@ -28,13 +28,13 @@ panelry_ensure_packages() {
     fi
 }
 
-# What building and testing needs (the last line: the installed desktop
+# What building and testing needs (clang-format and clang-tidy: the style checks; the last line: the installed desktop
 # integration's checks; xdg-mime reads file types through libfile-mimeinfo-perl).
 # qt6-charts-dev does not bring the OpenGL module its CMake files ask for.
 PANELRY_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev
     qt6-image-formats-plugins
     libsqlite3-dev zlib1g-dev libmagick++-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev
-    poppler-utils mupdf-tools sqlite3 tellico-data libxml2-utils
+    poppler-utils mupdf-tools sqlite3 tellico-data libxml2-utils clang-format clang-tidy
     appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl)
 # What starting the program without a display needs as well.
 PANELRY_RUN_PACKAGES=(xvfb xauth x11-apps imagemagick)

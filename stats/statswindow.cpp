@@ -291,6 +291,7 @@ void StatisticsWindow::rowActivated(const QModelIndex& index)
     if (m_view == MostValuableView) {
         const auto& entries = m_valuableModel.entries();
         std::vector<qint64> positions;
+        positions.reserve(entries.size());
         for (const ValuableEntry& e : entries)
             positions.push_back(e.position);
         if (row >= 0 && row < int(entries.size()))

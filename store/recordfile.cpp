@@ -841,7 +841,7 @@ Status RecordFile::append()
     // The keys go until buildKeys; a file closed before then reports 46 when opened.
     if (!d.keysDropped) {
         d.stopScan();
-        const Status dropped = d.dropIndexes();
+        Status dropped = d.dropIndexes();
         if (!dropped)
             return dropped;
         d.keysDropped = true;

@@ -35,7 +35,7 @@ QString opText(Condition::Op op)
 // regard to case, text in the no-case keys' own order.
 QString operand(const FieldDef& field, bool upperText)
 {
-    const QString column = sql::quoted(field.name);
+    QString column = sql::quoted(field.name);
     if (!upperText)
         return column;
     switch (field.type) {

@@ -23,8 +23,15 @@ char upperAscii(char c)
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
-// The text as the order sees it: compatibility-decomposed, case-folded and
-// upper-cased, with or without its combining marks.
+// Folding to lower case, as SQLite's NOCASE does, keeps "[\]^_`" before the
+// letters, where files written with NOCASE have them.
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// The text as the order sees it: compatibility-decomposed and case-folded, with
+// or without its combining marks.
 QString orderForm(const QString& text, bool withMarks)
 {
     const QString decomposed = text.normalized(QString::NormalizationForm_KD);
@@ -33,7 +40,7 @@ QString orderForm(const QString& text, bool withMarks)
     for (const QChar c : decomposed)
         if (withMarks || !c.isMark())
             kept.append(c);
-    return kept.toCaseFolded().toUpper();
+    return kept.toCaseFolded();
 }
 
 int compareCodePoints(const QString& a, const QString& b)
@@ -55,7 +62,7 @@ int compareSlow(const QString& a, const QString& b)
     return compareCodePoints(orderForm(a, true), orderForm(b, true));
 }
 
-// Most text is ASCII, where the order is the upper-cased codes; only a text with
+// Most text is ASCII, where the order is the lower-cased codes; only a text with
 // anything else in reach of the first difference takes the long way.
 enum class Fast { Decided, Undecided };
 
@@ -63,7 +70,7 @@ template <typename Char> Fast compareAscii(const Char* a, qsizetype na, const Ch
 {
     const auto ascii = [](Char c) { return unsigned(c) < 0x80; };
     const qsizetype common = std::min(na, nb);
-    // Lines share long beginnings: equal ASCII codes upper-case alike, so skip
+    // Lines share long beginnings: equal ASCII codes fold alike, so skip
     // them eight bytes at a time.
     constexpr qsizetype perWord = qsizetype(sizeof(quint64) / sizeof(Char));
     constexpr quint64 nonAscii = sizeof(Char) == 1 ? 0x8080808080808080ull : 0xFF80FF80FF80FF80ull;
@@ -78,7 +85,7 @@ template <typename Char> Fast compareAscii(const Char* a, qsizetype na, const Ch
     for (; i < common; ++i) {
         if (!ascii(a[i]) || !ascii(b[i]))
             return Fast::Undecided;
-        const char ca = upperAscii(char(a[i])), cb = upperAscii(char(b[i]));
+        const char ca = lowerAscii(char(a[i])), cb = lowerAscii(char(b[i]));
         if (ca != cb) {
             result = ca < cb ? -1 : 1;
             return Fast::Decided;
@@ -127,7 +134,7 @@ char32_t filingLetter(QStringView text)
     qsizetype end = QChar::isHighSurrogate(first) && text.size() > 1 ? 2 : 1;
     while (end < text.size() && text[end].isMark())
         ++end;
-    const QString form = orderForm(text.first(end).toString(), false);
+    const QString form = orderForm(text.first(end).toString(), false).toUpper();
     return form.isEmpty() ? U' ' : form.toUcs4().front();
 }
 

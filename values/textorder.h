@@ -4,6 +4,8 @@
 // base letter without regard to case or accents ("éa" < "Éclair" < "Edge" <
 // "Ézra"); texts equal that way compare by their accents ("ea" < "éa"); case alone
 // never decides ("Edge" and "edge" are equal, and keep their position order).
+// Other characters compare by their code against the letters folded to lower
+// case, as SQLite's NOCASE folds them: "[\]^_`" sort before A, "{|}~" after Z.
 // Trailing blanks are ignored.
 #pragma once
 

@@ -406,7 +406,7 @@ std::vector<QWidget*> BuiltWindow::inOrder() const
     return widgets;
 }
 
-BuiltWindow buildWindow(QWidget& window, const WindowDef& def, std::function<void()> beep)
+BuiltWindow buildWindow(QWidget& window, const WindowDef& def, const std::function<void()>& beep)
 {
     installFontSubstitutions();
     installAccessibleCombos();

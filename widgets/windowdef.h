@@ -128,7 +128,7 @@ public:
 // Builds every control of `def` as a child of `window` (sizing the window too),
 // with objectName, font, tip and accessible name set; the focus follows the
 // table's order. `beep` is what entries call when they reject input.
-BuiltWindow buildWindow(QWidget& window, const WindowDef& def, std::function<void()> beep = {});
+BuiltWindow buildWindow(QWidget& window, const WindowDef& def, const std::function<void()>& beep = {});
 
 // The text a screen reader would speak for a prompt: "&Page:" -> "Page".
 QString spokenText(const QString& text);

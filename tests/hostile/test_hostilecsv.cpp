@@ -7,6 +7,7 @@
 #include "support/filebytes.h"
 
 #include "catalog/app.h"
+#include "convertwin/commands.h"
 #include "exchange/csvconvert.h"
 #include "support/scripteddesktop.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mapping dialog as the user works it: combo boxes chosen by mouse and by keys,
 // the separator and encoding changed, the preview following, OK clicked at its place.
-#include "importers/delimiteddialog.h"
+#include "convertwin/delimiteddialog.h"
 #include "tests/importers/delimitedfixture.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -204,6 +206,7 @@ TEST(DelimitedPreviewTest, RowsShowAsStoredAndAValueThatWillNotParseIsMarked)
     mapping.targets = { T::toField(cf::Title), T::toField(cf::Value), T::toField(cf::LendDate), T::history() };
     const QString longTitle = QString(120, u'T');
     DelimitedPreviewModel model(captions);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.show(mapping,
         { rowOf({ longTitle, "1234.5", "2001-03-04", "0123" }), rowOf({ "Second", "about ten", "soon", "" }) },
         QString());

@@ -4,10 +4,10 @@
 // words, so they must reach the screen as plain words of a bounded length, never
 // as markup (a link to click, a picture to load) and never as megabytes of text
 // that the message box would lay out for minutes.
-#include "importers/delimiteddialog.h"
+#include "convertwin/delimiteddialog.h"
 #include "importfixture.h"
 #include "tests/importers/delimitedfixture.h"
-#include "desktop/qtdesktop.h"
+#include "qtdesktop/qtdesktop.h"
 #include "support/filebytes.h"
 #include "tellicofiles.h"
 #include "user/userdriver.h"

@@ -162,6 +162,7 @@ TEST(LetterJump, FirstRowAtOrAfterTheLetterElseTheLast)
         { "exact letter", { "Alpha", "Beta", "Gamma" }, 7, 2 },
         { "past the end", { "Alpha", "Beta" }, 26, 1 },
         { "blank line selects no letter", { "", "Beta" }, 1, 1 },
+        { "punctuation before A files under itself", { "[Bracket]", "_Under", "Alpha", "Beta" }, 1, 2 },
     };
     for (const Case& c : cases) {
         RowList rows;

@@ -99,15 +99,11 @@ protected:
         auto* edit = control<QLineEdit>(name);
         return edit ? edit->text() : QString();
     }
-    // Types into a drop-down's text as the user would.
+    // Types into a drop-down's text as into a field: its edit line takes the click.
     void typeIntoCombo(const char* name, const QString& text)
     {
-        auto* combo = control<QComboBox>(name);
-        ASSERT_NE(combo, nullptr) << name;
-        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
-        combo->lineEdit()->selectAll();
-        QTest::keyClicks(combo->lineEdit(), text);
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        ASSERT_NE(control<QComboBox>(name), nullptr) << name;
+        typeInto(name, text);
     }
     bool enabled(const char* name) const
     {

@@ -167,36 +167,15 @@ protected:
     int currentRow() const { return list()->currentIndex().row(); }
     QString currentLine() const { return list()->currentIndex().data().toString(); }
 
-    // Clicks a row as the user would.
-    void clickRow(int row)
-    {
-        const QRect r = list()->visualRect(list()->model()->index(row, 0));
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, r.center());
-    }
-    void clickTab(int index)
-    {
-        QTabBar* bar = sheet()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        QApplication::processEvents(); // posted tab events
-    }
-    void click(const char* name)
-    {
-        auto* button = control<QAbstractButton>(name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-
-    // Types into an edit field as the user would: click, replace, Return.
-    void typeInto(const char* name, const QString& text)
-    {
-        auto* edit = control<QLineEdit>(name);
-        ASSERT_NE(edit, nullptr) << name;
-        QTest::mouseClick(edit, Qt::LeftButton);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
+    // Input goes the user-level driver's way (tests/user/userdriver.h): clicks at
+    // a control's place through the event path, keys to the focused widget, and
+    // no Return the user would not press.
+    void clickRow(int row);
+    void clickTab(int index);
+    void click(const char* name);
+    // Clicks the field, selects what it shows with Home and Shift+End, erases it
+    // and types.
+    void typeInto(const char* name, const QString& text);
 
     QTemporaryDir folder;
     QString previousFolder;

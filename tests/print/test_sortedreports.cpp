@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/sortedreports.h"
 
+#include "store/sqlitedb.h"
+#include "store/sqliteschema.h"
 #include "test_reportrun_support.h"
+
+#include <QFile>
+#include <sqlite3.h>
 
 #include <set>
 
@@ -181,6 +186,50 @@ TEST_F(SortedReportsTest, AccentedAndLowerCaseTitlesPrintAmongTheirLetters)
             printed << op->text;
     }
     EXPECT_EQ(printed, (QStringList { "éa", "Éclair", "Edge", "Ézra" }));
+}
+
+// Sets a title as another program does, with SQL of its own.
+static void writeTitle(const QString& path, qint64 position, const QString& title)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite::addNoCaseCollation(db), SQLITE_OK);
+    const Schema& schema = catalogSchema();
+    const QByteArray sql = QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE position = ?2")
+                               .arg(recordsql::quoted(schema.table), recordsql::quoted(schema.fields[cf::Title].name))
+                               .toUtf8();
+    sqlite3_stmt* q = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &q, nullptr), SQLITE_OK);
+    const QByteArray bytes = title.toUtf8();
+    sqlite3_bind_text(q, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(q, 2, position);
+    EXPECT_EQ(sqlite3_step(q), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
+// A title another program left with blanks at its end is the same title as its
+// trimmed twin: the two print as equal titles do, by publisher, not the shorter
+// first. Titles that begin with "[" or "_" print before A, as the list has them.
+TEST_F(SortedReportsTest, TrailingBlanksDoNotDecideAndPunctuationPrintsBeforeA)
+{
+    add({ QStringLiteral("delta"), QStringLiteral("Horror"), QStringLiteral("Zeta") });
+    const qint64 other = add({ QStringLiteral("delta"), QStringLiteral("Horror"), QStringLiteral("Acme") });
+    add({ QStringLiteral("Delta two"), QStringLiteral("Horror"), QStringLiteral("Beta") });
+    add({ QStringLiteral("_Under"), QStringLiteral("Horror"), QStringLiteral("Gamma") });
+    add({ QStringLiteral("Alpha"), QStringLiteral("Horror"), QStringLiteral("Kappa") });
+    add({ QStringLiteral("[Bracket]"), QStringLiteral("Horror"), QStringLiteral("Iota") });
+    app.catalog.close();
+    writeTitle(catalogPath, other, QStringLiteral("delta   "));
+
+    const std::vector<PageImage> pages = run(Id::JustTitle);
+    ASSERT_EQ(pages.size(), 1u);
+    QStringList publishers;
+    for (const DrawOp* op : pages[0].texts()) {
+        if (op->rect.x() == 1000 + 3354 && op->rect.y() > 2000)
+            publishers << op->text;
+    }
+    EXPECT_EQ(publishers, (QStringList { "Iota", "Gamma", "Kappa", "Acme", "Zeta", "Beta" }));
 }
 
 // A story of several pages makes one band that runs on over the pages; every

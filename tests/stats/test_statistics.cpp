@@ -10,6 +10,8 @@
 #include "stats/statswindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QBarSet>
 #include <QChart>
@@ -24,6 +26,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <memory>
+#include <set>
 #include <sqlite3.h>
 
 using namespace panelry;
@@ -106,12 +110,6 @@ Table shownTable(QTableView* view)
         rows.push_back(row);
     }
     return rows;
-}
-
-void PrintTo(const Table& table, std::ostream* out)
-{
-    for (const QStringList& row : table)
-        *out << "\n  " << row.join(QStringLiteral(" | ")).toStdString();
 }
 
 class Statistics : public UserTest {
@@ -219,6 +217,20 @@ TEST_F(Statistics, FiguresOfEveryGroupingMatchTheHandWorkedTable)
 {
     startOn(fixtureComics());
     openStatistics([&](StatisticsWindow& w) {
+        // Every model the table shows is checked from the moment it is first
+        // shown until the window closes: the sorting proxy, the groupings' and
+        // the most valuable entries'.
+        std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+        std::set<QAbstractItemModel*> tested;
+        const auto testShownModels = [&] {
+            QAbstractItemModel* shown = table(w)->model();
+            auto* proxy = qobject_cast<QAbstractProxyModel*>(shown);
+            for (QAbstractItemModel* model : { shown, proxy ? proxy->sourceModel() : nullptr })
+                if (model && tested.insert(model).second)
+                    testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                        model, QAbstractItemModelTester::FailureReportingMode::Fatal));
+        };
+        testShownModels();
         EXPECT_EQ(w.windowTitle(), "Collection Statistics");
         EXPECT_EQ(label(w, "StatsEntries"), "5");
         EXPECT_EQ(label(w, "StatsValue"), "$203.75");
@@ -237,12 +249,14 @@ TEST_F(Statistics, FiguresOfEveryGroupingMatchTheHandWorkedTable)
         };
         for (const auto& v : views) {
             pickView(w, QString::fromLatin1(v.view));
+            testShownModels();
             EXPECT_EQ(shownTable(table(w)), *v.rows) << v.view;
             // A bar for every row, in the table's order.
             ASSERT_EQ(w.bars().size(), v.rows->size()) << v.view;
             for (size_t i = 0; i < v.rows->size(); ++i)
                 EXPECT_EQ(w.bars()[i].label, (*v.rows)[i][0]) << v.view;
         }
+        EXPECT_EQ(tested.size(), 3u) << "the proxy and the two models";
         clickButton(w, "Close");
     });
 }

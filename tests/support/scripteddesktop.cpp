@@ -20,7 +20,10 @@ std::optional<QString> ScriptedDesktop::openFile(const FileDialogRequest& reques
     fileDialogs.push_back(request);
     if (fileAnswers.empty())
         return std::nullopt;
-    auto answer = fileAnswers.front();
+    // Moved out through swap: a copy of the optional makes GCC 12 warn, wrongly,
+    // that its QString may be used uninitialised.
+    std::optional<QString> answer;
+    answer.swap(fileAnswers.front());
     fileAnswers.pop_front();
     return answer;
 }

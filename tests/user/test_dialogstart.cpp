@@ -5,7 +5,7 @@
 #include "userdriver.h"
 
 #include "mainwin/entryediting.h"
-#include "desktop/qtdesktop.h"
+#include "qtdesktop/qtdesktop.h"
 #include "support/filedialogprobe.h"
 
 #include <QFile>

@@ -96,3 +96,65 @@ TEST_F(UserTest, ACatalogueWrittenBeforeTheFoldedOrderListsTheSameAndIsMended)
     EXPECT_EQ(indexesNaming(user.catalogPath(), "NOCASE"), 0) << "its keys were not rebuilt";
     EXPECT_EQ(user.liveRecords().size(), AccentedTitles.size());
 }
+
+namespace {
+
+// Rewrites the list line of the entry at `position` as another program might,
+// with SQL of its own and blanks left at the end.
+void writeTitleKey(const QString& path, qint64 position, const QString& line)
+{
+    const Schema& schema = catalogSchema();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite::addNoCaseCollation(db), SQLITE_OK);
+    const QByteArray sql = QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE position = ?2")
+                               .arg(recordsql::quoted(schema.table), recordsql::quoted(schema.fields[cf::TitleKey].name))
+                               .toUtf8();
+    sqlite3_stmt* q = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &q, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    const QByteArray bytes = line.toUtf8();
+    sqlite3_bind_text(q, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(q, 2, position);
+    EXPECT_EQ(sqlite3_step(q), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
+QStringList trimmed(QStringList lines)
+{
+    for (QString& line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
+} // namespace
+
+// Titles that begin with the characters between Z and a list before A, as in
+// files written before; the A button still finds the first title under A.
+TEST_F(UserTest, PunctuatedTitlesListBeforeAAndTheLetterButtonSkipsThem)
+{
+    user.writeCatalog({ { "Alpha" }, { "_Under" }, { "zebra" }, { "[Bracket]" }, { "`Tick" }, { "{Brace}" } });
+    user.start();
+    EXPECT_EQ(user.rows(), (QStringList { "[Bracket] ()", "_Under ()", "`Tick ()", "Alpha ()", "zebra ()", "{Brace} ()" }));
+    user.click(QStringLiteral("A"));
+    EXPECT_EQ(user.highlightedLine(), "Alpha ()");
+}
+
+// A line another program wrote with blanks at its end lists as its trimmed twin
+// does: the two are equal (case alone never decides), so they keep the order
+// they were written in.
+TEST_F(UserTest, ALineWithTrailingBlanksFromAnotherProgramListsBesideItsTwin)
+{
+    user.writeCatalog({ { "Charlie" }, { "delta", "Acme" }, { "DELTA", "Acme" }, { "Echo" } });
+    const std::vector<StoredEntry> stored = readCatalog(user.catalogPath());
+    ASSERT_GE(stored.size(), 3u);
+    const qint64 first = stored[stored.size() - 3].position;
+    ASSERT_EQ(stored[stored.size() - 3].title, "delta");
+    writeTitleKey(user.catalogPath(), first, QStringLiteral("delta (Acme)   "));
+
+    user.start();
+    EXPECT_EQ(trimmed(user.rows()), (QStringList { "Charlie ()", "delta (Acme)", "DELTA (Acme)", "Echo ()" }));
+    user.click(QStringLiteral("D"));
+    EXPECT_EQ(user.highlightedLine().trimmed(), "delta (Acme)");
+    EXPECT_EQ(user.field(QStringLiteral("Title")), "delta");
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "exchange/progresswindow.h"
+#include "convertwin/progresswindow.h"
 
+#include <cmath>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -173,7 +174,7 @@ void ProgressWindow::converted(quint32 count)
             // A comma-delimited file's records are estimated from the bytes read.
             const qint64 whole = m_inRecords
                 ? m_sourceTotal
-                : std::max<qint64>(count, qint64(double(count) * double(m_sourceTotal) / double(done) + 0.5));
+                : std::max<qint64>(count, qint64(std::llround(double(count) * double(m_sourceTotal) / double(done))));
             m_total->setText((m_inRecords ? QStringLiteral("of %1") : QStringLiteral("of about %1")).arg(whole));
         }
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "desktop/qtdesktop.h"
+#include "qtdesktop/qtdesktop.h"
 
 #include "desktop/helpfiles.h"
 #include "files/nativepath.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "importers/delimiteddialog.h"
+#include "convertwin/delimiteddialog.h"
 
 #include "catalog/app.h"
 #include "widgets/accessiblecombo.h"

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalog/app.h"
+#include "convertwin/commands.h"
 #include "exchange/csvconvert.h"
-#include "exchange/progresswindow.h"
+#include "convertwin/progresswindow.h"
 #include "support/filebytes.h"
 #include "support/scripteddesktop.h"
 #include "support/scanbound.h"
