@@ -123,7 +123,7 @@ Status writeCollection(const QString& catalogPath, const QString& built, const C
         return status;
     QFile file(built);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return Status::fileSystem(errno ? errno : EIO, file.errorString());
     GcstarXml xml(file, captions, items);
     observer.started();
@@ -203,7 +203,9 @@ Status exportGcstar(const QString& catalogPath, const QString& target, const Cap
         return counted;
     CoverFolder covers(target);
     const Status written = writeBesideAndRename(target, [&](const QString& built) {
-        return writeCollection(catalogPath, built, captions, items, covers, observer, summary);
+        if (Status status = writeCollection(catalogPath, built, captions, items, covers, observer, summary); !status)
+            return status;
+        return covers.place(); // before the file that names them is in place
     });
     if (!written) {
         covers.discard();
