@@ -3,6 +3,7 @@
 
 #include "catalog/catalogrecord.h"
 #include "catalog/lifecycle.h"
+#include "mainwin/entryediting.h"
 #include "mainwin/mainwindow.h"
 #include "runtime/imageload.h"
 #include "runtime/uniformlist.h"
@@ -259,7 +260,7 @@ void BrowseController::displaySelection()
     }
     if (lists.all().empty()) {
         // The fields keep what they show, but there is no entry to save it to.
-        state.recordChanged = false;
+        m_window.shownEntry().recordChanged = false;
         m_window.setEnabled({ "Save", "EntrySave" }, false);
         return;
     }
@@ -276,10 +277,10 @@ void BrowseController::displaySelection()
     if (Status s = file.get(state.currentPointer); !s)
         m_window.checkError(s, QStringLiteral("Can't Select Panelry"));
     m_window.redisplay();
-    m_window.currentRecord() = file.buffer();
+    m_window.shownEntry().asRead = file.buffer();
     state.currentSortKey = state.listByStars ? shown.starKey : shown.titleKey;
     state.currentKeyType = shown.keyType;
-    state.recordChanged = false;
+    m_window.shownEntry().recordChanged = false;
     m_window.setEnabled({ "Save", "EntrySave" }, false);
     if (state.pendingFind != 0 && highlightFind)
         highlightFind();
@@ -330,8 +331,8 @@ void BrowseController::tabSelected()
     state.currentTab = tabNumberOfIndex(index);
     if (text == state.currentText)
         return;
-    if (deletePendingAdd)
-        deletePendingAdd();
+    // The pending entry belongs to the tab left; the dispatch kept any typing.
+    m_window.editing().deletePendingAdd();
     BrowseLists& lists = m_window.lists();
     if (text == AllTabText) {
         state.currentText = AllTabText;
@@ -372,14 +373,7 @@ void BrowseController::rowSelected()
     const ListRow& clicked = m_window.lists().active()[size_t(row)];
     state.newSortKey = clicked.line(m_window.lists().shownLine());
     const qint64 clickedPointer = clicked.pointer;
-    if (state.pendingAdd != 0) {
-        if (!m_window.app().catalog.buffer().isBlank(cf::Title))
-            state.pendingAdd = 0;
-        else if (deletePendingAdd)
-            deletePendingAdd();
-    }
-    if (state.recordChanged && saveRecord)
-        saveRecord();
+    (void)m_window.shownEntry().leave(Leave::Row);
     // Discarding or saving may rebuild the tab's list: the entry shown is still
     // the one the user clicked.
     selectPointer(clickedPointer);
@@ -391,8 +385,7 @@ void BrowseController::orderToggled(bool byPublisher)
 {
     MainState& state = m_window.state();
     state.listByStars = byPublisher;
-    if (deletePendingAdd)
-        deletePendingAdd();
+    m_window.editing().deletePendingAdd();
     RowList rows;
     if (state.fileOpen) {
         const ShownLine order = orderLine();
@@ -411,7 +404,7 @@ void BrowseController::orderToggled(bool byPublisher)
     m_window.showTotal();
     if (state.fileOpen) {
         // The purge took the versions the undo list would bring back.
-        m_window.undo().clear();
+        m_window.shownEntry().undo.clear();
         m_window.setEnabled({ "Undo", "EntryUndo" }, false);
     }
 
@@ -437,11 +430,11 @@ void BrowseController::orderToggled(bool byPublisher)
     CatalogFile& file = m_window.app().catalog;
     (void)file.get(state.currentPointer);
     m_window.redisplay();
-    m_window.currentRecord() = file.buffer();
+    m_window.shownEntry().asRead = file.buffer();
     state.currentSortKey = state.listByStars ? shown.starKey : shown.titleKey;
     state.currentKeyType = shown.keyType;
     // A clean entry has SAVE off; left on, it would save the first row unasked.
-    state.recordChanged = false;
+    m_window.shownEntry().recordChanged = false;
     m_window.setEnabled({ "Save", "EntrySave" }, false);
     m_window.enableNewAndDuplicate();
     fitPicture();

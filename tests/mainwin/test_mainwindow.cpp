@@ -186,10 +186,10 @@ TEST_F(MainWindowStart, InsertAndDeleteKeysOfTheListActLikeNewAndDelete)
     start();
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_Insert);
-    EXPECT_NE(window->state().pendingAdd, 0);
+    EXPECT_NE(window->shownEntry().pendingAdd, 0);
     EXPECT_EQ(shownLines(), (QStringList { "Alpha (P)", "Beta (P)", "" }));
     QTest::keyClick(list(), Qt::Key_Delete); // the pending entry goes first
-    EXPECT_EQ(window->state().pendingAdd, 0);
+    EXPECT_EQ(window->shownEntry().pendingAdd, 0);
     EXPECT_EQ(shownLines(), (QStringList { "Alpha (P)", "Beta (P)" }));
     EXPECT_EQ(window->app().catalog.buffer().text(cf::Title), "Beta");
 
@@ -205,7 +205,7 @@ TEST_F(MainWindowStart, FieldTakingTheFocusMarksTheEntryOrAsksForAdd)
     start(); // an empty new file
     QTest::mouseClick(control("Title"), Qt::LeftButton);
     EXPECT_EQ(pressAddShown, 1);
-    EXPECT_FALSE(window->state().recordChanged);
+    EXPECT_FALSE(window->shownEntry().recordChanged);
     window->finish();
     window.reset();
 
@@ -214,7 +214,7 @@ TEST_F(MainWindowStart, FieldTakingTheFocusMarksTheEntryOrAsksForAdd)
     start();
     ASSERT_FALSE(action("EntrySave")->isEnabled());
     QTest::mouseClick(control("Rating"), Qt::LeftButton);
-    EXPECT_TRUE(window->state().recordChanged);
+    EXPECT_TRUE(window->shownEntry().recordChanged);
     EXPECT_TRUE(action("EntrySave")->isEnabled());
     EXPECT_TRUE(control("Save")->isEnabled());
 }
