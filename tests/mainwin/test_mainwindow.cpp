@@ -43,7 +43,7 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         { "ConvertToCSV", "Convert To .CSV (comma-delimited) File...", "" },
         { "ConvertFromCSV", "Convert From .CSV (comma-delimited) File...", "" },
         { "ImportForeign", "Import From Another Program...", "" },
-        { "FileExit", "E&xit", "" },
+        { "FileExit", "E&xit", "Ctrl+Q" },
         { "EntryNew", "&New", "Ctrl+N" },
         { "EntryDuplicate", "Du&plicate", "Ctrl+M" },
         { "EntryDelete", "&Delete", "Ctrl+D" },
@@ -61,7 +61,7 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         { "TitleReviewReport", "Print Sorted by Comic - Story Included", "" },
         { "CollectionStatistics", "Collection Statistics...", "" },
         { "CustomFields", "Set up Custom Field Names", "" },
-        { "HelpContents", "&How to Use Panelry...", "" },
+        { "HelpContents", "&How to Use Panelry...", "F1" },
         { "HelpSearch", "&Search Panelry Help...", "" },
         { "HomePage", "&Go to Panelry Home Page...", "" },
         { "MakerSite", "&Go to Quillmere...", "" },
@@ -227,6 +227,7 @@ TEST_F(MainWindowStart, AfterAReportTheListIsBackOnAllByTitle)
     window->dispatch().procedures().reports["JustTitleReport"] = [&runs](App& a) {
         ++runs;
         a.catalog.close(); // the report's last use closes the file
+        a.print.globalResponse = 1; // completed
     };
     clickTab(1);
     click("ListByStars");
@@ -264,7 +265,7 @@ TEST_F(MainWindowStart, HelpAndWebAddressesGoThroughTheDesktop)
     EXPECT_TRUE(desktop.messages.empty());
 }
 
-TEST_F(MainWindowStart, ExitSavesNothingAndAsksNothing)
+TEST_F(MainWindowStart, ExitAfterTypingAsksAndNoSavesNothing)
 {
     writeCatalog(path("Example.pnl"), { { "Alpha", "P", "" } });
     start();
@@ -275,10 +276,12 @@ TEST_F(MainWindowStart, ExitSavesNothingAndAsksNothing)
     title->selectAll();
     QTest::keyClicks(title, "Beta");
     QTest::keyClick(title, Qt::Key_Return);
+    desktop.messageAnswers.push_back(button::No);
     action("FileExit")->trigger();
     EXPECT_TRUE(exited);
     window->finish();
-    EXPECT_TRUE(desktop.messages.empty());
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, "Save the changes to Beta?");
     const auto records = readCatalog(path("Example.pnl"));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].title, "Alpha");
