@@ -76,8 +76,9 @@ bool ShownEntry::discardEmptyPending(Leave why)
     // A new or copied entry the user typed nothing into was never theirs.
     if (!isEmptyPending())
         return false;
-    if (why == Leave::Row)
-        m_editing.deletePendingAdd(); // the row clicked is shown next
+    // The row clicked is shown next; a copy is made of the fields as they are.
+    if (why == Leave::Row || why == Leave::Copy)
+        m_editing.deletePendingAdd();
     else
         m_editing.discardPending();
     return true;
