@@ -92,8 +92,20 @@ void BrowseController::insertCategory()
     if (m_window.lists().insertCategory(category) < 0)
         return; // blank or known
     const QScopedValueRollback quiet(m_quiet, true);
-    m_window.sheet()->insertTab(m_window.lists().categories().size(), new QWidget, QString());
+    QTabWidget* sheet = m_window.sheet();
+    sheet->insertTab(m_window.lists().categories().size(), new QWidget, QString());
     renameCategories();
+    // The texts moved on past the new one: the tab shown is still the one of
+    // the category listed (a save or an undo may bring the category back).
+    MainState& state = m_window.state();
+    if (state.pendingFind != 0 || shownText(sheet->tabText(sheet->currentIndex())) == state.currentText)
+        return;
+    for (int i = 0; i < sheet->count(); ++i)
+        if (shownText(sheet->tabText(i)) == state.currentText) {
+            sheet->setCurrentIndex(i);
+            state.currentTab = tabNumberOfIndex(i);
+            return;
+        }
 }
 
 void BrowseController::insertArtist()
@@ -419,9 +431,21 @@ void BrowseController::orderToggled(bool byPublisher)
         state.currentText = AllTabText;
         lists.showAll();
     }
-    if (lists.active().empty()) {
+    if (lists.all().empty()) {
+        // The purge left nothing to show: no entry either to save to.
+        CatalogRecord& buffer = m_window.app().catalog.buffer();
+        buffer.clear();
+        m_window.currentRecord() = buffer;
+        m_window.shownEntry().recordChanged = false;
+        m_window.setEnabled({ "Save", "EntrySave" }, false);
+        m_window.redisplay();
+        m_window.enableNewAndDuplicate();
         fitPicture();
         return;
+    }
+    if (lists.active().empty()) {
+        fitPicture();
+        return; // the tab's switch to "ALL" is posted and shows its first entry
     }
     selectRow(0);
     const ListRow& shown = lists.active().front();

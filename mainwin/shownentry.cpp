@@ -76,8 +76,13 @@ bool ShownEntry::discardEmptyPending(Leave why)
     // A new or copied entry the user typed nothing into was never theirs.
     if (!isEmptyPending())
         return false;
-    // The row clicked is shown next; a copy is made of the fields as they are.
-    if (why == Leave::Row || why == Leave::Copy)
+    // The row clicked is shown next; a copy is made of the fields as they are
+    // (the discard reads the stored record into the buffer).
+    if (why == Leave::Copy) {
+        const CatalogRecord shown = m_file.buffer();
+        m_editing.deletePendingAdd();
+        m_file.buffer() = shown;
+    } else if (why == Leave::Row)
         m_editing.deletePendingAdd();
     else
         m_editing.discardPending();
@@ -111,7 +116,11 @@ void ShownEntry::keepTyping(Leave why)
         (void)m_editing.saveRecord();
         return;
     }
+    // The copy is of what was typed, whatever the save then shows.
+    const CatalogRecord typed = m_file.buffer();
     m_editing.saveShown();
+    if (why == Leave::Copy)
+        m_file.buffer() = typed;
 }
 
 void ShownEntry::dropTyping()

@@ -458,3 +458,26 @@ TEST_F(UserTest, WithoutACatalogueTheTitleAndTheFormSaySoAndCommandsTellWhy)
         EXPECT_EQ(user.lastMessage()->caption, "No Catalogue File");
     }
 }
+
+// --- the desktop's standard keys ---------------------------------------------------
+
+TEST_F(Leaving, EscapeClosesThePreviewAndTheStatisticsWindow)
+{
+    startTwo();
+    {
+        WindowAnswers run;
+        run.allPages().then([](QWidget* w) { return isWindowNamed(w, "ReportPreview"); },
+            [](QWidget*) { UserDriver::press(Qt::Key_Escape); });
+        user.chooseMenu(QStringLiteral("PrintTitleList"));
+        EXPECT_TRUE(run.done());
+    }
+    EXPECT_EQ(user.desktop().printDialogs, 0) << "closed without printing";
+    {
+        WindowAnswers statistics;
+        statistics.then([](QWidget* w) { return isWindowNamed(w, "CollectionStatistics"); },
+            [](QWidget*) { UserDriver::press(Qt::Key_Escape); });
+        user.chooseMenu(QStringLiteral("CollectionStatistics"));
+        EXPECT_TRUE(statistics.done());
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}

@@ -152,10 +152,6 @@ private:
             log(QStringLiteral("catalogue holds ") + describe(v));
         }
         m_user.writeCatalog(entries);
-        m_picture = m_user.path(QStringLiteral("cover.png"));
-        QImage cover(30, 40, QImage::Format_RGB32);
-        cover.fill(Qt::darkRed);
-        cover.save(m_picture);
         m_user.start();
         resolveShown();
     }
@@ -557,7 +553,7 @@ private:
     {
         log(QStringLiteral("Print Comic List, its run cancelled"));
         const Model::Left left = leaveForPurge(anyAnswer());
-        if (left.goAhead && !m_model.live.empty())
+        if (left.goAhead && somethingToPrint())
             UserDriver::answerCancel(); // the run's first window
         m_user.chooseMenu(QStringLiteral("PrintTitleList"));
         if (m_model.findShown())
@@ -565,9 +561,17 @@ private:
         resolveShown(std::nullopt, left.displayed);
     }
 
+    // The list prints the entries with a title, a category or a publisher.
+    bool somethingToPrint() const
+    {
+        return std::any_of(m_model.live.begin(), m_model.live.end(), [](const Entry& e) {
+            return !e.values.title.isEmpty() || !e.values.category.isEmpty() || !e.values.publisher.isEmpty();
+        });
+    }
+
     void reportCompleted()
     {
-        if (m_model.live.empty()) {
+        if (!somethingToPrint()) {
             log(QStringLiteral("(no entry to print)"));
             return;
         }
@@ -618,7 +622,12 @@ private:
             return;
         }
         log(QStringLiteral("Add Graphic for the new entry"));
-        m_user.desktop().fileAnswers.push_back(m_picture);
+        // A picture of its own each time: choosing one always changes the entry.
+        const QString picture = m_user.path(QStringLiteral("cover%1.png").arg(++m_pictures));
+        QImage cover(30, 40, QImage::Format_RGB32);
+        cover.fill(Qt::darkRed);
+        cover.save(picture);
+        m_user.desktop().fileAnswers.push_back(picture);
         m_user.click(QStringLiteral("AddButton"));
         m_model.pendingPictured = true;
         m_model.touched = true;
@@ -801,7 +810,7 @@ private:
     }
 
     UserDriver& m_user;
-    QString m_picture;
+    int m_pictures = 0;
     quint64 m_seed;
     std::mt19937_64 m_random;
     Model m_model;
@@ -821,25 +830,37 @@ quint64 environmentNumber(const char* name, quint64 fallback)
 
 } // namespace
 
-// The seeds ./test.sh walks; PANELRY_WALK_SEED (with PANELRY_WALK_STEPS or
-// PANELRY_WALK_SECONDS) walks one seed instead, as long as asked.
-TEST(UserWalk, EveryStepKeepsTheWindowTheFileAndTheModelInStep)
+namespace {
+
+// Walks `seed`; false when the walk failed (it has said why).
+bool walkSeed(quint64 seed, int steps, double seconds)
 {
-    std::vector<quint64> seeds;
-    for (quint64 seed = 1; seed <= 20; ++seed)
-        seeds.push_back(seed);
-    int steps = int(environmentNumber("PANELRY_WALK_STEPS", 1000));
-    const double seconds = double(environmentNumber("PANELRY_WALK_SECONDS", 0));
-    if (qEnvironmentVariableIsSet("PANELRY_WALK_SEED"))
-        seeds = { environmentNumber("PANELRY_WALK_SEED", 1) };
-    for (quint64 seed : seeds) {
-        UserDriver user;
-        Walk walk(user, seed);
-        const bool ok = walk.run(steps, seconds);
-        std::printf("walk seed %llu: %d steps%s\n", static_cast<unsigned long long>(seed), walk.stepsTaken(),
-            ok ? "" : " (failed)");
-        std::fflush(stdout);
-        if (!ok)
-            break;
-    }
+    UserDriver user;
+    Walk walk(user, seed);
+    const bool ok = walk.run(steps, seconds);
+    std::printf("walk seed %llu: %d steps%s\n", static_cast<unsigned long long>(seed), walk.stepsTaken(),
+        ok ? "" : " (failed)");
+    std::fflush(stdout);
+    return ok;
+}
+
+class UserWalkSeed : public ::testing::TestWithParam<quint64> {};
+
+} // namespace
+
+// The seeds ./test.sh walks, each a test of its own so that they run side by side.
+TEST_P(UserWalkSeed, EveryStepKeepsTheWindowTheFileAndTheModelInStep)
+{
+    walkSeed(GetParam(), int(environmentNumber("PANELRY_WALK_STEPS", 1000)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UserWalkSeed, ::testing::Range<quint64>(1, 21));
+
+// One seed as long as asked: PANELRY_WALK_SEED with PANELRY_WALK_STEPS or PANELRY_WALK_SECONDS.
+TEST(UserWalk, OneSeedAsLongAsAsked)
+{
+    if (!qEnvironmentVariableIsSet("PANELRY_WALK_SEED"))
+        GTEST_SKIP() << "PANELRY_WALK_SEED names the seed to walk";
+    walkSeed(environmentNumber("PANELRY_WALK_SEED", 1), int(environmentNumber("PANELRY_WALK_STEPS", 1000)),
+        double(environmentNumber("PANELRY_WALK_SECONDS", 0)));
 }
