@@ -5,9 +5,9 @@
 #include "catalog/firststart.h"
 #include "mainwin/commandline.h"
 #include "mainwin/mainwindow.h"
-#include "runtime/helpfiles.h"
-#include "runtime/qtdesktop.h"
-#include "runtime/windowdef.h"
+#include "desktop/helpfiles.h"
+#include "desktop/qtdesktop.h"
+#include "widgets/windowdef.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
 #include "exchange/conversion.h"
-#include "runtime/textorder.h"
+#include "values/textorder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,9 +11,9 @@
 #include "mainwin/entryediting.h"
 #include "mainwin/findcommand.h"
 #include "mainwin/mainwindow.h"
-#include "runtime/sqliteschema.h"
-#include "runtime/sqlitedb.h"
-#include "runtime/uniformlist.h"
+#include "store/sqliteschema.h"
+#include "store/sqlitedb.h"
+#include "widgets/uniformlist.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,8 +11,8 @@
 #include "bench/generator/catalogsynth.h"
 #include "print/customreport.h"
 #include "print/labels.h"
-#include "runtime/report.h"
-#include "runtime/sqliteschema.h"
+#include "report/report.h"
+#include "store/sqliteschema.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,9 +15,9 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
 #include "catalog/catalogrecord.h"
-#include "runtime/sqliteschema.h"
-#include "runtime/sqlitedb.h"
-#include "runtime/uniformlist.h"
+#include "store/sqliteschema.h"
+#include "store/sqlitedb.h"
+#include "widgets/uniformlist.h"
 
 #include <benchmark/benchmark.h>
 

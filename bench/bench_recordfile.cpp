@@ -5,9 +5,9 @@
 // benchmark ("RecordAdd/baseline/N" for "RecordAdd/N"); bench/run prints the ratios.
 #include "bench/benchsupport.h"
 #include "bench/generator/catalogsynth.h"
-#include "runtime/sqliterecordfile.h"
-#include "runtime/sqliteschema.h"
-#include "runtime/sqlitedb.h"
+#include "store/sqliterecordfile.h"
+#include "store/sqliteschema.h"
+#include "store/sqlitedb.h"
 
 #include <benchmark/benchmark.h>
 

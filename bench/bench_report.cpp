@@ -10,8 +10,8 @@
 // Counters: cpu_ms_per_page (process CPU time per page) and peak_MB (maximum
 // resident set so far).
 #include "print/preview.h"
-#include "runtime/qtdesktop.h"
-#include "runtime/report.h"
+#include "desktop/qtdesktop.h"
+#include "report/report.h"
 
 #include <benchmark/benchmark.h>
 

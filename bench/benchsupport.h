@@ -3,7 +3,7 @@
 // that asks nothing, and fixtures kept per size for the whole run.
 #pragma once
 
-#include "runtime/desktop.h"
+#include "desktop/desktop.h"
 
 #include <benchmark/benchmark.h>
 

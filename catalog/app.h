@@ -4,7 +4,7 @@
 #pragma once
 
 #include "catalog/catalogrecord.h"
-#include "runtime/desktop.h"
+#include "desktop/desktop.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,7 +3,7 @@
 
 #include "catalog/app.h"
 #include "catalog/settings.h"
-#include "runtime/picture.h"
+#include "values/picture.h"
 
 #include <array>
 

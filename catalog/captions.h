@@ -4,7 +4,7 @@
 // settings file (section "field"n, key "f"n).
 #pragma once
 
-#include "runtime/status.h"
+#include "values/status.h"
 
 #include <QMap>
 #include <QString>

@@ -5,9 +5,9 @@
 // LendDate the purchase date); the captions say it.
 #pragma once
 
-#include "runtime/record.h"
-#include "runtime/recordfile.h"
-#include "runtime/schema.h"
+#include "store/record.h"
+#include "store/recordfile.h"
+#include "store/schema.h"
 
 namespace panelry {
 

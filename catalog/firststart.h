@@ -4,7 +4,7 @@
 // copy of it made in the user's data folder, which is the copy the user works in.
 #pragma once
 
-#include "runtime/status.h"
+#include "values/status.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,9 +4,9 @@
 #include "catalog/entryhandoff.h"
 #include "catalog/firststart.h"
 #include "catalog/settings.h"
-#include "runtime/daynumber.h"
-#include "runtime/faultadvice.h"
-#include "runtime/textpool.h"
+#include "values/daynumber.h"
+#include "files/faultadvice.h"
+#include "values/textpool.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "catalog/app.h"
-#include "runtime/status.h"
+#include "values/status.h"
 
 #include <QString>
 #include <functional>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "catalog/catalogrecord.h"
-#include "runtime/record.h"
+#include "store/record.h"
 
 #include <QString>
 

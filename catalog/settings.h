@@ -3,8 +3,8 @@
 // writes it. It holds the field captions and the catalogue file last used.
 #pragma once
 
-#include "runtime/profile.h"
-#include "runtime/status.h"
+#include "files/profile.h"
+#include "values/status.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "errors/checkerror.h"
 
-#include "runtime/faultadvice.h"
+#include "files/faultadvice.h"
 
 namespace panelry {
 

@@ -3,8 +3,8 @@
 // when the step failed, nothing when it succeeded. The caller goes on either way.
 #pragma once
 
-#include "runtime/desktop.h"
-#include "runtime/status.h"
+#include "desktop/desktop.h"
+#include "values/status.h"
 
 #include <QString>
 

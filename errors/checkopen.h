@@ -4,8 +4,8 @@
 // the program through the desktop's halt when the file cannot be used.
 #pragma once
 
-#include "runtime/desktop.h"
-#include "runtime/recordfile.h"
+#include "desktop/desktop.h"
+#include "store/recordfile.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "errors/standardwarning.h"
 
-#include "runtime/record.h"
+#include "store/record.h"
 
 #include <array>
 

@@ -4,8 +4,8 @@
 // the answer is returned, or the program stops with a last "Halt" message.
 #pragma once
 
-#include "runtime/desktop.h"
-#include "runtime/status.h"
+#include "desktop/desktop.h"
+#include "values/status.h"
 
 #include <QString>
 #include <span>

@@ -3,7 +3,7 @@
 
 #include "exchange/csvreader.h"
 #include "exchange/csvwriter.h"
-#include "runtime/outsidefile.h"
+#include "files/outsidefile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "catalog/catalogrecord.h"
-#include "runtime/status.h"
+#include "values/status.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/csvconvert.h"
 
-#include "runtime/faultadvice.h"
+#include "files/faultadvice.h"
 
 namespace panelry {
 

@@ -12,9 +12,9 @@
 #pragma once
 
 #include "exchange/codepage1252.h"
-#include "runtime/record.h"
-#include "runtime/schema.h"
-#include "runtime/status.h"
+#include "store/record.h"
+#include "store/schema.h"
+#include "values/status.h"
 
 #include <QByteArray>
 #include <QFile>

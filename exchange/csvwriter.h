@@ -5,9 +5,9 @@
 // amounts carry exactly two decimals, integers are plain.
 #pragma once
 
-#include "runtime/record.h"
-#include "runtime/schema.h"
-#include "runtime/status.h"
+#include "store/record.h"
+#include "store/schema.h"
+#include "values/status.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/fileopen.h"
 
-#include "runtime/outsidefile.h"
+#include "files/outsidefile.h"
 
 #include <cerrno>
 #include <fcntl.h>

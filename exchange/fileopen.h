@@ -3,7 +3,7 @@
 // operating system's own reason (missing file, no permission, ...) as a Status.
 #pragma once
 
-#include "runtime/status.h"
+#include "values/status.h"
 
 #include <QFile>
 #include <QString>

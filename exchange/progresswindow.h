@@ -4,9 +4,9 @@
 #pragma once
 
 #include "exchange/conversion.h"
-#include "runtime/desktop.h"
-#include "runtime/picture.h"
-#include "runtime/windowdef.h"
+#include "desktop/desktop.h"
+#include "values/picture.h"
+#include "widgets/windowdef.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 #include "exchange/replacetarget.h"
 
 #include "exchange/targetname.h"
-#include "runtime/outsidefile.h"
+#include "files/outsidefile.h"
 
 #include <QFileInfo>
 

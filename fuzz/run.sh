@@ -27,13 +27,13 @@ case $target in
             "$here/csvreader_fuzz.cpp"
             "$root/exchange/csvreader.cpp" "$root/exchange/csvwriter.cpp" "$root/exchange/codepage1252.cpp"
             "$root/exchange/fileopen.cpp"
-            "$root/runtime/record.cpp" "$root/runtime/schema.cpp" "$root/runtime/status.cpp"
+            "$root/store/record.cpp" "$root/store/schema.cpp" "$root/values/status.cpp"
             "$root/catalog/catalogrecord.cpp"
         ) ;;
     delimitedrows)
         sources=(
             "$here/delimitedrows_fuzz.cpp"
-            "$root/importers/delimitedrows.cpp" "$root/exchange/codepage1252.cpp" "$root/runtime/status.cpp"
+            "$root/importers/delimitedrows.cpp" "$root/exchange/codepage1252.cpp" "$root/values/status.cpp"
         ) ;;
     *) echo "usage: $0 [seconds] [csvreader|delimitedrows]" >&2; exit 2 ;;
 esac

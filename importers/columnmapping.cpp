@@ -4,7 +4,7 @@
 #include "catalog/app.h"
 #include "importers/entrywriter.h"
 #include "catalog/captions.h"
-#include "runtime/daynumber.h"
+#include "values/daynumber.h"
 
 #include <QDir>
 #include <QFileInfo>

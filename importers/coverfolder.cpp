@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/coverfolder.h"
 
-#include "runtime/outsidefile.h"
+#include "files/outsidefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // nothing is ever written outside the folder.
 #pragma once
 
-#include "runtime/imageload.h"
+#include "files/imageload.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -2,8 +2,8 @@
 #include "importers/delimiteddialog.h"
 
 #include "catalog/app.h"
-#include "runtime/accessiblecombo.h"
-#include "runtime/picture.h"
+#include "widgets/accessiblecombo.h"
+#include "values/picture.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -4,8 +4,8 @@
 #include "catalog/app.h"
 #include "importers/coverfolder.h"
 #include "importers/entrywriter.h"
-#include "runtime/picture.h"
-#include "runtime/record.h"
+#include "values/picture.h"
+#include "store/record.h"
 
 #include <QDateTime>
 

@@ -12,7 +12,7 @@
 // counted, never silently dropped.
 #pragma once
 
-#include "runtime/status.h"
+#include "values/status.h"
 
 #include <QByteArray>
 #include <QIODevice>

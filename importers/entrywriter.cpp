@@ -2,8 +2,8 @@
 #include "importers/entrywriter.h"
 
 #include "importers/importcommand.h" // quoted
-#include "runtime/daynumber.h"
-#include "runtime/picture.h"
+#include "values/daynumber.h"
+#include "values/picture.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "catalog/catalogrecord.h"
-#include "runtime/status.h"
+#include "values/status.h"
 
 #include <QByteArray>
 #include <QList>

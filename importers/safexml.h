@@ -5,7 +5,7 @@
 // first element, and every parse error is told with its line.
 #pragma once
 
-#include "runtime/status.h"
+#include "values/status.h"
 
 #include <QBuffer>
 #include <QXmlStreamReader>

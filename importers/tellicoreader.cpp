@@ -3,7 +3,7 @@
 
 #include "importers/importcommand.h"
 #include "importers/safexml.h"
-#include "runtime/outsidefile.h"
+#include "files/outsidefile.h"
 
 #include <QDir>
 #include <QFileInfo>

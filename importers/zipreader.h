@@ -6,8 +6,8 @@
 // paths. Encrypted entries, unknown compression and ZIP64 are refused.
 #pragma once
 
-#include "runtime/outsidefile.h"
-#include "runtime/status.h"
+#include "files/outsidefile.h"
+#include "values/status.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -4,7 +4,7 @@
 // Each procedure opens its window, waits until it closes and returns.
 #pragma once
 
-#include "runtime/windowdef.h"
+#include "widgets/windowdef.h"
 
 #include <QDialog>
 #include <QString>

@@ -5,8 +5,8 @@
 #include "catalog/lifecycle.h"
 #include "mainwin/entryediting.h"
 #include "mainwin/mainwindow.h"
-#include "runtime/imageload.h"
-#include "runtime/uniformlist.h"
+#include "files/imageload.h"
+#include "widgets/uniformlist.h"
 
 #include <QAbstractItemView>
 #include <QDir>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "mainwin/browsequeues.h"
-#include "runtime/record.h"
+#include "store/record.h"
 
 #include <QSize>
 #include <QString>

@@ -6,7 +6,7 @@
 
 #include "mainwin/browsemodel.h"
 #include "mainwin/browsequeues.h"
-#include "runtime/textpool.h"
+#include "values/textpool.h"
 
 namespace panelry {
 

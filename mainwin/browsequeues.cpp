@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/browsequeues.h"
 
-#include "runtime/textorder.h"
+#include "values/textorder.h"
 
 #include <QSet>
 #include <algorithm>

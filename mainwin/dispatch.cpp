@@ -2,7 +2,7 @@
 #include "mainwin/dispatch.h"
 
 #include "catalog/captions.h"
-#include "catalog/customnames.h"
+#include "mainwin/customnames.h"
 #include "catalog/weblinks.h"
 #include "exchange/csvconvert.h"
 #include "importers/importcommand.h"
@@ -17,7 +17,7 @@
 #include "print/customreport.h"
 #include "print/labels.h"
 #include "print/sortedreports.h"
-#include "runtime/uniformlist.h"
+#include "widgets/uniformlist.h"
 #include "stats/statswindow.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "catalog/catalogrecord.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
-#include "runtime/boundentry.h"
+#include "widgets/boundentry.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

@@ -5,8 +5,8 @@
 #include "mainwin/browse.h"
 #include "mainwin/editfields.h"
 #include "mainwin/mainwindow.h"
-#include "runtime/daynumber.h"
-#include "runtime/uniformlist.h"
+#include "values/daynumber.h"
+#include "widgets/uniformlist.h"
 
 #include <QDir>
 #include <algorithm>

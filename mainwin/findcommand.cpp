@@ -5,10 +5,10 @@
 #include "mainwin/browse.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
-#include "runtime/boundentry.h"
-#include "runtime/picture.h"
-#include "runtime/textmatch.h"
-#include "runtime/uniformlist.h"
+#include "widgets/boundentry.h"
+#include "values/picture.h"
+#include "values/textmatch.h"
+#include "widgets/uniformlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "mainwin/browsequeues.h"
-#include "runtime/recordfile.h"
-#include "runtime/windowdef.h"
+#include "store/recordfile.h"
+#include "widgets/windowdef.h"
 
 #include <QDialog>
 #include <functional>

@@ -2,7 +2,7 @@
 #include "mainwin/formfit.h"
 
 #include "mainwin/mainwindowdef.h"
-#include "runtime/windowdef.h"
+#include "widgets/windowdef.h"
 
 #include <QLabel>
 #include <QWidget>

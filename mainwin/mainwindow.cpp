@@ -13,7 +13,7 @@
 #include "mainwin/mainwindowdef.h"
 #include "mainwin/resolution.h"
 #include "mainwin/shownentry.h"
-#include "runtime/uniformlist.h"
+#include "widgets/uniformlist.h"
 
 #include <QAbstractButton>
 #include <QAction>

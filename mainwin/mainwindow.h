@@ -9,8 +9,8 @@
 #include "mainwin/browselists.h"
 #include "mainwin/mainstate.h"
 #include "mainwin/shownentry.h"
-#include "runtime/status.h"
-#include "runtime/windowdef.h"
+#include "values/status.h"
+#include "widgets/windowdef.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -3,7 +3,7 @@
 // fields with the record fields they show, and its menu bar.
 #pragma once
 
-#include "runtime/windowdef.h"
+#include "widgets/windowdef.h"
 
 #include <QKeySequence>
 #include <QString>

@@ -2,8 +2,8 @@
 #include "mainwin/notewindows.h"
 
 #include "catalog/app.h"
-#include "runtime/picture.h"
-#include "runtime/record.h"
+#include "values/picture.h"
+#include "store/record.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

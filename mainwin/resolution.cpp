@@ -2,7 +2,7 @@
 #include "mainwin/resolution.h"
 
 #include "mainwin/mainwindowdef.h"
-#include "runtime/windowdef.h"
+#include "widgets/windowdef.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 #include "mainwin/shownentry.h"
 
 #include "mainwin/entryediting.h"
-#include "runtime/desktop.h"
+#include "desktop/desktop.h"
 
 namespace panelry {
 

@@ -2,7 +2,7 @@
 #include "mainwin/viewgraphic.h"
 
 #include "catalog/app.h"
-#include "runtime/imageload.h"
+#include "files/imageload.h"
 
 #include <QDir>
 #include <QFileInfo>

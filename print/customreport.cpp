@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/customreport.h"
 
-#include "runtime/picture.h"
-#include "runtime/textorder.h"
+#include "values/picture.h"
+#include "values/textorder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 #include "print/preview.h"
 
 #include "print/previewdialogs.h"
-#include "runtime/reportpage.h"
-#include "runtime/reportprint.h"
+#include "report/reportpage.h"
+#include "report/reportprint.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -8,7 +8,7 @@
 #include "catalog/app.h"
 #include "print/previewlayout.h"
 #include "print/previewwidgets.h"
-#include "runtime/windowdef.h"
+#include "widgets/windowdef.h"
 
 #include <QMainWindow>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/previewwidgets.h"
 
-#include "runtime/reportpage.h"
-#include "runtime/windowdef.h"
+#include "report/reportpage.h"
+#include "widgets/windowdef.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/printpages.h"
 
-#include "runtime/boundentry.h"
+#include "widgets/boundentry.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "catalog/app.h"
-#include "runtime/windowdef.h"
+#include "widgets/windowdef.h"
 
 namespace panelry {
 

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "catalog/app.h"
-#include "runtime/recordfile.h"
-#include "runtime/report.h"
-#include "runtime/windowdef.h"
+#include "store/recordfile.h"
+#include "report/report.h"
+#include "widgets/windowdef.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/sortedreports.h"
 
-#include "runtime/picture.h"
+#include "values/picture.h"
 
 #include <array>
 #include <optional>

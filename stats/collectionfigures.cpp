@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/collectionfigures.h"
 
-#include "runtime/daynumber.h"
+#include "values/daynumber.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/statstables.h"
 
-#include "runtime/picture.h"
+#include "values/picture.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "errors/checkopen.h"
 #include "exchange/conversion.h"
 #include "support/scripteddesktop.h"
-#include "runtime/sqlitedb.h"
+#include "store/sqlitedb.h"
 
 #include <QCoreApplication>
 #include <QProcess>

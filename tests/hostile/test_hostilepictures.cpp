@@ -5,7 +5,7 @@
 // stand-in) without running out of memory, and reads the file only.
 #include "hostile/hostilefiles.h"
 
-#include "runtime/imageload.h"
+#include "files/imageload.h"
 #include "support/pngbytes.h"
 
 #include <QBuffer>

@@ -5,7 +5,7 @@
 #include "importers/delimitedpreview.h"
 #include "tests/importers/delimitedfixture.h"
 
-#include "runtime/helpfiles.h"
+#include "desktop/helpfiles.h"
 
 #include <gtest/gtest.h>
 

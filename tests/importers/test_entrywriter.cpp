@@ -2,7 +2,7 @@
 // Foreign entries into catalogue records: every value where the form would keep
 // it, and what does not fit, whole and labelled, in the history text.
 #include "importfixture.h"
-#include "runtime/daynumber.h"
+#include "values/daynumber.h"
 #include "support/filebytes.h"
 
 #include <QDir>

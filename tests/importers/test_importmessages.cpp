@@ -7,7 +7,7 @@
 #include "importers/delimiteddialog.h"
 #include "importfixture.h"
 #include "tests/importers/delimitedfixture.h"
-#include "runtime/qtdesktop.h"
+#include "desktop/qtdesktop.h"
 #include "support/filebytes.h"
 #include "tellicofiles.h"
 #include "user/userdriver.h"

@@ -4,7 +4,7 @@
 #include "importers/entrywriter.h"
 #include "importers/fieldmaps.h"
 #include "importfixture.h"
-#include "runtime/helpfiles.h"
+#include "desktop/helpfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // format keeps them, and damaged or hostile files refused with a message.
 #include "importers/tellicoreader.h"
 #include "importfixture.h"
-#include "runtime/daynumber.h"
+#include "values/daynumber.h"
 #include "support/filebytes.h"
 #include "tellicofiles.h"
 

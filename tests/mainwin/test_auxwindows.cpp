@@ -5,7 +5,7 @@
 #include "mainwin/aboutwindow.h"
 #include "mainwin/notices.h"
 #include "mainwin/splashwindow.h"
-#include "runtime/profile.h"
+#include "files/profile.h"
 #include "support/scripteddesktop.h"
 
 #include <gtest/gtest.h>

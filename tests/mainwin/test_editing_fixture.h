@@ -7,7 +7,7 @@
 
 #include "catalog/settings.h"
 #include "mainwin/findcommand.h"
-#include "runtime/boundentry.h"
+#include "widgets/boundentry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "mainwin/catalogcommands.h"
 #include "mainwin/dispatch.h"
 #include "mainwin/mainwindow.h"
-#include "runtime/uniformlist.h"
+#include "widgets/uniformlist.h"
 #include "support/scripteddesktop.h"
 #include "support/scanbound.h"
 

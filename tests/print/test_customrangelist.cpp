@@ -5,7 +5,7 @@
 #include "print/customreport.h"
 
 #include "test_reportrun_support.h"
-#include "runtime/sqlitedb.h"
+#include "store/sqlitedb.h"
 
 #include <sqlite3.h>
 

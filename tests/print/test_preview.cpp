@@ -2,7 +2,7 @@
 // The report preview: its arithmetic on its own, then the window driven as a
 // user would, over page images made by the report engine.
 #include "print/preview.h"
-#include "runtime/report.h"
+#include "report/report.h"
 #include "support/scripteddesktop.h"
 
 #include <gtest/gtest.h>

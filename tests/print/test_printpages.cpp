@@ -2,7 +2,7 @@
 // The print range dialog, driven as a user would: the range follows the radio
 // button that last took the focus.
 #include "print/printpages.h"
-#include "runtime/boundentry.h"
+#include "widgets/boundentry.h"
 #include "support/scripteddesktop.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "catalog/app.h"
-#include "runtime/reportpage.h"
+#include "report/reportpage.h"
 #include "support/scripteddesktop.h"
 
 #include <QObject>

@@ -3,7 +3,7 @@
 // every request is recorded so the test can check what the user was shown.
 #pragma once
 
-#include "runtime/desktop.h"
+#include "desktop/desktop.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // program with the collation its no-case keys name.
 #pragma once
 
-#include "runtime/sqlitedb.h"
+#include "store/sqlitedb.h"
 
 #include <QFile>
 #include <QString>

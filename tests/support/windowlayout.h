@@ -5,7 +5,7 @@
 // the window, the control and the number that differs.
 #pragma once
 
-#include "runtime/windowdef.h"
+#include "widgets/windowdef.h"
 
 #include <QColor>
 #include <optional>

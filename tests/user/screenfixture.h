@@ -10,7 +10,7 @@
 #include "mainwin/dispatch.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/test_mainwindow_fixture.h"
-#include "runtime/uniformlist.h"
+#include "widgets/uniformlist.h"
 #include "support/scripteddesktop.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "userdriver.h"
 
 #include "mainwin/entryediting.h"
-#include "runtime/qtdesktop.h"
+#include "desktop/qtdesktop.h"
 #include "support/filedialogprobe.h"
 
 #include <QFile>

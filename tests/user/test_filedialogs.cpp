@@ -4,7 +4,7 @@
 #include "userdriver.h"
 
 #include "catalog/settings.h"
-#include "runtime/qtdesktop.h"
+#include "desktop/qtdesktop.h"
 #include "support/filebytes.h"
 
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "userdriver.h"
 
 #include "catalog/catalogrecord.h"
-#include "runtime/sqlitedb.h"
-#include "runtime/sqliteschema.h"
+#include "store/sqlitedb.h"
+#include "store/sqliteschema.h"
 
 #include <sqlite3.h>
 

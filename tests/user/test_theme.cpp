@@ -4,7 +4,7 @@
 // least 4.5:1 contrast. The background is measured on the rendered window.
 #include "screenfixture.h"
 
-#include "catalog/customnames.h"
+#include "mainwin/customnames.h"
 #include "mainwin/notewindows.h"
 #include "mainwin/notices.h"
 #include "mainwin/splashwindow.h"

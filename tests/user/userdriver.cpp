@@ -4,7 +4,7 @@
 #include "catalog/settings.h"
 #include "mainwin/dispatch.h"
 #include "mainwin/mainwindowdef.h"
-#include "runtime/uniformlist.h"
+#include "widgets/uniformlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
