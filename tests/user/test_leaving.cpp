@@ -296,6 +296,7 @@ TEST_F(Leaving, ExitAsksAboutTypingAndGoesWhenAnswered)
     user.chooseMenu(QStringLiteral("FileExit"));
 
     EXPECT_EQ(exits.count(), 1);
+    ASSERT_NE(user.lastMessage(), nullptr);
     EXPECT_EQ(user.lastMessage()->text, "Save the changes to Zebra?");
     EXPECT_EQ(user.liveTitles(), (QStringList { "Beta", "Zebra" }));
 }
