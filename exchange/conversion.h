@@ -8,6 +8,7 @@
 #include "values/status.h"
 
 #include <QString>
+#include <functional>
 
 namespace panelry {
 
@@ -56,6 +57,9 @@ public:
     virtual qint64 done() const = 0;
     virtual qint64 total() const = 0;
     virtual bool countsRecords() const { return false; }
+    // Called once every record is in, just before the new catalogue is put in
+    // place: what the records name (their covers) must stand by then.
+    virtual Status finish() { return Status::success(); }
 };
 
 // A new catalogue holding the records of `source` in order. It is built beside
@@ -71,5 +75,11 @@ Status writeNewCatalogue(RecordSource& source, const QString& catalogPath, Conve
 // that was there is left untouched. The records are appended without key upkeep
 // and the keys are built once at the end.
 Status importFromCsv(const QString& csvPath, const QString& catalogPath, ConversionObserver& observer);
+
+// Any other file an export writes: `build` makes it under the name it is
+// given, beside `target`, and it is renamed into place only when `build`
+// succeeded; on failure or cancel nothing is left beside it and a file that
+// was there is untouched.
+Status replaceFileWhole(const QString& target, const std::function<Status(const QString& built)>& build);
 
 } // namespace panelry

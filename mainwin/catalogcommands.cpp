@@ -6,6 +6,7 @@
 #include "mainwin/editfields.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
+#include "files/outsidefilewrite.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -40,6 +41,7 @@ StartUpNotice CatalogCommands::startUp(const QString& givenFile)
         app.catalog.close();
         if (opened) {
             m_window.state().catalogPath = givenFile;
+            removeStaleTemporaries(QFileInfo(givenFile).absolutePath());
             return StartUpNotice::None;
         }
         tellCannotOpen(givenFile, opened,
@@ -47,6 +49,8 @@ StartUpNotice CatalogCommands::startUp(const QString& givenFile)
     }
     const StartUpChoice choice = chooseStartUpCatalog(app, [this](const Status& s, const QString& c) { report(s, c); });
     m_window.state().catalogPath = choice.catalogPath;
+    // What killed conversions and imports left beside the catalogue goes now.
+    removeStaleTemporaries(QFileInfo(choice.catalogPath).absolutePath());
     if (choice.notice == StartUpNotice::NewFile)
         m_window.enableNewAndDuplicate();
     return choice.notice;
@@ -83,6 +87,7 @@ Status CatalogCommands::openCatalog(Failure failure)
     m_window.shownEntry().pendingAdd = 0;
     state.pendingFind = 0;
     m_window.shownEntry().recordChanged = false;
+    state.openStart.clear();
     // The tabs stay until the new categories are known: opening the same file
     // again, or one with the same categories, then leaves them as they are.
     RowList rows = lists.clearForRefill();
@@ -165,9 +170,17 @@ void CatalogCommands::openFile()
 {
     MainState& state = m_window.state();
     App& app = m_window.app();
-    const auto chosen = app.desktop.openFile({ OpenFileTitle, CatalogFilter, state.catalogPath });
+    const QString start = state.openStart.isEmpty() ? state.catalogPath : state.openStart;
+    const auto chosen = app.desktop.openFile({ OpenFileTitle, CatalogFilter, start });
     if (!chosen)
         return;
+    openChosen(*chosen);
+}
+
+void CatalogCommands::openChosen(const QString& path)
+{
+    MainState& state = m_window.state();
+    App& app = m_window.app();
     const QString previous = state.catalogPath;
     const bool hadOneOpen = state.fileOpen;
     const QString stays = QStringLiteral("The catalogue you had open, \"%1\", stays open.")
@@ -175,14 +188,14 @@ void CatalogCommands::openFile()
     // Not a catalogue (a CSV chosen through ALL, say), or locked: the user goes
     // on in the catalogue they had, with its undo list and the entry shown.
     if (hadOneOpen) {
-        if (const Status tried = triedBeside(*chosen, previous); !tried) {
-            tellCannotOpen(*chosen, tried, stays);
+        if (const Status tried = triedBeside(path, previous); !tried) {
+            tellCannotOpen(path, tried, stays);
             return;
         }
     }
     if (!m_window.shownEntry().leave(Leave::OpenFile))
         return;
-    state.catalogPath = *chosen;
+    state.catalogPath = path;
     app.catalog.close();
     const Status opened = tryOpenCatalog();
     if (opened)
@@ -194,7 +207,7 @@ void CatalogCommands::openFile()
         if (tryOpenCatalog())
             whatNow = stays;
     }
-    tellCannotOpen(*chosen, opened, whatNow);
+    tellCannotOpen(path, opened, whatNow);
 }
 
 void CatalogCommands::saveAs()

@@ -31,6 +31,8 @@ public:
     Status tryOpenCatalog();
     void newFile();
     void openFile();
+    // Opens `chosen` as File > Open does once the user has chosen it.
+    void openChosen(const QString& chosen);
     void saveAs();
     // After a report or label run that did not complete: the file as it was,
     // the lists, the undo list and the buffer `shown` as they were.

@@ -5,6 +5,7 @@
 #include "mainwin/customnames.h"
 #include "catalog/weblinks.h"
 #include "exchange/csvconvert.h"
+#include "exporters/exportcommand.h"
 #include "importers/importcommand.h"
 #include "mainwin/auxwindows.h"
 #include "mainwin/browse.h"
@@ -39,6 +40,7 @@ Procedures Procedures::standard()
     p.toCsv = ToCSV;
     p.fromCsv = FromCSV;
     p.importForeign = ImportFromAnotherProgram;
+    p.exportForeign = ExportToAnotherProgram;
     p.reports = {
         { "PrintTitleList", PrintTitleList },
         { "JustTitleReport", JustTitleReport },
@@ -91,6 +93,21 @@ void Dispatch::run(const Procedures::Procedure& procedure)
         procedure(m_window.app());
 }
 
+// The new catalogue is opened as File > Open opens a file, after the entry shown
+// is left as any command that leaves it does; File > Open starts there otherwise.
+void Dispatch::runImport()
+{
+    if (!m_procedures.importForeign)
+        return;
+    const ImportOutcome outcome = m_procedures.importForeign(m_window.app());
+    if (outcome.catalogue.isEmpty())
+        return;
+    m_window.state().openStart = outcome.catalogue;
+    // Opening the new catalogue leaves the shown entry as Open does.
+    if (outcome.openNow && prepare({}))
+        m_window.files().openChosen(outcome.catalogue);
+}
+
 void Dispatch::runThenSave(const Procedures::Procedure& procedure)
 {
     if (!m_window.requireOpenFile())
@@ -137,7 +154,9 @@ void Dispatch::connectMenus()
     });
     onAction("ConvertToCSV", [this] { run(m_procedures.toCsv); }, Leave::Conversion);
     onAction("ConvertFromCSV", [this] { run(m_procedures.fromCsv); }, Leave::Conversion);
-    onAction("ImportForeign", [this] { run(m_procedures.importForeign); }, Leave::Conversion);
+    onAction("ImportForeign", [this] { runImport(); }, Leave::Conversion);
+    // What is written is the file: a changed entry is kept first.
+    onAction("ExportForeign", [this] { run(m_procedures.exportForeign); }, Leave::Export);
     onAction("FileExit", [this] { emit m_window.exitRequested(); }, Leave::Exit);
 
     EntryEditing& editing = m_window.editing();

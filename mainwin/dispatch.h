@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mainwin/shownentry.h"
+#include "importers/importcommand.h" // ImportOutcome
 
 #include <QHash>
 #include <QObject>
@@ -25,7 +26,8 @@ struct App;
 struct Procedures {
     using Procedure = std::function<void(App&)>;
     Procedure splashWindow, aboutWindow, commentWindow, songsWindow, viewGraphic, newFileOpened, pressAdd;
-    Procedure customNames, customOptions, toCsv, fromCsv, importForeign;
+    Procedure customNames, customOptions, toCsv, fromCsv, exportForeign;
+    std::function<ImportOutcome(App&)> importForeign;
     // The statistics window, given how to list entries in the main window.
     using ShowEntries = std::function<void(const QString&, const std::vector<qint64>&, qint64)>;
     std::function<void(App&, const ShowEntries&)> collectionStatistics;
@@ -74,6 +76,7 @@ private:
     void runCustomReport();
     void runStatistics();
     void runCustomNames();
+    void runImport();
     void fieldPrintMenu();
     void showPrompts();
 

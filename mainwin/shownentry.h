@@ -30,6 +30,7 @@ enum class Leave {
     Report, // a report or label run (the file is purged when it completes)
     CustomReport,
     Conversion, // the conversions and imports leave the open catalogue alone
+    Export, // reads the open catalogue: typing is saved first
     NewFile, // after its dialog was confirmed; so are Open and Save As
     OpenFile,
     SaveAs,

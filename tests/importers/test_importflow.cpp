@@ -46,17 +46,18 @@ TEST_F(ImportFlow, ImportingATellicoFileMakesACatalogueThatOpensWithItsCovers)
 )",
         { { "images/asterix.png", pictureBytes("PNG", Qt::darkGreen, { 40, 60 }) } });
     user.start();
+    user.desktop().messageAnswers.push_back(button::No); // opened below, as later
     importVia();
 
     // The dialog offered the other programs' files, and the user was told where
     // the entries went.
     ASSERT_FALSE(user.desktop().fileDialogs.empty());
     EXPECT_EQ(user.desktop().fileDialogs.back().title, QStringLiteral("Select File to Import"));
-    EXPECT_TRUE(user.desktop().fileDialogs.back().filter.startsWith(QStringLiteral("Collection files|*.tc;*.gcs")))
+    EXPECT_TRUE(user.desktop().fileDialogs.back().filter.startsWith(QStringLiteral("Collection files|*.tc;*.xml;*.gcs")))
         << user.desktop().fileDialogs.back().filter.toStdString();
     ASSERT_EQ(user.desktop().messages.size(), 1u);
     const MessageRequest& told = user.desktop().messages[0];
-    EXPECT_EQ(told.icon, MessageIcon::Information);
+    EXPECT_EQ(told.icon, MessageIcon::Question);
     EXPECT_TRUE(told.text.startsWith(QStringLiteral("2 entries of Old Program.tc are now in the new catalogue ")
         + target + QStringLiteral(". 1 cover picture was copied into ") + user.path(QStringLiteral("Old Program covers"))))
         << told.text.toStdString();
@@ -80,7 +81,7 @@ TEST_F(ImportFlow, TheCommandIsReachedByKeysToo)
     user.start();
     importVia(UserDriver::Via::Keys);
     ASSERT_EQ(user.desktop().messages.size(), 1u);
-    EXPECT_EQ(user.desktop().messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(user.desktop().messages[0].icon, MessageIcon::Question);
     CatalogFile file;
     file.setName(target);
     ASSERT_TRUE(file.open(Access::ReadOnly).ok());
@@ -120,7 +121,7 @@ TEST_F(ImportFlow, AFileOfAnUnknownKindIsNamedWithWhatIsRead)
     importVia();
     ASSERT_EQ(user.desktop().messages.size(), 1u);
     EXPECT_TRUE(user.desktop().messages[0].text.startsWith(
-        source + QStringLiteral(" cannot be imported: Panelry does not know its kind of file. It reads Tellico collection (.tc)")))
+        source + QStringLiteral(" cannot be imported: Panelry does not know its kind of file. It reads Tellico collection (.tc, .xml)")))
         << user.desktop().messages[0].text.toStdString();
 }
 
@@ -136,6 +137,28 @@ TEST_F(ImportFlow, AnsweringNoToReplacingLeavesTheFileAsItWas)
     EXPECT_EQ(user.desktop().messages[0].text,
         target + QStringLiteral(" already exists. Replace it with the entries of ") + source + QStringLiteral("?"));
     EXPECT_EQ(testfiles::contents(target), QByteArray("the user's own file"));
+}
+
+TEST_F(ImportFlow, AFileThatYieldsNoEntryReplacesNothingAndSaysSo)
+{
+    // A collection without entries, and one whose only element is no entry.
+    for (const QByteArray& entries : { QByteArray(), QByteArray("<borrowers/>") }) {
+        SCOPED_TRACE(entries.toStdString());
+        writeSource(entries);
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(user.catalogPath(), target));
+        const QByteArray before = testfiles::contents(target);
+        user.start();
+        user.desktop().messageAnswers.push_back(button::Yes); // replace it
+        importVia();
+        ASSERT_NE(user.lastMessage(), nullptr);
+        const QString told = user.lastMessage()->text;
+        EXPECT_EQ(user.lastMessage()->icon, MessageIcon::Warning);
+        EXPECT_TRUE(told.contains(QStringLiteral("no entry could be read from it"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(target + QStringLiteral(" is as it was before the import."))) << told.toStdString();
+        EXPECT_EQ(testfiles::contents(target), before);
+        user.close();
+    }
 }
 
 TEST_F(ImportFlow, TheOpenCatalogueIsNeverReplaced)
