@@ -44,10 +44,10 @@ int main(int argc, char** argv)
 {
     QApplication::setApplicationName(QStringLiteral("Panelry"));
     QApplication::setApplicationVersion(QStringLiteral(PANELRY_VERSION));
-    // --help and --version answer without a display.
+    // --help, --version and a mistake answer without a display: the windowing
+    // system's own options are left to it.
     int exitCode = 0;
-    if (const panelry::CommandLine early = panelry::parseCommandLine(argumentsOf(argc, argv));
-        early.action != panelry::CommandLine::Action::Error && answered(early, exitCode))
+    if (answered(panelry::parseCommandLine(panelry::withoutWindowingOptions(argumentsOf(argc, argv))), exitCode))
         return exitCode;
 
     QApplication application(argc, argv); // takes the windowing system's options out

@@ -248,7 +248,7 @@ void showTouchedEntry(MainWindow& window)
 {
     window.entryList()->setCurrentIndex(window.lists().model().index(window.lists().model().rowCount() / 2, 0));
     QCoreApplication::processEvents();
-    window.state().recordChanged = true;
+    window.shownEntry().recordChanged = true;
 }
 
 // The window of the run's size on "ALL", as after a find the tab would be
@@ -305,7 +305,7 @@ void showMiddleEntry(MainWindow& window)
 {
     window.entryList()->setCurrentIndex(window.lists().model().index(window.lists().model().rowCount() / 2, 0));
     QCoreApplication::processEvents();
-    window.state().recordChanged = false;
+    window.shownEntry().recordChanged = false;
 }
 
 // One command on the shown entry, timed, then undone untimed so every round

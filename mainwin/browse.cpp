@@ -3,6 +3,7 @@
 
 #include "catalog/catalogrecord.h"
 #include "catalog/lifecycle.h"
+#include "mainwin/entryediting.h"
 #include "mainwin/mainwindow.h"
 #include "files/imageload.h"
 #include "widgets/uniformlist.h"
@@ -91,8 +92,20 @@ void BrowseController::insertCategory()
     if (m_window.lists().insertCategory(category) < 0)
         return; // blank or known
     const QScopedValueRollback quiet(m_quiet, true);
-    m_window.sheet()->insertTab(m_window.lists().categories().size(), new QWidget, QString());
+    QTabWidget* sheet = m_window.sheet();
+    sheet->insertTab(m_window.lists().categories().size(), new QWidget, QString());
     renameCategories();
+    // The texts moved on past the new one: the tab shown is still the one of
+    // the category listed (a save or an undo may bring the category back).
+    MainState& state = m_window.state();
+    if (state.pendingFind != 0 || shownText(sheet->tabText(sheet->currentIndex())) == state.currentText)
+        return;
+    for (int i = 0; i < sheet->count(); ++i)
+        if (shownText(sheet->tabText(i)) == state.currentText) {
+            sheet->setCurrentIndex(i);
+            state.currentTab = tabNumberOfIndex(i);
+            return;
+        }
 }
 
 void BrowseController::insertArtist()
@@ -260,14 +273,14 @@ void BrowseController::displaySelection()
     if (lists.allFilteredOut()) {
         // The tab has entries and the filter shows none: the fields keep what
         // they show, as for an empty catalogue, and the total says so.
-        state.recordChanged = false;
+        m_window.shownEntry().recordChanged = false;
         m_window.setEnabled({ "Save", "EntrySave" }, false);
         m_window.showTotal();
         return;
     }
     if (lists.all().empty()) {
         // The fields keep what they show, but there is no entry to save it to.
-        state.recordChanged = false;
+        m_window.shownEntry().recordChanged = false;
         m_window.setEnabled({ "Save", "EntrySave" }, false);
         return;
     }
@@ -284,10 +297,10 @@ void BrowseController::displaySelection()
     if (Status s = file.get(state.currentPointer); !s)
         m_window.checkError(s, QStringLiteral("Can't Select Panelry"));
     m_window.redisplay();
-    m_window.currentRecord() = file.buffer();
+    m_window.shownEntry().asRead = file.buffer();
     state.currentSortKey = state.listByStars ? shown.starKey : shown.titleKey;
     state.currentKeyType = shown.keyType;
-    state.recordChanged = false;
+    m_window.shownEntry().recordChanged = false;
     m_window.setEnabled({ "Save", "EntrySave" }, false);
     if (state.pendingFind != 0 && highlightFind)
         highlightFind();
@@ -338,8 +351,8 @@ void BrowseController::tabSelected()
     state.currentTab = tabNumberOfIndex(index);
     if (text == state.currentText)
         return;
-    if (deletePendingAdd)
-        deletePendingAdd();
+    // The pending entry belongs to the tab left; the dispatch kept any typing.
+    m_window.editing().deletePendingAdd();
     BrowseLists& lists = m_window.lists();
     if (text == AllTabText) {
         state.currentText = AllTabText;
@@ -380,14 +393,7 @@ void BrowseController::rowSelected()
     const ListRow& clicked = m_window.lists().active()[size_t(row)];
     state.newSortKey = clicked.line(m_window.lists().shownLine());
     const qint64 clickedPointer = clicked.pointer;
-    if (state.pendingAdd != 0) {
-        if (!m_window.app().catalog.buffer().isBlank(cf::Title))
-            state.pendingAdd = 0;
-        else if (deletePendingAdd)
-            deletePendingAdd();
-    }
-    if (state.recordChanged && saveRecord)
-        saveRecord();
+    (void)m_window.shownEntry().leave(Leave::Row);
     // Discarding or saving may rebuild the tab's list: the entry shown is still
     // the one the user clicked.
     selectPointer(clickedPointer);
@@ -399,8 +405,7 @@ void BrowseController::orderToggled(bool byPublisher)
 {
     MainState& state = m_window.state();
     state.listByStars = byPublisher;
-    if (deletePendingAdd)
-        deletePendingAdd();
+    m_window.editing().deletePendingAdd();
     RowList rows;
     // The rows come in the order of the list index of that line: checked as
     // they come, they need no sort.
@@ -428,7 +433,7 @@ void BrowseController::orderToggled(bool byPublisher)
     m_window.showTotal();
     if (state.fileOpen) {
         // The purge took the versions the undo list would bring back.
-        m_window.undo().clear();
+        m_window.shownEntry().undo.clear();
         m_window.setEnabled({ "Undo", "EntryUndo" }, false);
     }
 
@@ -443,8 +448,23 @@ void BrowseController::orderToggled(bool byPublisher)
         state.currentText = AllTabText;
         lists.showAll();
     }
+    if (lists.all().empty()) {
+        // The purge left nothing to show: no entry either to save to.
+        CatalogRecord& buffer = m_window.app().catalog.buffer();
+        buffer.clear();
+        m_window.currentRecord() = buffer;
+        m_window.shownEntry().recordChanged = false;
+        m_window.setEnabled({ "Save", "EntrySave" }, false);
+        m_window.redisplay();
+        m_window.enableNewAndDuplicate();
+        m_window.showTotal();
+        fitPicture();
+        return;
+    }
     if (lists.active().empty()) {
-        m_window.showTotal(); // a filter's count is of the list now shown
+        // A filter shows nothing, or the tab's switch to "ALL" is posted and
+        // shows its first entry.
+        m_window.showTotal();
         fitPicture();
         return;
     }
@@ -455,11 +475,11 @@ void BrowseController::orderToggled(bool byPublisher)
     CatalogFile& file = m_window.app().catalog;
     (void)file.get(state.currentPointer);
     m_window.redisplay();
-    m_window.currentRecord() = file.buffer();
+    m_window.shownEntry().asRead = file.buffer();
     state.currentSortKey = state.listByStars ? shown.starKey : shown.titleKey;
     state.currentKeyType = shown.keyType;
     // A clean entry has SAVE off; left on, it would save the first row unasked.
-    state.recordChanged = false;
+    m_window.shownEntry().recordChanged = false;
     m_window.setEnabled({ "Save", "EntrySave" }, false);
     m_window.enableNewAndDuplicate();
     fitPicture();

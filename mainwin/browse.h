@@ -67,9 +67,6 @@ public:
     void selectionMoved();
     void orderToggled(bool byPublisher);
 
-    // Set by the editing routines: discards a pending new entry, saves the shown one.
-    std::function<void()> deletePendingAdd;
-    std::function<void()> saveRecord;
     // Set by find: highlights the found text in the edit fields.
     std::function<void()> highlightFind;
     // Set by find: drops the find tab and its state.

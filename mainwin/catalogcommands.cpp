@@ -7,6 +7,7 @@
 #include "mainwin/editfields.h"
 #include "mainwin/entryediting.h"
 #include "mainwin/mainwindow.h"
+#include "mainwin/mainwindowdef.h"
 #include "files/outsidefilewrite.h"
 
 #include <QCheckBox>
@@ -84,11 +85,11 @@ Status CatalogCommands::openCatalog(Failure failure)
         order->setChecked(false);
     // Positions in the undo list and a pending entry belong to the file as it
     // was; after the purge (or in another file) they would point at other records.
-    m_window.undo().clear();
+    m_window.shownEntry().undo.clear();
     m_window.setEnabled({ "Undo", "EntryUndo" }, false);
-    state.pendingAdd = 0;
+    m_window.shownEntry().pendingAdd = 0;
     state.pendingFind = 0;
-    state.recordChanged = false;
+    m_window.shownEntry().recordChanged = false;
     state.openStart.clear();
     // The tabs stay until the new categories are known: opening the same file
     // again, or one with the same categories, then leaves them as they are.
@@ -131,11 +132,12 @@ Status CatalogCommands::openCatalog(Failure failure)
     if (lists.all().empty()) {
         // Nothing to show: the buffer would still hold whatever the scan read last.
         app.catalog.buffer().clear();
-        m_window.currentRecord() = app.catalog.buffer();
+        m_window.shownEntry().asRead = app.catalog.buffer();
         browse.fitPicture();
     }
     browse.displaySelection();
     m_window.redisplay();
+    showWhetherOpen();
     return opened.open;
 }
 
@@ -144,7 +146,7 @@ void CatalogCommands::newFile()
     MainState& state = m_window.state();
     App& app = m_window.app();
     const auto chosen = app.desktop.saveFile({ NewFileTitle, CatalogFilter, state.catalogPath });
-    if (!chosen)
+    if (!chosen || !m_window.shownEntry().leave(Leave::NewFile))
         return;
     state.catalogPath = *chosen;
     app.catalog.close();
@@ -199,6 +201,8 @@ void CatalogCommands::openChosen(const QString& path)
             return;
         }
     }
+    if (!m_window.shownEntry().leave(Leave::OpenFile))
+        return;
     state.catalogPath = path;
     app.catalog.close();
     const Status opened = tryOpenCatalog();
@@ -222,7 +226,7 @@ void CatalogCommands::saveAs()
     // another catalogue has been opened since.
     const QString start = QFileInfo(state.catalogPath).absolutePath();
     const auto chosen = app.desktop.saveFile({ SaveAsTitle, CatalogFilter, start });
-    if (!chosen)
+    if (!chosen || !m_window.shownEntry().leave(Leave::SaveAs))
         return;
     state.changeFile = *chosen;
     if (const Status outside = app.catalog.changedOutside(); !outside) {
@@ -280,6 +284,41 @@ void CatalogCommands::saveAsFromOpenFile(const Status& outside)
         m_window.editing().keepTypedEntry();
     }
     openCatalog();
+}
+
+void CatalogCommands::resumeAfterReport(const CatalogRecord& shown)
+{
+    App& app = m_window.app();
+    MainState& state = m_window.state();
+    // The run closed the file it shared: open it again as it is, unpurged, so
+    // that the undo list still holds.
+    if (state.fileOpen && !app.catalog.isOpen()) {
+        if (const Status reopened = app.catalog.open(); !reopened) {
+            openCatalog();
+            return;
+        }
+    }
+    // The position the shown entry was read from, for the next save.
+    (void)app.catalog.get(state.currentPointer);
+    app.catalog.buffer() = shown;
+}
+
+void CatalogCommands::showWhetherOpen()
+{
+    const bool open = m_window.state().fileOpen;
+    if (!open) {
+        m_window.setWindowTitle(literalTitle(NoCatalogTitle));
+        // Every command that needs a catalogue says so when chosen.
+        m_window.setEnabled({ "Save", "EntrySave", "Undo", "EntryUndo" }, true);
+    }
+    // Without a catalogue there is nothing to type into, and nothing typed
+    // could be kept.
+    for (const EditFieldDef& def : editFields())
+        if (QWidget* field = m_window.control(def.name))
+            field->setEnabled(open);
+    for (const char* name : { "ListByStars", "Comment", "SongsWindow", "AddButton", "ImageButton" })
+        if (QWidget* control = m_window.control(QString::fromLatin1(name)))
+            control->setEnabled(open);
 }
 
 } // namespace panelry

@@ -4,6 +4,7 @@
 // New, Open and Save As.
 #pragma once
 
+#include "catalog/catalogrecord.h"
 #include "catalog/lifecycle.h"
 
 #include <QString>
@@ -11,6 +12,8 @@
 namespace panelry {
 
 class MainWindow;
+
+inline const QString NoCatalogTitle = QStringLiteral("Panelry - No Catalogue Open");
 struct Status;
 
 class CatalogCommands {
@@ -31,8 +34,13 @@ public:
     // Opens `chosen` as File > Open does once the user has chosen it.
     void openChosen(const QString& chosen);
     void saveAs();
+    // After a report or label run that did not complete: the file as it was,
+    // the lists, the undo list and the buffer `shown` as they were.
+    void resumeAfterReport(const CatalogRecord& shown);
 
 private:
+    // The title and the form say whether a catalogue is open.
+    void showWhetherOpen();
     void report(const Status& status, const QString& caption);
     void tellCannotOpen(const QString& path, const Status& status, const QString& whatNow = {});
     enum class Failure { Tell, Quiet };

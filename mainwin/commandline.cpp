@@ -9,6 +9,45 @@
 
 namespace panelry {
 
+QStringList withoutWindowingOptions(const QStringList& arguments)
+{
+    // The options Qt's application object takes out of the command line itself.
+    static const QStringList withValue = { "platform", "platformpluginpath", "platformtheme", "plugin",
+        "qwindowgeometry", "geometry", "qwindowicon", "icon", "qwindowtitle", "title", "style", "stylesheet",
+        "session", "display", "name", "qmljsdebugger", "visual", "ncols", "cmap", "fn", "font", "bg",
+        "background", "fg", "foreground", "btn", "button", "im", "inputstyle" };
+    static const QStringList alone = { "reverse", "widgetcount", "nograb", "dograb", "sync", "noxim", "testability" };
+    QStringList kept;
+    bool options = true;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0 || !options || !argument.startsWith(QLatin1Char('-'))) {
+            kept << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            options = false;
+            kept << argument;
+            continue;
+        }
+        // Qt reads -style and --style alike, and -style=Fusion as -style Fusion.
+        QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        const bool valueJoined = equals >= 0;
+        if (valueJoined)
+            name.truncate(equals);
+        if (withValue.contains(name)) {
+            if (!valueJoined)
+                ++i; // its value
+            continue;
+        }
+        if (!valueJoined && alone.contains(name))
+            continue;
+        kept << argument;
+    }
+    return kept;
+}
+
 CommandLine parseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;

@@ -19,6 +19,11 @@ struct CommandLine {
     QString text;
 };
 
+// `arguments` without the options of the windowing system that the application
+// object takes out itself (-platform offscreen, -style Fusion, ...): what is
+// left is the program's own, to be read before any display is needed.
+QStringList withoutWindowingOptions(const QStringList& arguments);
+
 // Reads `arguments` (the program's name first). Help and version win over a
 // mistake elsewhere on the line, so they answer before the windowing system's
 // own options have been taken out.

@@ -82,6 +82,7 @@ Dispatch::Dispatch(MainWindow& window)
 {
     connectMenus();
     connectControls();
+    yieldMenuKeys();
     m_window.fields().pressAdd = [this] { run(m_procedures.pressAdd); };
 }
 
@@ -101,7 +102,8 @@ void Dispatch::runImport()
     if (outcome.catalogue.isEmpty())
         return;
     m_window.state().openStart = outcome.catalogue;
-    if (outcome.openNow && prepare(Before::Keep))
+    // Opening the new catalogue leaves the shown entry as Open does.
+    if (outcome.openNow && prepare({}))
         m_window.files().openChosen(outcome.catalogue);
 }
 
@@ -110,32 +112,31 @@ void Dispatch::runThenSave(const Procedures::Procedure& procedure)
     if (!m_window.requireOpenFile())
         return;
     run(procedure);
-    (void)m_window.editing().saveRecord();
+    m_window.activateWindow();
+    m_window.shownEntry().windowClosed();
 }
 
-bool Dispatch::prepare(Before before)
+bool Dispatch::prepare(std::optional<Leave> leave)
 {
     if (!m_window.fields().commitFocused())
         return false;
-    if (before == Before::Keep)
-        m_window.editing().keepTypedEntry();
-    return true;
+    return !leave || m_window.shownEntry().leave(*leave);
 }
 
-void Dispatch::onAction(const char* name, std::function<void()> handler, Before before)
+void Dispatch::onAction(const char* name, std::function<void()> handler, std::optional<Leave> leave)
 {
     if (QAction* action = m_window.action(QString::fromLatin1(name)))
-        connect(action, &QAction::triggered, this, [this, before, handler = std::move(handler)] {
-            if (prepare(before))
+        connect(action, &QAction::triggered, this, [this, leave, handler = std::move(handler)] {
+            if (prepare(leave))
                 handler();
         });
 }
 
-void Dispatch::onButton(const char* name, std::function<void()> handler, Before before)
+void Dispatch::onButton(const char* name, std::function<void()> handler, std::optional<Leave> leave)
 {
     if (auto* button = qobject_cast<QAbstractButton*>(m_window.control(QString::fromLatin1(name))))
-        connect(button, &QAbstractButton::clicked, this, [this, before, handler = std::move(handler)] {
-            if (prepare(before))
+        connect(button, &QAbstractButton::clicked, this, [this, leave, handler = std::move(handler)] {
+            if (prepare(leave))
                 handler();
         });
 }
@@ -143,15 +144,19 @@ void Dispatch::onButton(const char* name, std::function<void()> handler, Before 
 void Dispatch::connectMenus()
 {
     CatalogCommands& files = m_window.files();
-    onAction("FileNew", [&files] { files.newFile(); }, Before::Keep);
-    onAction("FileOpen", [&files] { files.openFile(); }, Before::Keep);
-    onAction("FileSaveAs", [&files] { files.saveAs(); }, Before::Keep);
-    onAction("ConvertToCSV", [this] { run(m_procedures.toCsv); }, Before::Keep);
-    onAction("ConvertFromCSV", [this] { run(m_procedures.fromCsv); }, Before::Keep);
-    onAction("ImportForeign", [this] { runImport(); }, Before::Keep);
+    // New, Open and Save As leave the shown entry once their dialog is confirmed.
+    onAction("FileNew", [&files] { files.newFile(); });
+    onAction("FileOpen", [&files] { files.openFile(); });
+    onAction("FileSaveAs", [this, &files] {
+        if (m_window.requireOpenFile())
+            files.saveAs();
+    });
+    onAction("ConvertToCSV", [this] { run(m_procedures.toCsv); }, Leave::Conversion);
+    onAction("ConvertFromCSV", [this] { run(m_procedures.fromCsv); }, Leave::Conversion);
+    onAction("ImportForeign", [this] { runImport(); }, Leave::Conversion);
     // What is written is the file: a changed entry is kept first.
-    onAction("ExportForeign", [this] { run(m_procedures.exportForeign); }, Before::Keep);
-    onAction("FileExit", [this] { emit m_window.exitRequested(); });
+    onAction("ExportForeign", [this] { run(m_procedures.exportForeign); }, Leave::Export);
+    onAction("FileExit", [this] { emit m_window.exitRequested(); }, Leave::Exit);
 
     EntryEditing& editing = m_window.editing();
     const std::pair<const char*, const char*> pairs[] = {
@@ -183,15 +188,17 @@ void Dispatch::connectMenus()
             if (m_window.requireOpenFile())
                 editing.undo();
         },
-        [this] { m_window.find().findCommand(); },
+        [this] {
+            if (m_window.requireOpenFile())
+                m_window.find().findCommand();
+        },
     };
-    // New clears the fields and Find shows another entry; the others read the
-    // entry as typed (Duplicate copies it, unsaved edits and all).
-    const Before before[] = { Before::Keep, Before::Commit, Before::Commit, Before::Commit, Before::Commit,
-        Before::Keep };
+    // New and Duplicate show another entry; Find does once its dialog is
+    // confirmed; the others act on the entry as typed.
+    const std::optional<Leave> leave[] = { Leave::Add, Leave::Copy, {}, {}, {}, {} };
     for (size_t i = 0; i < std::size(pairs); ++i) {
-        onAction(pairs[i].first, commands[i], before[i]);
-        onButton(pairs[i].second, commands[i], before[i]);
+        onAction(pairs[i].first, commands[i], leave[i]);
+        onButton(pairs[i].second, commands[i], leave[i]);
     }
 
     onAction("GraphicView", [this] { runThenSave(m_procedures.viewGraphic); });
@@ -207,15 +214,17 @@ void Dispatch::connectMenus()
 
     for (auto it = m_procedures.reports.cbegin(); it != m_procedures.reports.cend(); ++it) {
         const QString& name = it.key();
-        if (QAction* action = m_window.action(name))
-            connect(action, &QAction::triggered, this, [this, name] {
-                if (prepare(Before::Keep))
-                    runReport(name);
-            });
+        onAction(name.toLatin1().constData(), [this, name] {
+            if (m_window.requireOpenFile())
+                runReport(m_procedures.reports.value(name));
+        }, Leave::Report);
     }
-    onAction("CustomReport", [this] { runCustomReport(); }, Before::Keep);
+    onAction("CustomReport", [this] {
+        if (m_window.requireOpenFile())
+            runCustomReport();
+    }, Leave::CustomReport);
     // The statistics count what is in the file: a changed entry is kept first.
-    onAction("CollectionStatistics", [this] { runStatistics(); }, Before::Keep);
+    onAction("CollectionStatistics", [this] { runStatistics(); }, Leave::Statistics);
     onAction("CustomFields", [this] { runCustomNames(); });
 
     DesktopServices& desktop = m_window.app().desktop;
@@ -236,7 +245,7 @@ void Dispatch::connectControls()
     m_window.sheet()->tabBar()->installEventFilter(this);
     for (int letter = 1; letter <= 26; ++letter)
         onButton(letterName(letter).toLatin1().constData(), [&browse, letter] { browse.letterChosen(letter); },
-            Before::Keep);
+            Leave::Letter);
     UniformListView* list = m_window.entryList();
     // A click on a row moves the focus first, which completes the field left.
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [&browse] { browse.rowSelected(); });
@@ -246,7 +255,7 @@ void Dispatch::connectControls()
     if (auto* order = qobject_cast<QCheckBox*>(m_window.control(QStringLiteral("ListByStars"))))
         connect(order, &QCheckBox::clicked, this, [this, order, &browse](bool checked) {
             // The entry is kept in the order it was shown in.
-            if (!prepare(Before::Keep)) {
+            if (!m_window.requireOpenFile() || !prepare(Leave::Order)) {
                 const QSignalBlocker quiet(order);
                 order->setChecked(!checked);
                 return;
@@ -266,7 +275,7 @@ bool Dispatch::keepBeforeTabBar(QEvent* event)
         return false;
     const QString text = under >= 0 ? bar->tabText(under) : QString();
     const QStringList before = tabTexts();
-    if (!prepare(Before::Keep))
+    if (!prepare(Leave::Tab))
         return true;
     if (!press || tabTexts() == before)
         return false;
@@ -285,10 +294,39 @@ QStringList Dispatch::tabTexts() const
     return texts;
 }
 
+void Dispatch::yieldMenuKeys()
+{
+    // Wherever the focus is in the window, the menu's keys are the menu's.
+    for (const EditFieldDef& def : editFields())
+        if (QWidget* field = m_window.control(def.name))
+            field->installEventFilter(this);
+    for (const char* name : { "EntryList", "ListByStars" })
+        if (QWidget* control = m_window.control(QString::fromLatin1(name)))
+            control->installEventFilter(this);
+}
+
+bool Dispatch::isMenuKey(const QKeyEvent& key) const
+{
+    if (key.modifiers() == Qt::NoModifier || key.modifiers() == Qt::ShiftModifier)
+        return false; // typing, and the keys that move in a field
+    const QKeySequence pressed(key.keyCombination());
+    for (QAction* action : m_window.findChildren<QAction*>())
+        if (!action->shortcut().isEmpty() && action->shortcut() == pressed)
+            return true;
+    return false;
+}
+
 bool Dispatch::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window.sheet()->tabBar())
         return keepBeforeTabBar(event);
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && isMenuKey(*static_cast<QKeyEvent*>(event))) {
+        // A field's own binding of the key (Ctrl+U erasing the line, Ctrl+A
+        // selecting all) gives way; a disabled item's key does nothing.
+        event->ignore();
+        return true;
+    }
     if (watched == m_window.entryList() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const char* command = key == Qt::Key_Insert ? "EntryNew" : key == Qt::Key_Delete ? "EntryDelete" : nullptr;
@@ -301,20 +339,33 @@ bool Dispatch::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void Dispatch::runReport(const QString& name)
+void Dispatch::runReport(const Procedures::Procedure& procedure)
 {
-    run(m_procedures.reports.value(name));
+    App& app = m_window.app();
+    // Reports read into the shared buffer; a cancelled one leaves the fields as they were.
+    const CatalogRecord shown = app.catalog.buffer();
+    app.print.globalResponse = 0;
+    run(procedure);
+    m_window.activateWindow(); // the run's windows are gone: the user is back here
     // Reports share the file and the buffer; the list comes back on "ALL" by title.
-    m_window.files().openCatalog();
+    if (app.print.globalResponse == 1)
+        m_window.files().openCatalog();
+    else
+        m_window.files().resumeAfterReport(shown);
 }
 
 void Dispatch::runCustomReport()
 {
     App& app = m_window.app();
     app.custom.cancelPrint = false;
+    const CatalogRecord shown = app.catalog.buffer();
+    app.print.globalResponse = 0;
     run(m_procedures.customOptions);
-    if (!app.custom.cancelPrint)
+    m_window.activateWindow();
+    if (!app.custom.cancelPrint && app.print.globalResponse == 1)
         m_window.files().openCatalog();
+    else
+        m_window.files().resumeAfterReport(shown);
 }
 
 void Dispatch::runStatistics()

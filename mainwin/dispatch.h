@@ -5,13 +5,17 @@
 // without a procedure that is not there yet.
 #pragma once
 
+#include "mainwin/shownentry.h"
 #include "importers/importcommand.h" // ImportOutcome
 
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
+
+class QKeyEvent;
 
 namespace panelry {
 
@@ -50,21 +54,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What a command needs of the entry being typed before it runs: the focused
-    // field taken into the buffer (every command), and for those that take the
-    // user elsewhere, the changed entry kept (EntryEditing::keepTypedEntry).
-    enum class Before { Commit, Keep };
-    bool prepare(Before before);
+    // What every command needs of the entry being typed before it runs: the
+    // focused field taken into the buffer; and for a command that takes the
+    // user elsewhere before any dialog of its own, the shown entry's leave().
+    // False when the command is not to run.
+    bool prepare(std::optional<Leave> leave);
     // Keeps the changed entry before the tab bar acts; true when it ate the event.
     bool keepBeforeTabBar(QEvent* event);
     QStringList tabTexts() const;
     void connectMenus();
     void connectControls();
-    void onAction(const char* name, std::function<void()> handler, Before before = Before::Commit);
-    void onButton(const char* name, std::function<void()> handler, Before before = Before::Commit);
+    void yieldMenuKeys();
+    bool isMenuKey(const QKeyEvent& key) const;
+    void onAction(const char* name, std::function<void()> handler, std::optional<Leave> leave = {});
+    void onButton(const char* name, std::function<void()> handler, std::optional<Leave> leave = {});
     void run(const Procedures::Procedure& procedure);
     void runThenSave(const Procedures::Procedure& procedure);
-    void runReport(const QString& name);
+    // A report's run: the file is purged after one that completes; after one
+    // the user cancelled, the window goes on as it was.
+    void runReport(const Procedures::Procedure& procedure);
     void runCustomReport();
     void runStatistics();
     void runCustomNames();

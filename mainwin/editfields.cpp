@@ -170,10 +170,10 @@ void EditFields::fieldEdited()
     // Typing into the field that kept the focus over a save touches the entry
     // again; otherwise the next row chosen would drop what was typed.
     MainState& state = m_window.state();
-    if (state.recordChanged || state.pendingFind != 0 || m_window.lists().all().empty())
+    if (m_window.shownEntry().recordChanged || state.pendingFind != 0 || m_window.lists().all().empty())
         return;
     m_window.setEnabled({ "Save", "EntrySave" }, true);
-    state.recordChanged = true;
+    m_window.shownEntry().recordChanged = true;
 }
 
 void EditFields::fieldTookFocus()
@@ -183,7 +183,7 @@ void EditFields::fieldTookFocus()
         m_window.setEnabled({ "Save", "EntrySave" }, false);
     } else if (!m_window.lists().all().empty()) {
         m_window.setEnabled({ "Save", "EntrySave" }, true);
-        state.recordChanged = true;
+        m_window.shownEntry().recordChanged = true;
     } else if (pressAdd) {
         pressAdd();
     }

@@ -32,7 +32,7 @@ UndoRow EntryEditing::noteShown() const
 
 void EntryEditing::updateUndoButtons()
 {
-    m_window.setEnabled({ "Undo", "EntryUndo" }, !m_window.undo().empty() && m_window.state().pendingFind == 0);
+    m_window.setEnabled({ "Undo", "EntryUndo" }, !m_window.shownEntry().undo.empty() && m_window.state().pendingFind == 0);
 }
 
 void EntryEditing::focusList()
@@ -85,10 +85,10 @@ bool EntryEditing::addRecord(const CatalogRecord& shown)
         m_window.redisplay();
         return false;
     }
-    state.pendingAdd = file.position();
+    m_window.shownEntry().pendingAdd = file.position();
     m_window.setEnabled({ "New", "Duplicate", "EntryNew", "EntryDuplicate" }, false);
     ListRow blank;
-    blank.pointer = state.pendingAdd;
+    blank.pointer = m_window.shownEntry().pendingAdd;
     const int row = m_window.lists().appendToActive(std::move(blank));
     m_window.browse().selectRow(row);
     m_window.browse().displaySelection();
@@ -122,10 +122,10 @@ void EntryEditing::newEntry()
 void EntryEditing::rememberNewEntry(UndoRow row)
 {
     MainState& state = m_window.state();
-    state.currentPointer = state.pendingAdd;
+    state.currentPointer = m_window.shownEntry().pendingAdd;
     row.action = UndoRow::NewEntry;
     row.pointer = state.currentPointer;
-    m_window.undo().push_back(std::move(row));
+    m_window.shownEntry().undo.push_back(std::move(row));
     updateUndoButtons();
 }
 
@@ -142,23 +142,19 @@ void EntryEditing::duplicateEntry()
 void EntryEditing::saveEntry()
 {
     MainState& state = m_window.state();
-    if (state.pendingAdd != 0 && m_window.app().catalog.buffer().isBlank(cf::Title)) {
-        deletePendingAdd();
-        state.totalEntries = m_window.lists().all().size();
-        m_window.showTotal();
-        // Show the row the list now selects rather than the discarded entry.
-        m_window.browse().displaySelection();
+    if (m_window.shownEntry().pendingAdd != 0 && m_window.app().catalog.buffer().isBlank(cf::Title)) {
+        discardPending();
         return;
     }
-    const qint64 pending = state.pendingAdd;
-    state.pendingAdd = 0;
+    const qint64 pending = m_window.shownEntry().pendingAdd;
+    m_window.shownEntry().pendingAdd = 0;
     if (!saveRecord()) {
         // What was typed stays in the fields, ready for another try.
-        state.pendingAdd = pending;
+        m_window.shownEntry().pendingAdd = pending;
         return;
     }
     state.totalEntries = m_window.lists().all().size();
-    state.recordChanged = false;
+    m_window.shownEntry().recordChanged = false;
     m_window.lists().sortAll();
     // The sort starts the list afresh; the saved entry is still the one to show,
     // not another of the same line.
@@ -166,17 +162,9 @@ void EntryEditing::saveEntry()
     m_window.browse().displaySelection();
 }
 
-void EntryEditing::keepTypedEntry()
+void EntryEditing::saveShown()
 {
     MainState& state = m_window.state();
-    if (!state.fileOpen || state.pendingFind != 0)
-        return;
-    // Only a real change makes a version: a field merely visited does not.
-    // Without a title, a pending entry goes.
-    const bool changed = state.recordChanged && !m_window.lists().all().empty()
-        && !(m_window.app().catalog.buffer() == m_window.currentRecord());
-    if (state.pendingAdd == 0 && !changed)
-        return;
     saveEntry();
     // A save that left the category tab empty has posted the switch to "ALL";
     // the command that follows must find it made.
@@ -185,13 +173,40 @@ void EntryEditing::keepTypedEntry()
         m_window.browse().tabSelected();
 }
 
+void EntryEditing::discardPending()
+{
+    deletePendingAdd();
+    m_window.state().totalEntries = m_window.lists().all().size();
+    m_window.showTotal();
+    // Show the row the list now selects rather than the discarded entry.
+    m_window.browse().displaySelection();
+}
+
+void EntryEditing::showAsRead()
+{
+    m_window.app().catalog.buffer() = m_window.shownEntry().asRead;
+    m_window.shownEntry().recordChanged = false;
+    m_window.setEnabled({ "Save", "EntrySave" }, false);
+    m_window.redisplay();
+    m_window.browse().fitPicture();
+}
+
+void EntryEditing::markTouched()
+{
+    if (m_window.state().pendingFind != 0)
+        return;
+    m_window.shownEntry().recordChanged = true;
+    m_window.setEnabled({ "Save", "EntrySave" }, true);
+    m_window.browse().fitPicture();
+}
+
 bool EntryEditing::saveRecord()
 {
     MainState& state = m_window.state();
     App& app = m_window.app();
     CatalogFile& file = app.catalog;
     BrowseController& browse = m_window.browse();
-    if (!state.fileOpen || (m_window.lists().all().empty() && state.pendingAdd == 0))
+    if (!state.fileOpen || (m_window.lists().all().empty() && m_window.shownEntry().pendingAdd == 0))
         return false; // nothing is shown, so there is no version to replace
 
     UndoRow row;
@@ -205,7 +220,7 @@ bool EntryEditing::saveRecord()
     const qint64 replaced = state.currentPointer;
     // The shown version's row goes once the new version is in the file, in the
     // same change of the list that brings the new row.
-    const QString replacedLine = browse.orderLineOf(m_window.currentRecord());
+    const QString replacedLine = browse.orderLineOf(m_window.shownEntry().asRead);
 
     if (Status s = flagRecord(replaced, true); !s) {
         abandonSave(s, QStringLiteral("Can't Save Panelry"), edited);
@@ -242,8 +257,8 @@ bool EntryEditing::saveRecord()
     state.currentPointer = position;
     state.currentSortKey = state.listByStars ? record.text(cf::ArtistKey) : record.text(cf::TitleKey);
     row.pointer = position;
-    m_window.undo().push_back(row);
-    state.pendingAdd = 0;
+    m_window.shownEntry().undo.push_back(row);
+    m_window.shownEntry().pendingAdd = 0;
     if (state.pendingFind != 0) {
         // The find results are no category: the saved version takes the old one's row.
         state.pendingFind = tabNumberOfIndex(m_window.lists().categories().size() + 1);
@@ -285,14 +300,14 @@ void EntryEditing::abandonSave(const Status& status, const QString& caption, con
 void EntryEditing::deletePendingAdd()
 {
     MainState& state = m_window.state();
-    if (state.pendingAdd == 0)
+    if (m_window.shownEntry().pendingAdd == 0)
         return;
     CatalogFile& file = m_window.app().catalog;
     const Status begun = file.begin();
-    const qint64 pending = state.pendingAdd;
-    state.pendingAdd = 0;
+    const qint64 pending = m_window.shownEntry().pendingAdd;
+    m_window.shownEntry().pendingAdd = 0;
     if (state.currentPointer == pending)
-        state.recordChanged = false; // what was typed into it goes with it
+        m_window.shownEntry().recordChanged = false; // what was typed into it goes with it
     // Erase right after the read: erase() removes the record last read.
     if (file.get(pending))
         (void)file.erase();
@@ -309,7 +324,7 @@ void EntryEditing::deletePendingAdd()
 void EntryEditing::deleteEntry()
 {
     MainState& state = m_window.state();
-    if (state.pendingAdd != 0) {
+    if (m_window.shownEntry().pendingAdd != 0) {
         deletePendingAdd();
         // Show the row the list now selects rather than the discarded entry.
         m_window.browse().displaySelection();
@@ -328,7 +343,7 @@ void EntryEditing::deleteEntry()
         m_window.checkError(s, QStringLiteral("Can't Delete Comic"));
         return;
     }
-    m_window.undo().push_back(row);
+    m_window.shownEntry().undo.push_back(row);
     m_window.lists().deleteQueue(
         state.currentPointer, m_window.browse().orderLineOf(m_window.app().catalog.buffer()));
     if (state.pendingFind != 0)
@@ -350,7 +365,7 @@ void EntryEditing::deleteEntry()
 void EntryEditing::undo()
 {
     MainState& state = m_window.state();
-    UndoQueue& queue = m_window.undo();
+    UndoQueue& queue = m_window.shownEntry().undo;
     if (queue.empty())
         return;
     const UndoRow row = queue.back();
@@ -461,8 +476,7 @@ void EntryEditing::pickPicture()
             QStringLiteral("Picture Path Too Long"), MessageIcon::Warning, button::Ok, button::Ok });
         return;
     }
-    record.setText(cf::GraphicFile, *stored);
-    (void)saveRecord();
+    m_window.shownEntry().pictureChosen(*stored);
 }
 
 } // namespace panelry

@@ -39,11 +39,14 @@ public:
     void undo();
     void pickPicture();
 
-    // Before a command takes the user away from the shown entry (another tab,
-    // letter or order, a report, another file): an entry whose fields were
-    // changed is saved as Save would, and a new entry with a title too; a new
-    // entry without one is discarded. Nothing happens under the find tab.
-    void keepTypedEntry();
+    // Save as SAVE does, then the tab the save left selected is the one shown.
+    void saveShown();
+    // The pending entry goes and the row the list selects is shown.
+    void discardPending();
+    // The shown entry as the file holds it, what was typed dropped.
+    void showAsRead();
+    // The buffer was changed other than by typing (a picture, a note): SAVE on.
+    void markTouched();
 
     // Routines the browse list calls too. saveRecord is false when nothing was
     // saved (the user was told why).

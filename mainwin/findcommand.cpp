@@ -150,8 +150,12 @@ FindDialog::FindDialog(QString& findString, bool& ignoreCase, std::function<void
     , m_ignoreCase(ignoreCase)
 {
     m_built = buildWindow(*this, findDialogDef(), std::move(beep));
-    if (auto* entry = m_built.get<BoundEntry>(QStringLiteral("FindString")))
+    if (auto* entry = m_built.get<BoundEntry>(QStringLiteral("FindString"))) {
         entry->setStoredText(findString);
+        // The previous search, selected: typing replaces it.
+        entry->setFocus();
+        entry->selectAll();
+    }
     if (auto* box = m_built.get<QCheckBox>(QStringLiteral("IgnoreCase")))
         box->setChecked(ignoreCase);
     if (auto* ok = m_built.get<QPushButton>(QStringLiteral("OK")))
@@ -242,7 +246,8 @@ void FindCommand::findCommand()
 {
     MainState& state = m_window.state();
     getFindString();
-    if (rtrimmed(state.findString).isEmpty())
+    // Cancelled, the find changes nothing; confirmed, it shows other entries.
+    if (rtrimmed(state.findString).isEmpty() || !m_window.shownEntry().leave(Leave::Find))
         return;
     const QString tabText = findTabText(state.findString);
     if (state.ignoreCase)
@@ -330,7 +335,7 @@ void FindCommand::dropFindTab()
         delete page;
     }
     state.pendingFind = 0;
-    if (!m_window.undo().empty())
+    if (!m_window.shownEntry().undo.empty())
         m_window.setEnabled({ "Undo", "EntryUndo" }, true);
 }
 

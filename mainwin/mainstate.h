@@ -33,8 +33,6 @@ struct MainState {
     int letter = 0; // 1..26 of the letter buttons; other values select none
     bool listByStars = false; // sorted by publisher line
     int totalEntries = 0;
-    qint64 pendingAdd = 0; // position of an unsaved new entry; 0 = none
-    bool recordChanged = false; // an edit field of the shown entry took the focus
     int pendingFind = 0; // tab number of the find tab; 0 = none
     QString findString;
     bool ignoreCase = false;

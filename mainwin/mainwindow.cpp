@@ -15,6 +15,7 @@
 #include "mainwin/formfit.h"
 #include "mainwin/mainwindowdef.h"
 #include "mainwin/resolution.h"
+#include "mainwin/shownentry.h"
 #include "widgets/uniformlist.h"
 
 #include <QAbstractButton>
@@ -84,9 +85,8 @@ MainWindow::MainWindow(App& app, QWidget* parent)
     m_files = std::make_unique<CatalogCommands>(*this);
     m_fields = std::make_unique<EditFields>(*this);
     m_editing = std::make_unique<EntryEditing>(*this);
+    m_shown = std::make_unique<ShownEntry>(*m_editing, m_app.catalog, m_app.desktop, m_state);
     m_find = std::make_unique<FindCommand>(*this);
-    m_browse->deletePendingAdd = [this] { m_editing->deletePendingAdd(); };
-    m_browse->saveRecord = [this] { m_editing->saveRecord(); };
     m_browse->highlightFind = [this] { m_find->highlight(); };
     m_browse->dropFindTab = [this] { m_find->dropFindTab(); };
     m_dispatch = std::make_unique<Dispatch>(*this);
@@ -273,6 +273,10 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!m_fields->commitFocused() || !m_shown->leave(Leave::Exit)) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit exitRequested();
 }

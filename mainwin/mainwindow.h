@@ -8,6 +8,7 @@
 #include "mainwin/browse.h"
 #include "mainwin/browselists.h"
 #include "mainwin/mainstate.h"
+#include "mainwin/shownentry.h"
 #include "values/status.h"
 #include "widgets/windowdef.h"
 
@@ -61,9 +62,10 @@ public:
 
     App& app() { return m_app; }
     MainState& state() { return m_state; }
-    UndoQueue& undo() { return m_undo; }
-    // CurrentRecord: the shown entry exactly as it was last read.
-    CatalogRecord& currentRecord() { return m_currentRecord; }
+    // The shown entry's editing state: pending entry, changed flag, undo list.
+    ShownEntry& shownEntry() { return *m_shown; }
+    UndoQueue& undo() { return m_shown->undo; }
+    CatalogRecord& currentRecord() { return m_shown->asRead; }
     BrowseLists& lists() { return m_lists; }
     const BuiltWindow& built() const { return m_built; }
     BrowseController& browse() { return *m_browse; }
@@ -114,8 +116,6 @@ private:
 
     App& m_app;
     MainState m_state;
-    UndoQueue m_undo;
-    CatalogRecord m_currentRecord { catalogSchema() };
     BrowseLists m_lists;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_central = nullptr;
@@ -128,6 +128,7 @@ private:
     std::unique_ptr<CatalogCommands> m_files;
     std::unique_ptr<EditFields> m_fields;
     std::unique_ptr<EntryEditing> m_editing;
+    std::unique_ptr<ShownEntry> m_shown;
     std::unique_ptr<FindCommand> m_find;
     std::unique_ptr<Dispatch> m_dispatch;
     // Parented to the window, which deletes them.

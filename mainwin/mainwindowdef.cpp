@@ -174,7 +174,7 @@ const std::vector<MenuDef>& mainMenus()
                 { "ConvertFromCSV", "Convert From .CSV (comma-delimited) File...", {} },
                 { "ImportForeign", "Import From Another Program...", {} },
                 { "ExportForeign", "Export To Another Program...", {} }, separator, separator,
-                { "FileExit", "E&xit", {} } } },
+                { "FileExit", "E&xit", key("Ctrl+Q") } } },
         { "EntryMenu", "&Comic Book",
             { { "EntryNew", "&New", key("Ctrl+N") }, { "EntryDuplicate", "Du&plicate", key("Ctrl+M") },
                 { "EntryDelete", "&Delete", key("Ctrl+D") }, { "EntrySave", "&Save", key("Ctrl+S") },
@@ -205,7 +205,7 @@ const std::vector<MenuDef>& mainMenus()
                 { "CollectionStatistics", "Collection Statistics...", {} } } },
         { "CustomFieldsMenu", "&Custom Fields", { { "CustomFields", "Set up Custom Field Names", {} } } },
         { "Help", "&Help",
-            { { "HelpContents", "&How to Use Panelry...", {} }, { "HelpSearch", "&Search Panelry Help...", {} },
+            { { "HelpContents", "&How to Use Panelry...", key("F1") }, { "HelpSearch", "&Search Panelry Help...", {} },
                 separator, { "HomePage", "&Go to Panelry Home Page...", {} }, separator,
                 { "MakerSite", "&Go to Quillmere...", {} }, separator, { "HelpAbout", "&About Panelry ...", {} } } },
     };

@@ -216,6 +216,7 @@ void ReportPreviewWindow::buildMenus()
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("Exit"));
     exit->setStatusTip(QStringLiteral("Exit without printing the report"));
+    exit->setShortcut(QKeySequence(Qt::Key_Escape)); // as a dialog closes
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     m_viewMenu = menuBar()->addMenu(QStringLiteral("&View"));

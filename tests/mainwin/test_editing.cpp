@@ -55,7 +55,7 @@ TEST_F(EntryEdits, BlankTitleSaveOfANewEntryDiscardsItAndUndoReturnsToTheShownEn
     ASSERT_EQ(shownLines(), (QStringList { "Alpha (P)", "Beta (P)", "" }));
     typeInto("Title", "   "); // blanks only count as blank
     click("Save");
-    EXPECT_EQ(window->state().pendingAdd, 0);
+    EXPECT_EQ(window->shownEntry().pendingAdd, 0);
     ASSERT_EQ(window->undo().size(), 1u);
     EXPECT_EQ(window->undo().back().action, UndoRow::NewEntry);
     EXPECT_EQ(shownLines(), (QStringList { "Alpha (P)", "Beta (P)" }));
@@ -203,7 +203,7 @@ TEST_F(EntryEdits, DuplicateCopiesUnsavedEditsAndKeepsOnlyTheMenuItemsOn)
     startWith({ { "Alpha", "P", "Horror" } });
     typeInto("Rating", "Mint");
     click("Duplicate");
-    const qint64 pending = window->state().pendingAdd;
+    const qint64 pending = window->shownEntry().pendingAdd;
     ASSERT_NE(pending, 0);
     EXPECT_TRUE(enabled("EntryNew"));
     EXPECT_TRUE(enabled("EntryDuplicate"));
@@ -257,7 +257,7 @@ TEST_F(EntryEdits, RefusedAddOfANewEntryLeavesTheShownEntryAlone)
         click(command);
         ASSERT_EQ(desktop.messages.size(), 1u);
         EXPECT_EQ(desktop.messages[0].caption, "Can't Add Comic");
-        EXPECT_EQ(window->state().pendingAdd, 0);
+        EXPECT_EQ(window->shownEntry().pendingAdd, 0);
         EXPECT_TRUE(window->undo().empty());
         EXPECT_TRUE(control("New")->isEnabled());
         EXPECT_EQ(shownLines(), (QStringList { "Alpha (P)", "Beta (P)" }));

@@ -262,7 +262,7 @@ TEST_F(FindEntries, UnderTheFindTabSaveAndUndoStayOffAndNothingIsSavedByMovingOn
 
     QTest::mouseClick(control("Rating"), Qt::LeftButton); // a field taking the focus does not touch the entry
     EXPECT_FALSE(enabled("Save"));
-    EXPECT_FALSE(window->state().recordChanged);
+    EXPECT_FALSE(window->shownEntry().recordChanged);
     clickRow(1);
     EXPECT_EQ(window->undo().size(), 1u);
     EXPECT_EQ(currentLine(), "Spider Tales (Marvel)");

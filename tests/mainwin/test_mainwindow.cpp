@@ -45,7 +45,7 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         { "ConvertFromCSV", "Convert From .CSV (comma-delimited) File...", "" },
         { "ImportForeign", "Import From Another Program...", "" },
         { "ExportForeign", "Export To Another Program...", "" },
-        { "FileExit", "E&xit", "" },
+        { "FileExit", "E&xit", "Ctrl+Q" },
         { "EntryNew", "&New", "Ctrl+N" },
         { "EntryDuplicate", "Du&plicate", "Ctrl+M" },
         { "EntryDelete", "&Delete", "Ctrl+D" },
@@ -68,7 +68,7 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         { "TitleReviewReport", "Print Sorted by Comic - Story Included", "" },
         { "CollectionStatistics", "Collection Statistics...", "" },
         { "CustomFields", "Set up Custom Field Names", "" },
-        { "HelpContents", "&How to Use Panelry...", "" },
+        { "HelpContents", "&How to Use Panelry...", "F1" },
         { "HelpSearch", "&Search Panelry Help...", "" },
         { "HomePage", "&Go to Panelry Home Page...", "" },
         { "MakerSite", "&Go to Quillmere...", "" },
@@ -203,10 +203,10 @@ TEST_F(MainWindowStart, InsertAndDeleteKeysOfTheListActLikeNewAndDelete)
     start();
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_Insert);
-    EXPECT_NE(window->state().pendingAdd, 0);
+    EXPECT_NE(window->shownEntry().pendingAdd, 0);
     EXPECT_EQ(shownLines(), (QStringList { "Alpha (P)", "Beta (P)", "" }));
     QTest::keyClick(list(), Qt::Key_Delete); // the pending entry goes first
-    EXPECT_EQ(window->state().pendingAdd, 0);
+    EXPECT_EQ(window->shownEntry().pendingAdd, 0);
     EXPECT_EQ(shownLines(), (QStringList { "Alpha (P)", "Beta (P)" }));
     EXPECT_EQ(window->app().catalog.buffer().text(cf::Title), "Beta");
 
@@ -222,7 +222,7 @@ TEST_F(MainWindowStart, FieldTakingTheFocusMarksTheEntryOrAsksForAdd)
     start(); // an empty new file
     QTest::mouseClick(control("Title"), Qt::LeftButton);
     EXPECT_EQ(pressAddShown, 1);
-    EXPECT_FALSE(window->state().recordChanged);
+    EXPECT_FALSE(window->shownEntry().recordChanged);
     window->finish();
     window.reset();
 
@@ -231,7 +231,7 @@ TEST_F(MainWindowStart, FieldTakingTheFocusMarksTheEntryOrAsksForAdd)
     start();
     ASSERT_FALSE(action("EntrySave")->isEnabled());
     QTest::mouseClick(control("Rating"), Qt::LeftButton);
-    EXPECT_TRUE(window->state().recordChanged);
+    EXPECT_TRUE(window->shownEntry().recordChanged);
     EXPECT_TRUE(action("EntrySave")->isEnabled());
     EXPECT_TRUE(control("Save")->isEnabled());
 }
@@ -244,6 +244,7 @@ TEST_F(MainWindowStart, AfterAReportTheListIsBackOnAllByTitle)
     window->dispatch().procedures().reports["JustTitleReport"] = [&runs](App& a) {
         ++runs;
         a.catalog.close(); // the report's last use closes the file
+        a.print.globalResponse = 1; // completed
     };
     clickTab(1);
     click("ListByStars");
@@ -281,7 +282,7 @@ TEST_F(MainWindowStart, HelpAndWebAddressesGoThroughTheDesktop)
     EXPECT_TRUE(desktop.messages.empty());
 }
 
-TEST_F(MainWindowStart, ExitSavesNothingAndAsksNothing)
+TEST_F(MainWindowStart, ExitAfterTypingAsksAndNoSavesNothing)
 {
     writeCatalog(path("Example.pnl"), { { "Alpha", "P", "" } });
     start();
@@ -292,10 +293,12 @@ TEST_F(MainWindowStart, ExitSavesNothingAndAsksNothing)
     title->selectAll();
     QTest::keyClicks(title, "Beta");
     QTest::keyClick(title, Qt::Key_Return);
+    desktop.messageAnswers.push_back(button::No);
     action("FileExit")->trigger();
     EXPECT_TRUE(exited);
     window->finish();
-    EXPECT_TRUE(desktop.messages.empty());
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, "Save the changes to Beta?");
     const auto records = readCatalog(path("Example.pnl"));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].title, "Alpha");

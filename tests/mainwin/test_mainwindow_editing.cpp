@@ -33,10 +33,10 @@ TEST_F(EntryCommands, NewThenSaveWithABlankTitleLeavesNoTrace)
 {
     startWith({ { "Alpha", "P", "" } });
     click("New");
-    ASSERT_NE(window->state().pendingAdd, 0);
+    ASSERT_NE(window->shownEntry().pendingAdd, 0);
     EXPECT_EQ(window->undo().size(), 1u);
     action("EntrySave")->trigger(); // the title field took the focus, so Save is on
-    EXPECT_EQ(window->state().pendingAdd, 0);
+    EXPECT_EQ(window->shownEntry().pendingAdd, 0);
     EXPECT_EQ(window->undo().size(), 1u); // nothing beyond the New row
     EXPECT_EQ(shownLines(), QStringList { "Alpha (P)" });
     const auto records = stored();
@@ -102,7 +102,7 @@ TEST_F(EntryCommands, DuplicateKeepsTheMenuItemsButNotTheButtons)
 {
     startWith({ { "Alpha", "P", "Horror" } });
     click("Duplicate");
-    EXPECT_NE(window->state().pendingAdd, 0);
+    EXPECT_NE(window->shownEntry().pendingAdd, 0);
     EXPECT_EQ(window->app().catalog.buffer().text(cf::Title), "Alpha");
     EXPECT_TRUE(action("EntryNew")->isEnabled());
     EXPECT_TRUE(action("EntryDuplicate")->isEnabled());

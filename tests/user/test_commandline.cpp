@@ -178,10 +178,12 @@ TEST(ProgramCommandLine, AMistakeIsNamedOnTheErrorOutput)
     } cases[] = {
         { { "--frobnicate" }, "Unknown option 'frobnicate'" },
         { { "One.pnl", "Two.pnl" }, "Only one catalogue file" },
+        { { "-style", "Fusion", "--frobnicate" }, "Unknown option 'frobnicate'" },
+        { { "-platform", "offscreen", "One.pnl", "Two.pnl" }, "Only one catalogue file" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
-        Program program(QStringLiteral(PANELRY_PROGRAM), home.path());
+        Program program(QStringLiteral(PANELRY_PROGRAM), home.path(), false); // no display needed
         ASSERT_TRUE(program.run(c.arguments));
         EXPECT_EQ(program.process().exitCode(), CommandLineMistake);
         const QString err = QString::fromLocal8Bit(program.process().readAllStandardError());
@@ -258,6 +260,39 @@ TEST(ProgramCommandLine, AFileNameInBytesThatAreNotUtf8IsOpenedAndRemembered)
     again.start({});
     EXPECT_TRUE(QTest::qWaitFor([&] { return flaggedIn(catalogue) == 0; }, 30000));
     EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("work/Newfile.pnl"))));
+
+TEST(ProgramCommandLine, TheWindowingSystemsOwnOptionsAreTakenWithACatalogue)
+{
+    const QStringList qtOptions[] = {
+        { "-platform", "offscreen", "-style", "Fusion" },
+        { "--platform", "offscreen", "-style=Fusion", "-reverse" },
+    };
+    for (const QStringList& options : qtOptions) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        QTemporaryDir home;
+        QDir(home.path()).mkpath(QStringLiteral("work"));
+        const QString big = home.filePath(QStringLiteral("work/Big.pnl"));
+        writeCatalog(big, { { "Big One", "", "" } });
+        Program program(QStringLiteral(PANELRY_PROGRAM), home.path(), false); // the display is the option's
+        program.start(QStringList(options) << QStringLiteral("Big.pnl"));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return readSetting(settingsIn(home.path()), "CurrentFile", "ReelkeepFile") == big; }, 30000));
+        EXPECT_TRUE(program.running()) << program.process().readAllStandardError().toStdString();
+    }
+}
+
+TEST(CommandLine, TheWindowingSystemsOptionsAreLeftToIt)
+{
+    const struct {
+        QStringList in, out;
+    } cases[] = {
+        { { "panelry", "-platform", "offscreen", "A.pnl" }, { "panelry", "A.pnl" } },
+        { { "panelry", "--style=Fusion", "-reverse", "--version" }, { "panelry", "--version" } },
+        { { "panelry", "--", "-style", "x" }, { "panelry", "--", "-style", "x" } }, // files after --
+        { { "panelry", "--frobnicate", "-style" }, { "panelry", "--frobnicate" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withoutWindowingOptions(c.in), c.out) << c.in.join(' ').toStdString();
 }
 
 TEST(ProgramCommandLine, TheInstalledProgramsFirstStartOpensACopyOfItsExample)

@@ -9,7 +9,7 @@ using namespace panelry::test;
 
 namespace {
 
-class ShownEntry : public UserTest {
+class ShownAndHighlighted : public UserTest {
 protected:
     void startHorror()
     {
@@ -29,7 +29,7 @@ protected:
 
 } // namespace
 
-TEST_F(ShownEntry, AddInACategoryTabThenAnotherRowShowsThatRow)
+TEST_F(ShownAndHighlighted, AddInACategoryTabThenAnotherRowShowsThatRow)
 {
     startHorror();
     user.click(QStringLiteral("New"));
@@ -45,7 +45,7 @@ TEST_F(ShownEntry, AddInACategoryTabThenAnotherRowShowsThatRow)
     expectShownIsHighlighted(QStringLiteral("Gamma (Pub)"));
 }
 
-TEST_F(ShownEntry, DeleteGoesToTheNextRowInEveryTab)
+TEST_F(ShownAndHighlighted, DeleteGoesToTheNextRowInEveryTab)
 {
     startHorror();
     user.clickRow(1);
@@ -60,7 +60,7 @@ TEST_F(ShownEntry, DeleteGoesToTheNextRowInEveryTab)
     EXPECT_EQ(user.total(), "3");
 }
 
-TEST_F(ShownEntry, DeletingTheLastRowOfATabShowsTheNewLastRow)
+TEST_F(ShownAndHighlighted, DeletingTheLastRowOfATabShowsTheNewLastRow)
 {
     startHorror();
     user.clickRow(3);
@@ -68,7 +68,7 @@ TEST_F(ShownEntry, DeletingTheLastRowOfATabShowsTheNewLastRow)
     expectShownIsHighlighted(QStringLiteral("Epsilon (Pub)"));
 }
 
-TEST_F(ShownEntry, AfterSortByPublisherUndoHasNothingGoneToPointAt)
+TEST_F(ShownAndHighlighted, AfterSortByPublisherUndoHasNothingGoneToPointAt)
 {
     user.writeCatalog({ { "Alpha", "Pub", "" }, { "Beta", "Pub", "" } });
     user.start();
@@ -94,7 +94,7 @@ TEST_F(ShownEntry, AfterSortByPublisherUndoHasNothingGoneToPointAt)
     EXPECT_EQ(user.field(QStringLiteral("Title")), "Aleph");
 }
 
-TEST_F(ShownEntry, TheListKeysMoveTheHighlightAndTheFieldsFollow)
+TEST_F(ShownAndHighlighted, TheListKeysMoveTheHighlightAndTheFieldsFollow)
 {
     startHorror();
     user.clickRow(1);

@@ -99,17 +99,17 @@ const std::vector<LeaveBy>& leaveWays()
         { "SortByPublisher", [](UserDriver& u) { u.click(QStringLiteral("ListByStars")); } },
         { "AddButton", [](UserDriver& u) { u.click(QStringLiteral("New")); } },
         { "NewByShortcut", [](UserDriver& u) { u.press(QKeySequence(QStringLiteral("Ctrl+N"))); } },
-        { "FindCancelled",
+        { "FindConfirmed",
             [](UserDriver& u) {
-                UserDriver::answerFind(QStringLiteral("x"), false, true);
+                UserDriver::answerFind(QStringLiteral("Beta"));
                 u.click(QStringLiteral("Find"));
             } },
-        { "ReportCancelled",
+        // The save question's default is Yes; the page range is cancelled after it.
+        { "ReportAsked",
             [](UserDriver& u) {
                 UserDriver::answerCancel();
                 u.chooseMenu(QStringLiteral("JustTitleReport"));
             } },
-        { "OpenFileCancelled", [](UserDriver& u) { u.press(QKeySequence(QStringLiteral("Ctrl+O"))); } },
     };
     return ways;
 }

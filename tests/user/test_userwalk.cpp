@@ -3,13 +3,17 @@
 // every step against the model of the collection (walkmodel.h) and the file as
 // SQLite reads it. A failing walk prints its seed and its steps; see README.md
 // for running one walk as long as wanted.
+#include "reportflow.h"
 #include "userdriver.h"
 #include "walkmodel.h"
 
 #include "mainwin/coverwall.h"
 #include "mainwin/filterbox.h"
 
+#include <QAbstractButton>
+#include <QImage>
 #include <QLineEdit>
+
 #include <QElapsedTimer>
 #include <algorithm>
 #include <random>
@@ -162,12 +166,15 @@ private:
     {
         const bool find = m_model.findShown();
         const bool entry = m_model.shown.has_value();
+        // While a copy is pending the menu's New and Duplicate stay on.
+        const bool menuNew = !m_model.pending || m_model.pendingIsCopy;
         std::vector<std::pair<int, std::function<void()>>> steps = {
             { 16, [this] { clickRow(); } },
             { find || !entry ? 0 : 22, [this] { typeIntoField(); } },
             { find ? 0 : 10, [this] { save(); } },
-            { find || m_model.pending || !entry || m_model.isPending(*m_model.shown) ? 0 : 4, [this] { copy(); } },
-            { find || m_model.pending ? 0 : 5, [this] { add(); } },
+            { find || !entry || !menuNew ? 0 : 4, [this] { copy(); } },
+            { find || !menuNew ? 0 : 5, [this] { add(); } },
+            { find || !entry || !menuNew ? 0 : 6, [this] { newThenAway(); } },
             { 5, [this] { remove(); } },
             { find ? 1 : 7, [this] { undo(); } },
             { 7, [this] { clickTab(); } },
@@ -175,6 +182,11 @@ private:
             { find ? 0 : 3, [this] { toggleOrder(); } },
             { 5, [this] { findText(); } },
             { 2, [this] { findCancelled(); } },
+            { 2, [this] { reportCancelled(); } },
+            { 1, [this] { reportCompleted(); } },
+            { 1, [this] { openCancelled(); } },
+            { 1, [this] { exitCancelled(); } },
+            { !find && m_model.pending ? 3 : 0, [this] { pickPicture(); } },
             { 1, [this] { reopen(); } },
             { 7, [this] { typeFilter(); } },
             { 2, [this] { toggleWall(); } },
@@ -228,14 +240,7 @@ private:
             return;
         }
         const bool clickedPending = m_model.pending && row == rows.size() - 1;
-        if (m_model.pending) {
-            if (m_model.onScreen.title.isEmpty())
-                m_model.discardPending();
-            else
-                m_model.saveShown();
-        } else if (m_model.touched) {
-            m_model.saveShown();
-        }
+        m_model.leave({ false, Model::Answer::Yes, true });
         if (m_model.wallShown)
             clickCover(row);
         else
@@ -292,17 +297,81 @@ private:
                     .arg(describe(fieldsShown()), describe(typed)));
     }
 
-    void copy()
+    // The buttons are off while an entry is pending.
+    Way wayWhilePending()
     {
         const Way way = anyWay();
+        return m_model.pending && way == Way::Button ? Way::Shortcut : way;
+    }
+
+    void copy()
+    {
+        const Way way = wayWhilePending();
         log(QStringLiteral("copy by %1").arg(wayName(way)));
+        if (!m_model.shown)
+            return; // nothing shown to copy
         start(CopyCommand, way);
+        if (m_model.pending && !m_model.pendingIsCopy)
+            return; // off after ADD
+        if (m_model.pending) // a copy of a pending copy: kept or discarded first, the fields as they are
+            m_model.leave({ false, Model::Answer::Yes, true });
         m_model.startNew(true);
+    }
+
+    // COPY or ADD, and at once one of the ways of moving away.
+    void newThenAway()
+    {
+        if (chance(50) && m_model.shown)
+            copy();
+        else
+            add();
+        if (::testing::Test::HasFailure() || !checkAll())
+            return;
+        const std::function<void()> away[] = {
+            [this] { clickRow(); },
+            [this] { clickTab(); },
+            [this] { clickLetter(); },
+            [this] { toggleOrder(); },
+            [this] { findText(); },
+            [this] { findCancelled(); },
+            [this] { reportCancelled(); },
+            [this] { reportCompleted(); },
+            [this] { openCancelled(); },
+            [this] { add(); },
+            [this] { copy(); },
+            [this] { pickPicture(); },
+            [this] { save(); },
+            [this] { undo(); },
+            [this] { remove(); },
+        };
+        away[pick(int(std::size(away)))]();
+    }
+
+    Model::Answer anyAnswer()
+    {
+        const int n = pick(10);
+        return n < 4 ? Model::Answer::Yes : n < 7 ? Model::Answer::No : Model::Answer::Cancel;
+    }
+    static const char* answerName(Model::Answer answer)
+    {
+        return answer == Model::Answer::Yes ? "Yes" : answer == Model::Answer::No ? "No" : "Cancel";
+    }
+    // The save question before a command that purges the file, answered `answer`.
+    Model::Left leaveForPurge(Model::Answer answer)
+    {
+        if (m_model.hasTyping()) {
+            m_expectedMessages << QStringLiteral("Save the changes to %1?").arg(m_model.questionTitle());
+            m_user.desktop().messageAnswers.push_back(answer == Model::Answer::Yes ? button::Yes
+                    : answer == Model::Answer::No                                  ? button::No
+                                                                                   : button::Cancel);
+            log(QStringLiteral("  the save question is answered %1").arg(answerName(answer)));
+        }
+        return m_model.leave({ true, answer, false });
     }
 
     void add()
     {
-        const Way way = chance(20) && m_user.focusedName() == "EntryList" ? Way(-1) : anyWay();
+        const Way way = chance(20) && m_user.focusedName() == "EntryList" ? Way(-1) : wayWhilePending();
         if (way == Way(-1)) {
             log(QStringLiteral("add by Insert in the list"));
             m_user.press(Qt::Key_Insert);
@@ -310,6 +379,8 @@ private:
             log(QStringLiteral("add by %1").arg(wayName(way)));
             start(AddCommand, way);
         }
+        if (m_model.pending && !m_model.pendingIsCopy)
+            return; // off after ADD
         m_model.keepTyped();
         m_model.startNew(false);
     }
@@ -340,8 +411,20 @@ private:
 
     void undo()
     {
-        const Way way = anyWay();
-        log(QStringLiteral("undo by %1").arg(wayName(way)));
+        Way way = anyWay();
+        if (chance(30) && !m_model.live.empty()) {
+            // Ctrl+U with the cursor in a field: the menu's key, not the field's.
+            const QString field = oneOf(Fields);
+            log(QStringLiteral("click %1, then undo by Ctrl+U").arg(field));
+            if (m_user.focusedName() != field) {
+                m_user.click(field);
+                if (!m_model.findShown())
+                    m_model.touched = true;
+            }
+            way = Way::Shortcut;
+        } else {
+            log(QStringLiteral("undo by %1").arg(wayName(way)));
+        }
         const bool enabled = !m_model.undo.empty() && !m_model.findShown();
         start(UndoCommand, way);
         if (!enabled)
@@ -405,9 +488,13 @@ private:
     void toggleOrder()
     {
         log(QStringLiteral("click Sort by Publisher"));
-        m_model.keepTyped();
-        m_model.discardPending();
+        const Model::Left left = leaveForPurge(anyAnswer());
         m_user.click(QStringLiteral("ListByStars"));
+        if (!left.goAhead) {
+            resolveShown(std::nullopt, false); // nothing changed, the typing still there
+            return;
+        }
+        m_model.discardPending();
         m_model.purge();
         m_model.byPublisher = !m_model.byPublisher;
         m_model.undo.clear();
@@ -471,13 +558,95 @@ private:
     {
         const Way way = anyWay();
         log(QStringLiteral("find cancelled by %1").arg(wayName(way)));
-        const bool displayed = m_model.keepTyped();
+        // Cancelled, the find changes nothing: the typing stays in the fields, unsaved.
         UserDriver::answerFind(QStringLiteral("Nova"), false, true);
         start(FindCommand, way);
-        if (displayed)
-            m_model.dropEmptyTab();
         if (!m_model.findShown())
-            resolveShown(std::nullopt, displayed);
+            resolveShown(std::nullopt, false);
+    }
+
+    void reportCancelled()
+    {
+        log(QStringLiteral("Print Comic List, its run cancelled"));
+        const Model::Left left = leaveForPurge(anyAnswer());
+        if (left.goAhead && somethingToPrint())
+            UserDriver::answerCancel(); // the run's first window
+        m_user.chooseMenu(QStringLiteral("PrintTitleList"));
+        if (m_model.findShown())
+            return;
+        resolveShown(std::nullopt, left.displayed);
+    }
+
+    // The list prints the entries with a title, a category or a publisher.
+    bool somethingToPrint() const
+    {
+        return std::any_of(m_model.live.begin(), m_model.live.end(), [](const Entry& e) {
+            return !e.values.title.isEmpty() || !e.values.category.isEmpty() || !e.values.publisher.isEmpty();
+        });
+    }
+
+    void reportCompleted()
+    {
+        if (!somethingToPrint()) {
+            log(QStringLiteral("(no entry to print)"));
+            return;
+        }
+        log(QStringLiteral("Print Comic List, all pages, preview closed"));
+        const Model::Left left = leaveForPurge(anyAnswer());
+        if (!left.goAhead) {
+            m_user.chooseMenu(QStringLiteral("PrintTitleList"));
+            resolveShown(std::nullopt, false);
+            return;
+        }
+        {
+            WindowAnswers run;
+            run.allPages().then([](QWidget* w) { return isWindowNamed(w, "ReportPreview"); },
+                [](QWidget* w) { UserDriver::clickWidget(w->findChild<QAbstractButton*>(QStringLiteral("ExitButton"))); });
+            m_user.chooseMenu(QStringLiteral("PrintTitleList"));
+            expect(run.done(), QStringLiteral("the report's windows did not all come"));
+        }
+        m_model.reopen(); // the file is opened afresh, purged
+        resolveShown();
+        expectFirstRowShown();
+    }
+
+    void openCancelled()
+    {
+        log(QStringLiteral("Open Panelry File by Ctrl+O, the dialog cancelled"));
+        m_user.press(QKeySequence(QStringLiteral("Ctrl+O")));
+        if (!m_model.findShown())
+            resolveShown(std::nullopt, false);
+    }
+
+    void exitCancelled()
+    {
+        if (!m_model.hasTyping()) {
+            log(QStringLiteral("(nothing typed: no exit tried)"));
+            return;
+        }
+        log(QStringLiteral("Exit by Ctrl+Q"));
+        const Model::Left left = leaveForPurge(Model::Answer::Cancel);
+        (void)left;
+        m_user.press(QKeySequence(QStringLiteral("Ctrl+Q")));
+        resolveShown(std::nullopt, false);
+    }
+
+    void pickPicture()
+    {
+        if (!m_model.pending || m_model.findShown()) {
+            log(QStringLiteral("(no new entry to give a picture)"));
+            return;
+        }
+        log(QStringLiteral("Add Graphic for the new entry"));
+        // A picture of its own each time: choosing one always changes the entry.
+        const QString picture = m_user.path(QStringLiteral("cover%1.png").arg(++m_pictures));
+        QImage cover(30, 40, QImage::Format_RGB32);
+        cover.fill(Qt::darkRed);
+        cover.save(picture);
+        m_user.desktop().fileAnswers.push_back(picture);
+        m_user.click(QStringLiteral("AddButton"));
+        m_model.pendingPictured = true;
+        m_model.touched = true;
     }
 
     void reopen()
@@ -823,6 +992,7 @@ private:
     }
 
     UserDriver& m_user;
+    int m_pictures = 0;
     quint64 m_seed;
     std::mt19937_64 m_random;
     Model m_model;
@@ -842,23 +1012,37 @@ quint64 environmentNumber(const char* name, quint64 fallback)
 
 } // namespace
 
-// The seeds ./test.sh walks; PANELRY_WALK_SEED (with PANELRY_WALK_STEPS or
-// PANELRY_WALK_SECONDS) walks one seed instead, as long as asked.
-TEST(UserWalk, EveryStepKeepsTheWindowTheFileAndTheModelInStep)
+namespace {
+
+// Walks `seed`; false when the walk failed (it has said why).
+bool walkSeed(quint64 seed, int steps, double seconds)
 {
-    std::vector<quint64> seeds = { 1, 2, 3, 4, 5 };
-    int steps = int(environmentNumber("PANELRY_WALK_STEPS", 500));
-    const double seconds = double(environmentNumber("PANELRY_WALK_SECONDS", 0));
-    if (qEnvironmentVariableIsSet("PANELRY_WALK_SEED"))
-        seeds = { environmentNumber("PANELRY_WALK_SEED", 1) };
-    for (quint64 seed : seeds) {
-        UserDriver user;
-        Walk walk(user, seed);
-        const bool ok = walk.run(steps, seconds);
-        std::printf("walk seed %llu: %d steps%s\n", static_cast<unsigned long long>(seed), walk.stepsTaken(),
-            ok ? "" : " (failed)");
-        std::fflush(stdout);
-        if (!ok)
-            break;
-    }
+    UserDriver user;
+    Walk walk(user, seed);
+    const bool ok = walk.run(steps, seconds);
+    std::printf("walk seed %llu: %d steps%s\n", static_cast<unsigned long long>(seed), walk.stepsTaken(),
+        ok ? "" : " (failed)");
+    std::fflush(stdout);
+    return ok;
+}
+
+class UserWalkSeed : public ::testing::TestWithParam<quint64> {};
+
+} // namespace
+
+// The seeds ./test.sh walks, each a test of its own so that they run side by side.
+TEST_P(UserWalkSeed, EveryStepKeepsTheWindowTheFileAndTheModelInStep)
+{
+    walkSeed(GetParam(), int(environmentNumber("PANELRY_WALK_STEPS", 1000)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UserWalkSeed, ::testing::Range<quint64>(1, 21));
+
+// One seed as long as asked: PANELRY_WALK_SEED with PANELRY_WALK_STEPS or PANELRY_WALK_SECONDS.
+TEST(UserWalk, OneSeedAsLongAsAsked)
+{
+    if (!qEnvironmentVariableIsSet("PANELRY_WALK_SEED"))
+        GTEST_SKIP() << "PANELRY_WALK_SEED names the seed to walk";
+    walkSeed(environmentNumber("PANELRY_WALK_SEED", 1), int(environmentNumber("PANELRY_WALK_STEPS", 1000)),
+        double(environmentNumber("PANELRY_WALK_SECONDS", 0)));
 }

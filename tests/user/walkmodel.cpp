@@ -149,23 +149,59 @@ void Model::discardPending()
     pending.reset();
 }
 
-bool Model::keepTyped()
+bool Model::isEmptyPending() const
+{
+    return pending && (onScreen.title.isEmpty() || (onScreen == pendingCreated && !pendingPictured));
+}
+
+bool Model::hasTyping() const
 {
     if (findShown())
         return false;
-    if (pending) {
-        if (onScreen.title.isEmpty())
-            discardPending();
-        else
-            saveShown();
-    } else if (touched && shown && !(onScreen == savedValuesOfShown())) {
-        saveShown();
-    } else {
-        return false;
+    if (pending)
+        return !isEmptyPending();
+    return touched && shown && !(onScreen == savedValuesOfShown());
+}
+
+QString Model::questionTitle() const
+{
+    return onScreen.title.isEmpty() ? savedValuesOfShown().title : onScreen.title;
+}
+
+Model::Left Model::leave(const Leaving& how)
+{
+    Left left;
+    if (findShown())
+        return left;
+    if (isEmptyPending()) {
+        discardPending();
+        touched = false;
+        left.displayed = !how.keepsFields;
+        return left;
     }
+    if (!hasTyping())
+        return left;
+    if (how.purges) {
+        left.asked = true;
+        if (how.answer == Answer::Cancel) {
+            left.goAhead = false;
+            return left;
+        }
+        if (how.answer == Answer::No) {
+            if (pending)
+                discardPending();
+            else
+                onScreen = savedValuesOfShown();
+            touched = false;
+            left.displayed = true;
+            return left;
+        }
+    }
+    saveShown();
     touched = false;
     dropEmptyTab(); // the entry saved may have left its tab empty
-    return true;
+    left.displayed = true;
+    return left;
 }
 
 void Model::startNew(bool copy)
@@ -178,6 +214,8 @@ void Model::startNew(bool copy)
     pending = Entry { m_nextUid++, v };
     kept = pending->uid;
     pendingCreated = v;
+    pendingIsCopy = copy;
+    pendingPictured = false;
     undo.push_back({ UndoOp::New, pending->uid, {} });
     shown = pending->uid;
     onScreen = v;

@@ -45,6 +45,8 @@ public:
     std::vector<Entry> live;
     std::optional<Entry> pending; // a new entry not yet saved
     Values pendingCreated; // the values it was created with
+    bool pendingIsCopy = false; // COPY leaves the menu's New and Duplicate on
+    bool pendingPictured = false; // a picture was chosen for it
     QString tab = AllTab; // "ALL", a category, or the find tab's text
     bool byPublisher = false;
     std::optional<QString> findTab; // the find tab's text while it is shown
@@ -82,10 +84,28 @@ public:
     int add(const Values& v); // a new live entry; returns its uid
     void saveShown(); // the shown entry takes onScreen (a pending one becomes live)
     void discardPending();
-    // Before a command that takes the user elsewhere: a changed entry is saved,
-    // a new one with a title too, one without is discarded. True when the
-    // window then showed an entry afresh.
-    bool keepTyped();
+    // What leaving the shown entry does (ShownEntry::leave): a new entry or
+    // copy the user typed nothing into, or one without a title, is discarded;
+    // typing is saved; before a command that purges the file the user is asked
+    // and answers `answer`.
+    enum class Answer { Yes, No, Cancel };
+    struct Left {
+        bool goAhead = true; // false: the user chose Cancel, nothing changed
+        bool displayed = false; // the window showed an entry afresh
+        bool asked = false; // the save question was asked
+    };
+    struct Leaving {
+        bool purges = false;
+        Answer answer = Answer::Yes;
+        bool keepsFields = false; // a row click or COPY: no entry shown afresh on a discard
+    };
+    Left leave(const Leaving& how);
+    // Leaving for another tab, letter or a find: saved or discarded, no question.
+    bool keepTyped() { return leave({}).displayed; }
+    bool isEmptyPending() const;
+    bool hasTyping() const;
+    // The title the save question names.
+    QString questionTitle() const;
     void startNew(bool copy); // ADD, or COPY of what the fields show
     void deleteShown();
     void undoLast();

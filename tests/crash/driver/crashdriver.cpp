@@ -151,7 +151,7 @@ private:
         const EntryState state = randomState(id);
         journal(false, id, state);
         m_window.editing().newEntry();
-        const qint64 pending = m_window.state().pendingAdd;
+        const qint64 pending = m_window.shownEntry().pendingAdd;
         if (pending == 0)
             fail(6, QStringLiteral("New made no pending entry"));
         m_known[pending] = { QString(), EntryState {} };
