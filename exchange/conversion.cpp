@@ -3,7 +3,7 @@
 
 #include "exchange/csvreader.h"
 #include "exchange/csvwriter.h"
-#include "files/outsidefile.h"
+#include "files/outsidefilewrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,21 +77,6 @@ bool isCancelled(const Status& status)
 
 namespace {
 
-// Replacing a file that is no file (a FIFO, a device, a folder) is refused: the
-// user named something else than they meant.
-Status replaceable(const QString& target)
-{
-    if (!QFileInfo::exists(target))
-        return Status::success();
-    return checkRegularPath(target);
-}
-
-void discard(const QString& path)
-{
-    ::unlink(QFile::encodeName(path).constData());
-    ::unlink(QFile::encodeName(path + QStringLiteral("-journal")).constData());
-}
-
 Status writeCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer)
 {
     CatalogFile source;
@@ -141,7 +126,7 @@ Status writeCsv(const QString& catalogPath, const QString& csvPath, ConversionOb
     return target.sync();
 }
 
-Status buildCatalogue(RecordSource& source, const QString& built, ConversionObserver& observer)
+Status buildCatalogue(RecordSource& source, FileReplacement& built, ConversionObserver& observer)
 {
     CatalogFile target;
     struct Closer {
@@ -151,8 +136,11 @@ Status buildCatalogue(RecordSource& source, const QString& built, ConversionObse
 
     if (Status status = source.open(); !status)
         return status;
-    target.setName(built);
+    target.setName(built.temporaryPath());
     if (Status status = target.create(); !status)
+        return status;
+    // Marked as in use before the long part, which a kill may cut short.
+    if (Status status = built.adopt(); !status)
         return status;
     if (Status status = target.open(); !status)
         return status;
@@ -213,45 +201,44 @@ private:
     Record m_comma;
 };
 
-Status renameIntoPlace(const QString& built, const QString& target)
-{
-    if (::rename(QFile::encodeName(built).constData(), QFile::encodeName(target).constData()) != 0) {
-        const int e = errno;
-        discard(built);
-        return Status::fromErrno(e);
-    }
-    (void)syncFileAndFolder(target, QFileInfo(target).absolutePath());
-    return Status::success();
-}
-
 // Builds the file that replaces `target` beside it, under a name of its own, and
 // puts it in place only when `build` succeeded; nothing is left beside it otherwise.
 template <class Build, class Place>
-Status replaceWhole(const QString& target, Build build, Place place)
+Status replaceWhole(FileReplacement& built, Build build, Place place)
 {
-    if (Status status = replaceable(target); !status)
-        return status;
-    const QString built = replacementNameFor(target);
     if (Status status = build(built); !status) {
-        discard(built);
+        built.discard();
         return status;
     }
-    return place(built, target);
+    return place(built);
 }
 
 } // namespace
 
 Status exportToCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer)
 {
+    FileReplacement built(csvPath);
+    if (Status status = built.begin(); !status)
+        return status;
     return replaceWhole(
-        csvPath, [&](const QString& built) { return writeCsv(catalogPath, built, observer); }, renameIntoPlace);
+        built, [&](FileReplacement& csv) { return writeCsv(catalogPath, csv.temporaryPath(), observer); },
+        [](FileReplacement& csv) { return csv.commit(); });
 }
 
 Status writeNewCatalogue(RecordSource& source, const QString& catalogPath, ConversionObserver& observer)
 {
+    FileReplacement built(catalogPath);
+    if (Status status = built.beginNamed(); !status)
+        return status;
     return replaceWhole(
-        catalogPath, [&](const QString& built) { return buildCatalogue(source, built, observer); },
-        replaceRecordFile);
+        built, [&](FileReplacement& catalogue) { return buildCatalogue(source, catalogue, observer); },
+        [&](FileReplacement& catalogue) {
+            if (Status status = source.finish(); !status) {
+                catalogue.discard();
+                return status;
+            }
+            return replaceRecordFile(catalogue, catalogPath);
+        });
 }
 
 Status importFromCsv(const QString& csvPath, const QString& catalogPath, ConversionObserver& observer)

@@ -56,6 +56,9 @@ public:
     virtual qint64 done() const = 0;
     virtual qint64 total() const = 0;
     virtual bool countsRecords() const { return false; }
+    // Called once every record is in, just before the new catalogue is put in
+    // place: what the records name (their covers) must stand by then.
+    virtual Status finish() { return Status::success(); }
 };
 
 // A new catalogue holding the records of `source` in order. It is built beside

@@ -2,7 +2,7 @@
 #include "exchange/replacetarget.h"
 
 #include "exchange/targetname.h"
-#include "files/outsidefile.h"
+#include "files/outsidefilewrite.h"
 
 #include <QFileInfo>
 
@@ -19,9 +19,10 @@ bool mayReplaceCatalogue(App& app, const QString& source, const QString& target,
                 .arg(source, wording.participle));
         return false;
     }
-    if (!QFileInfo::exists(target))
+    const QString link = linkDescription(target);
+    if (!QFileInfo::exists(target) && link.isEmpty())
         return true;
-    if (const Status regular = checkRegularPath(target); !regular) {
+    if (const Status regular = checkWritableTarget(target); !regular) {
         tell(QStringLiteral("%1 cannot be replaced by the new catalogue: %2. Rename %3 or move it "
                             "to another folder, then %4 again.")
                 .arg(target, regular.osText.isEmpty() ? regular.describe() : regular.osText, wording.sourceKind,
@@ -46,8 +47,13 @@ bool mayReplaceCatalogue(App& app, const QString& source, const QString& target,
                 .arg(target, wording.verb));
         return false;
     }
+    const QString question = link.isEmpty()
+        ? QStringLiteral("%1 already exists. Replace it with the entries of %2?").arg(target, source)
+        : QStringLiteral("%1. Replace the link with a new catalogue of the entries of %2? What it points to is "
+                         "left as it is.")
+              .arg(link, source);
     const int answer = app.desktop.message(
-        { QStringLiteral("%1 already exists. Replace it with the entries of %2?").arg(target, source),
+        { question,
             wording.caption, MessageIcon::Question, button::Yes | button::No, button::No });
     return answer == button::Yes;
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "errors/writeover.h"
 #include "exchange/conversion.h"
 #include "exchange/csvconvert.h"
 #include "exchange/progresswindow.h"
@@ -26,6 +27,8 @@ void ToCSV(App& app)
             QStringLiteral("Convert To .CSV"), MessageIcon::Warning, button::Ok, button::Ok });
         return;
     }
+    if (!mayWriteOver(app.desktop, target, QStringLiteral("Convert To .CSV")))
+        return;
     const bool replacing = QFileInfo::exists(target);
     const Status exported = exportToCsv(app.csvSourceName, target, progress);
     if (exported.isForeignObjects()) {

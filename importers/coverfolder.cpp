@@ -2,10 +2,14 @@
 #include "importers/coverfolder.h"
 
 #include "files/outsidefile.h"
+#include "files/outsidefilewrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace panelry {
 
@@ -40,6 +44,12 @@ CoverFolder::CoverFolder(const QString& catalogPath, const PictureLimits& limits
     , m_baseName(QFileInfo(catalogPath).completeBaseName())
     , m_limits(limits)
 {
+}
+
+CoverFolder::~CoverFolder()
+{
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
 }
 
 std::optional<QString> CoverFolder::addFile(const QString& path, QString& why)
@@ -94,12 +104,12 @@ std::optional<QString> CoverFolder::store(
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (out.exists())
                 continue;
-            why = QStringLiteral("it could not be written to %1: %2").arg(m_folder, out.errorString());
+            why = QStringLiteral("it could not be written to %1: %2").arg(m_final, out.errorString());
             return std::nullopt;
         }
         m_names.insert(fileName.toLower());
         if (out.write(bytes) != bytes.size() || !out.flush()) {
-            why = QStringLiteral("it could not be written to %1: %2").arg(m_folder, out.errorString());
+            why = QStringLiteral("it could not be written to %1: %2").arg(m_final, out.errorString());
             out.remove();
             return std::nullopt;
         }
@@ -117,11 +127,17 @@ bool CoverFolder::makeFolder(QString& why)
     QDir parent(m_catalogFolder);
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base : QStringLiteral("%1 %2").arg(base).arg(n);
-        if (QFileInfo::exists(parent.filePath(name)))
+        const QString temporary = temporaryNameFor(parent.filePath(name));
+        if (QFileInfo::exists(parent.filePath(name)) || QFileInfo(parent.filePath(name)).isSymLink()
+            || QFileInfo::exists(temporary))
             continue;
-        if (parent.mkdir(name)) {
+        if (parent.mkdir(QFileInfo(temporary).fileName())) {
             m_folderName = name;
-            m_folder = parent.filePath(name);
+            m_folder = temporary;
+            m_final = parent.filePath(name);
+            m_folderFd = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (m_folderFd >= 0)
+                (void)markAsBuilding(m_folderFd);
             return true;
         }
     }
@@ -135,10 +151,37 @@ void CoverFolder::discard()
         QFile::remove(file);
     m_made.clear();
     if (!m_folder.isEmpty())
-        QDir(m_catalogFolder).rmdir(m_folderName);
+        QDir(m_catalogFolder).rmdir(QFileInfo(m_folder).fileName());
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
+    m_folderFd = -1;
     m_folder.clear();
+    m_final.clear();
     m_bySource.clear();
     m_names.clear();
+}
+
+Status CoverFolder::place()
+{
+    if (m_folder.isEmpty() || m_folder == m_final)
+        return Status::success();
+    // One sync of the disk for every copy at once, before the name makes them count.
+    if (m_folderFd >= 0 && ::syncfs(m_folderFd) != 0)
+        return Status::fromErrno(errno);
+    if (::rename(QFile::encodeName(m_folder).constData(), QFile::encodeName(m_final).constData()) != 0)
+        return Status::fromErrno(errno);
+    for (QString& made : m_made)
+        made = m_final + made.mid(m_folder.size());
+    m_folder = m_final;
+    if (const int parent = ::open(QFile::encodeName(m_catalogFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        parent >= 0) {
+        (void)::fsync(parent);
+        ::close(parent);
+    }
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
+    m_folderFd = -1;
+    return Status::success();
 }
 
 } // namespace panelry

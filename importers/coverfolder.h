@@ -6,6 +6,7 @@
 #pragma once
 
 #include "files/imageload.h"
+#include "values/status.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -21,7 +22,11 @@ public:
     // For the catalogue to be written at `catalogPath`. The folder is made with
     // the first cover, under the first free name of "<catalogue> covers",
     // "<catalogue> covers 2", ..., so an existing folder is never written into.
+    // The copies go into a folder of a temporary name until place() renames it.
     explicit CoverFolder(const QString& catalogPath, const PictureLimits& limits = {});
+    ~CoverFolder();
+    CoverFolder(const CoverFolder&) = delete;
+    CoverFolder& operator=(const CoverFolder&) = delete;
 
     // Copies the picture file `path` (a regular file) and returns what the
     // entry's GraphicFile then holds: the copy's path relative to the
@@ -34,8 +39,11 @@ public:
 
     // Removes every copy made and the folder, when the import did not finish.
     void discard();
-    // The folder's path; empty until the first cover was copied.
-    QString path() const { return m_folder; }
+    // Syncs the copies and gives the folder its own name; before the catalogue
+    // that names them is put in place. Nothing to do when no cover was copied.
+    Status place();
+    // The folder's path under its own name; empty until the first cover was copied.
+    QString path() const { return m_final; }
     int copies() const { return int(m_made.size()); }
 
 private:
@@ -45,8 +53,10 @@ private:
     QString m_catalogFolder;
     QString m_baseName;
     PictureLimits m_limits;
-    QString m_folder; // absolute; empty until made
+    QString m_folder; // absolute, where the copies are made; empty until made
+    QString m_final; // absolute, the folder's own name
     QString m_folderName;
+    int m_folderFd = -1; // held while the folder is built, which marks it as in use
     QHash<QString, QString> m_bySource; // source path or name -> stored value
     QSet<QString> m_names; // lower-cased file names taken
     QStringList m_made; // absolute paths of the copies

@@ -170,6 +170,9 @@ QString DelimitedRows::decode(const QByteArray& bytes) const
         text = fromWindows1252(bytes);
     }
     text.replace(QChar(0), QLatin1Char(' '));
+    // A byte order mark inside the file (two files joined, a program that marks
+    // every value) is no character of a value.
+    text.remove(QChar(0xFEFF));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/foreignimport.h"
 
+#include "importers/importcommand.h"
+
 namespace panelry {
 
 namespace {
@@ -8,11 +10,13 @@ namespace {
 // The placeholder record first, then one record per foreign entry.
 class ForeignSource : public RecordSource {
 public:
-    ForeignSource(ForeignReader& reader, EntryWriter& writer)
+    ForeignSource(ForeignReader& reader, EntryWriter& writer, CoverFolder& covers)
         : m_reader(reader)
         , m_writer(writer)
+        , m_covers(covers)
     {
     }
+    Status finish() override { return m_covers.place(); }
     Status open() override { return Status::success(); }
     bool leadingRecord(Record& record) override
     {
@@ -22,8 +26,12 @@ public:
     Status read(Record& record) override
     {
         m_entry.clear();
-        if (Status status = m_reader.next(m_entry); !status)
+        if (Status status = m_reader.next(m_entry); !status) {
+            // A file that yields nothing replaces no catalogue with an empty one.
+            if (status.code == err::RecordNotAvailable && m_entries == 0)
+                return unreadableFile(QStringLiteral("no entry could be read from it, so no catalogue was made"));
             return status;
+        }
         m_writer.write(m_entry, record);
         ++m_entries;
         return Status::success();
@@ -35,6 +43,7 @@ public:
 private:
     ForeignReader& m_reader;
     EntryWriter& m_writer;
+    CoverFolder& m_covers;
     ForeignEntry m_entry;
     quint32 m_entries = 0;
 };
@@ -46,7 +55,7 @@ Status importForeign(ForeignReader& reader, const QString& catalogPath, const Ca
 {
     CoverFolder covers(catalogPath);
     EntryWriter writer(captions, moment, covers, summary.warnings);
-    ForeignSource source(reader, writer);
+    ForeignSource source(reader, writer, covers);
     const Status written = writeNewCatalogue(source, catalogPath, observer);
     summary.warnings.add(reader.warnings());
     if (!written) {

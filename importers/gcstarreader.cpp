@@ -92,6 +92,7 @@ Status GcstarReader::next(ForeignEntry& entry)
 Status GcstarReader::readItem(ForeignEntry& entry)
 {
     qsizetype cut = 0;
+    QStringList entities;
     m_named = !m_source->xml.attributes().value(QLatin1String("name")).trimmed().isEmpty();
     m_lendDate.clear();
     for (const QXmlStreamAttribute& attribute : m_source->xml.attributes()) {
@@ -103,7 +104,7 @@ Status GcstarReader::readItem(ForeignEntry& entry)
         const QString name = m_source->xml.name().toString();
         // A list: one <line> per value, its <col> elements the value's parts.
         QStringList values;
-        if (Status read = readValues(m_source->xml, values, nullptr, &cut); !read)
+        if (Status read = readValues(m_source->xml, values, nullptr, &cut, &entities); !read)
             return read;
         place(entry, name, values.join(QStringLiteral("; ")));
     }
@@ -111,6 +112,8 @@ Status GcstarReader::readItem(ForeignEntry& entry)
         return xmlFailure(m_source->xml);
     if (cut > 0)
         m_warnings << valuesCutWarning(entry.fields[cf::Title], cut);
+    if (!entities.isEmpty())
+        m_warnings << entitiesLeftOutWarning(entry.fields[cf::Title], entities);
     placeLoan(entry);
     return Status::success();
 }

@@ -46,6 +46,15 @@ Status nextElementNamed(QXmlStreamReader& xml, QStringView name)
 
 namespace {
 
+// An entity reference the reader reports is one it could not resolve: its
+// replacement, if any, is kept, and its name noted when it left nothing.
+void noteEntity(const QXmlStreamReader& xml, QString& text, QStringList* entities)
+{
+    text += xml.text();
+    if (entities && xml.text().isEmpty() && !entities->contains(xml.name()))
+        entities->append(xml.name().toString());
+}
+
 Status tooDeep(const QXmlStreamReader& xml)
 {
     return unreadableFile(QStringLiteral("its XML is nested more than %1 levels deep (line %2); it is damaged or made "
@@ -72,14 +81,16 @@ Status skipElement(QXmlStreamReader& xml)
 
 // Qt's readElementText calls itself for each child element, so a file nested
 // a few hundred thousand deep overflows the stack; this counts the depth instead.
-Status elementText(QXmlStreamReader& xml, QString& text)
+Status elementText(QXmlStreamReader& xml, QString& text, QStringList* entities)
 {
     text.clear();
     for (int depth = 1; depth > 0;) {
         switch (xml.readNext()) {
         case QXmlStreamReader::Characters:
-        case QXmlStreamReader::EntityReference:
             text += xml.text();
+            break;
+        case QXmlStreamReader::EntityReference:
+            noteEntity(xml, text, entities);
             break;
         case QXmlStreamReader::StartElement:
             if (++depth > MaxValueDepth)
@@ -100,7 +111,7 @@ Status elementText(QXmlStreamReader& xml, QString& text)
 namespace {
 
 // One value: its text, or its child elements' texts joined.
-Status readValue(QXmlStreamReader& xml, QString& value, qsizetype& cut)
+Status readValue(QXmlStreamReader& xml, QString& value, qsizetype& cut, QStringList* entities)
 {
     QString own;
     QStringList columns;
@@ -108,9 +119,13 @@ Status readValue(QXmlStreamReader& xml, QString& value, qsizetype& cut)
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Characters) {
             appendCapped(own, xml.text(), cut);
+        } else if (token == QXmlStreamReader::EntityReference) {
+            QString replaced;
+            noteEntity(xml, replaced, entities);
+            appendCapped(own, replaced, cut);
         } else if (token == QXmlStreamReader::StartElement) {
             QString column;
-            if (Status read = elementText(xml, column); !read)
+            if (Status read = elementText(xml, column, entities); !read)
                 return read;
             QString kept;
             appendCapped(kept, QStringView(column).trimmed(), cut);
@@ -135,7 +150,7 @@ void appendCapped(QString& to, QStringView text, qsizetype& cut)
     cut += std::max<qsizetype>(0, text.size() - room);
 }
 
-Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName, qsizetype* cut)
+Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName, qsizetype* cut, QStringList* entities)
 {
     qsizetype ignored = 0;
     qsizetype& dropped = cut ? *cut : ignored;
@@ -146,12 +161,16 @@ Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Characters) {
             appendCapped(own, xml.text(), dropped);
+        } else if (token == QXmlStreamReader::EntityReference) {
+            QString replaced;
+            noteEntity(xml, replaced, entities);
+            appendCapped(own, replaced, dropped);
         } else if (token == QXmlStreamReader::StartElement) {
             children = true;
             if (childName)
                 *childName = xml.name().toString();
             QString value;
-            if (Status read = readValue(xml, value, dropped); !read)
+            if (Status read = readValue(xml, value, dropped, entities); !read)
                 return read;
             values << value;
         } else if (token == QXmlStreamReader::EndElement) {
@@ -173,6 +192,16 @@ QString valuesCutWarning(const QString& title, qsizetype characters)
         .arg(title)
         .arg(MaxValueCharacters)
         .arg(characters);
+}
+
+QString entitiesLeftOutWarning(const QString& title, const QStringList& entities)
+{
+    QStringList named;
+    for (const QString& name : entities)
+        named << QLatin1Char('&') + name + QLatin1Char(';');
+    return QStringLiteral("\"%1\": the file uses %2, which it does not declare; %3 left out of the entry's values.")
+        .arg(title, named.join(QStringLiteral(", ")), entities.size() == 1 ? QStringLiteral("it was")
+                                                                            : QStringLiteral("they were"));
 }
 
 } // namespace panelry

@@ -39,8 +39,9 @@ inline constexpr int MaxValueDepth = 256;
 Status skipElement(QXmlStreamReader& xml);
 // The text of the element the reader is at, with that of its children, or a
 // failure (also for children nested deeper than MaxValueDepth); leaves the
-// reader at its end element.
-Status elementText(QXmlStreamReader& xml, QString& text);
+// reader at its end element. The names of entities it could not resolve (an
+// undeclared "&foo;", which leaves nothing in the text) go to `entities`.
+Status elementText(QXmlStreamReader& xml, QString& text, QStringList* entities = nullptr);
 // Moves to the next child element called `name` of the element the reader is
 // in, passing over others; err::RecordNotAvailable at that element's end.
 Status nextElementNamed(QXmlStreamReader& xml, QStringView name);
@@ -50,8 +51,9 @@ Status nextElementNamed(QXmlStreamReader& xml, QStringView name);
 // out; `childName`, when given, is the name of the last child read. Leaves the
 // reader at the element's end.
 // Each value is kept up to MaxValueCharacters; the characters beyond are added
-// to `*cut` when it is given.
-Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName = nullptr, qsizetype* cut = nullptr);
+// to `*cut` when it is given; entities left out go to `*entities` as in elementText.
+Status readValues(QXmlStreamReader& xml, QStringList& values, QString* childName = nullptr, qsizetype* cut = nullptr,
+    QStringList* entities = nullptr);
 
 // More than the longest text a catalogue entry holds: of a longer value the
 // rest is counted, never kept, so a file of a few huge values stays small in memory.
@@ -61,5 +63,7 @@ inline constexpr qsizetype MaxValueCharacters = 20000;
 void appendCapped(QString& to, QStringView text, qsizetype& cut);
 // What a reader tells when values were cut, `characters` in all.
 QString valuesCutWarning(const QString& title, qsizetype characters);
+// What a reader tells when undeclared entities were left out of an entry's values.
+QString entitiesLeftOutWarning(const QString& title, const QStringList& entities);
 
 } // namespace panelry

@@ -313,6 +313,7 @@ Status TellicoReader::readEntry(ForeignEntry& entry)
     const QList<Lending> loans = m_loans.value(id);
     m_entryLent = !loans.isEmpty() && !loans.first().borrower.isEmpty();
     qsizetype cut = 0;
+    QStringList entities;
     while (m_source->xml.readNextStartElement()) {
         QString name = m_source->xml.name().toString();
         QStringList values;
@@ -322,7 +323,7 @@ Status TellicoReader::readEntry(ForeignEntry& entry)
                 return read;
             if (!date.isEmpty())
                 values << date;
-        } else if (Status read = readValues(m_source->xml, values, &name, &cut); !read) {
+        } else if (Status read = readValues(m_source->xml, values, &name, &cut, &entities); !read) {
             return read;
         }
         if (!values.isEmpty())
@@ -332,6 +333,8 @@ Status TellicoReader::readEntry(ForeignEntry& entry)
         return xmlFailure(m_source->xml);
     if (cut > 0)
         m_warnings << valuesCutWarning(entry.fields[cf::Title], cut);
+    if (!entities.isEmpty())
+        m_warnings << entitiesLeftOutWarning(entry.fields[cf::Title], entities);
     placeLoans(entry, id);
     return Status::success();
 }

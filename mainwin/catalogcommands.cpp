@@ -5,6 +5,7 @@
 #include "mainwin/browse.h"
 #include "mainwin/editfields.h"
 #include "mainwin/mainwindow.h"
+#include "files/outsidefilewrite.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -39,6 +40,7 @@ StartUpNotice CatalogCommands::startUp(const QString& givenFile)
         app.catalog.close();
         if (opened) {
             m_window.state().catalogPath = givenFile;
+            removeStaleTemporaries(QFileInfo(givenFile).absolutePath());
             return StartUpNotice::None;
         }
         tellCannotOpen(givenFile, opened,
@@ -46,6 +48,8 @@ StartUpNotice CatalogCommands::startUp(const QString& givenFile)
     }
     const StartUpChoice choice = chooseStartUpCatalog(app, [this](const Status& s, const QString& c) { report(s, c); });
     m_window.state().catalogPath = choice.catalogPath;
+    // What killed conversions and imports left beside the catalogue goes now.
+    removeStaleTemporaries(QFileInfo(choice.catalogPath).absolutePath());
     if (choice.notice == StartUpNotice::NewFile)
         m_window.enableNewAndDuplicate();
     return choice.notice;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/preview.h"
 
+#include "errors/writeover.h"
+#include "files/outsidefilewrite.h"
+
 #include "print/previewdialogs.h"
 #include "report/reportpage.h"
 #include "report/reportprint.h"
@@ -261,15 +264,15 @@ void ReportPreviewWindow::saveAsPdf()
     m_app.desktop.setParentWindow(this);
     const auto chosen = m_app.desktop.saveFile(
         { QStringLiteral("Save the Report as PDF"), QStringLiteral("PDF|*.pdf"), freshPdfPath() });
-    if (chosen) {
-        const QString path = withPdfSuffix(*chosen);
+    const QString path = chosen ? withPdfSuffix(*chosen) : QString();
+    if (chosen && mayWriteOver(m_app.desktop, path, QStringLiteral("Save as PDF"))) {
         const PrintOutcome saved
             = savePagesAsPdf(m_files, m_app.print.printPropFrom, m_app.print.printPropTo, path);
         MessageRequest box;
         box.caption = QStringLiteral("Save as PDF");
         if (!saved.status.ok()) {
-            box.text = QStringLiteral("The report could not be saved as %1: %2.\nChoose another folder and try again.")
-                           .arg(QDir::toNativeSeparators(path), saved.status.describe());
+            box.text = QStringLiteral("The report could not be saved as %1: %2\nNothing was written there.")
+                           .arg(QDir::toNativeSeparators(path), writeFailureText(saved.status));
         } else if (saved.pagesPrinted == 0) {
             box.text = QStringLiteral("Nothing was saved: the range chosen holds no page of the report's %1.")
                            .arg(m_files.size());

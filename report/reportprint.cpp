@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/reportprint.h"
 
+#include "files/outsidefilewrite.h"
 #include "report/reportpage.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace panelry {
 
@@ -27,6 +32,8 @@ PageRange PageRange::resolve(int from, int to, int pageCount)
 }
 
 namespace {
+
+constexpr int PdfDotsPerInch = 1200; // as a high-resolution printer
 
 QPageLayout layoutFor(const PageImage& page)
 {
@@ -72,6 +79,96 @@ void writePages(QPrinter& printer, const QStringList& pageFiles, PageRange range
         outcome.status = Status::fileSystem(0, QStringLiteral("The pages could not be finished"));
 }
 
+// The PDF writer's output, appended to the file being built; the first failed
+// write is kept with the system's reason, which the writer itself drops.
+class ReplacementDevice : public QIODevice {
+public:
+    explicit ReplacementDevice(FileReplacement& file)
+        : m_file(file)
+    {
+    }
+    bool isSequential() const override { return true; }
+    const Status& status() const { return m_status; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (!m_status.ok())
+            return -1;
+        m_status = m_file.write(QByteArrayView(data, qsizetype(size)));
+        return m_status.ok() ? size : -1;
+    }
+
+private:
+    FileReplacement& m_file;
+    Status m_status;
+};
+
+// A PDF file is complete only when its last line is the end-of-file marker.
+Status completePdf(int fd)
+{
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        return Status::fromErrno(errno);
+    char tail[16] = { };
+    const off_t from = std::max<off_t>(0, info.st_size - off_t(sizeof tail));
+    const ssize_t n = ::pread(fd, tail, sizeof tail, from);
+    if (n <= 0 || !QByteArray(tail, int(n)).contains("%%EOF"))
+        return Status::fileSystem(EIO, QStringLiteral("the PDF file came out incomplete"));
+    return Status::success();
+}
+
+// Replays the pages of `range` into a PDF file built beside `pdfPath` and put
+// in its place only when complete.
+void writePdfFile(const QStringList& pageFiles, PageRange range, const PageImage& first, const QString& pdfPath,
+    PrintOutcome& outcome)
+{
+    outcome.pdfPath = pdfPath;
+    FileReplacement file(pdfPath);
+    if (outcome.status = file.begin(); !outcome.status)
+        return;
+    ReplacementDevice device(file);
+    device.open(QIODevice::WriteOnly);
+    int printed = 0;
+    {
+        QPdfWriter writer(&device);
+        writer.setTitle(QStringLiteral("Panelry report"));
+        writer.setCreator(QStringLiteral("Panelry"));
+        writer.setResolution(PdfDotsPerInch);
+        writer.setPageLayout(layoutFor(first));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            outcome.status = device.status().ok() ? Status::fileSystem(EIO, QStringLiteral("the PDF file could not be begun"))
+                                                  : device.status();
+            return;
+        }
+        const qreal dotsPerMil = PdfDotsPerInch / 1000.0;
+        for (int p = range.first; p <= range.last && device.status().ok(); ++p) {
+            PageImage page;
+            if (outcome.status = PageImage::load(pageFiles[p - 1], page); !outcome.status)
+                break;
+            if (p > range.first)
+                writer.newPage();
+            replayPage(painter, page, QRectF(0, 0, page.width * dotsPerMil, page.height * dotsPerMil));
+            ++printed;
+        }
+        painter.end();
+    }
+    if (outcome.status.ok())
+        outcome.status = device.status();
+    if (outcome.status.ok())
+        outcome.status = file.commit([&file](const QString&) { return completePdf(file.fd()); });
+    outcome.pagesPrinted = outcome.status.ok() ? printed : 0;
+}
+
+void tellPdfFailed(DesktopServices& desktop, const PrintOutcome& outcome)
+{
+    desktop.message({ QStringLiteral("The report could not be saved as the PDF file\n%1\n%2 Nothing was written there.")
+                          .arg(QDir::toNativeSeparators(outcome.pdfPath), writeFailureText(outcome.status)),
+        QStringLiteral("Print"), MessageIcon::Warning, button::Ok, button::Ok });
+}
+
 } // namespace
 
 QString freshPdfPath()
@@ -102,12 +199,7 @@ PrintOutcome savePagesAsPdf(const QStringList& pageFiles, int from, int to, cons
     PageImage first;
     if (outcome.status = PageImage::load(pageFiles.first(), first); !outcome.status)
         return outcome;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Panelry report"));
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
-    outcome.pdfPath = pdfPath;
-    writePages(printer, pageFiles, range, first, outcome);
+    writePdfFile(pageFiles, range, first, pdfPath, outcome);
     return outcome;
 }
 
@@ -150,16 +242,30 @@ PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopS
     else if (printer.printRange() == QPrinter::AllPages)
         range = PageRange::resolve(-1, -1, pageCount);
     const bool fallback = noPrinterBehind(printer);
-    if (fallback) {
-        outcome.pdfPath = freshPdfPath();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(outcome.pdfPath);
-    } else if (printer.outputFormat() == QPrinter::PdfFormat) { // the user chose a PDF file
-        outcome.pdfPath = printer.outputFileName();
+    // A PDF is never written by the printer itself, which opens the name as it
+    // stands (a FIFO would block) and writes over it in place.
+    if (fallback || printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString pdfPath = fallback ? freshPdfPath() : printer.outputFileName();
+        if (const QString link = replaceLinkQuestion(pdfPath); !link.isEmpty()
+            && desktop.message({ link, QStringLiteral("Print"), MessageIcon::Question, button::Yes | button::No,
+                   button::No })
+                != button::Yes) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        writePdfFile(pageFiles, range, first, pdfPath, outcome);
+        if (!outcome.status) {
+            tellPdfFailed(desktop, outcome);
+            return outcome;
+        }
+    } else {
+        writePages(printer, pageFiles, range, first, outcome);
+        if (!outcome.status) {
+            desktop.message({ QStringLiteral("The report could not be printed: %1").arg(writeFailureText(outcome.status)),
+                QStringLiteral("Print"), MessageIcon::Warning, button::Ok, button::Ok });
+            return outcome;
+        }
     }
-    writePages(printer, pageFiles, range, first, outcome);
-    if (!outcome.status)
-        return outcome;
 
     if (fallback && outcome.pagesPrinted > 0)
         desktop.message({ QStringLiteral("No printer is installed, so the report was saved as the PDF file\n%1")

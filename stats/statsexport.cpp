@@ -1,32 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/statsexport.h"
 
+#include "errors/writeover.h"
+#include "files/outsidefilewrite.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QWidget>
-#include <cerrno>
 
 namespace panelry {
 
 Status writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    const auto failed = [&file](int error) {
-        file.cancelWriting();
-        return Status::fileSystem(error ? error : EIO, file.errorString());
-    };
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(errno);
-    if (file.write(bytes) != bytes.size())
-        return failed(errno);
-    errno = 0;
-    if (!file.commit())
-        return Status::fileSystem(errno ? errno : EIO, file.errorString());
-    return Status::success();
+    return replaceFileWith(path, bytes);
 }
 
 QByteArray pngOf(QWidget& widget)
@@ -49,10 +37,11 @@ bool saveThroughDialog(App& app, const SaveRequest& request, const QByteArray& b
     QString path = *chosen;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + request.extension;
+    if (!mayWriteOver(app.desktop, path, request.title))
+        return false;
     if (const Status written = writeFileAtomically(path, bytes); !written.ok()) {
-        app.desktop.message({ QStringLiteral("\"%1\" could not be saved: %2.\n\nNothing was written there. "
-                                             "Choose a folder you may write in, or free some room, and save again.")
-                                  .arg(QDir::toNativeSeparators(path), written.describe()),
+        app.desktop.message({ QStringLiteral("\"%1\" could not be saved: %2\n\nNothing was written there.")
+                                  .arg(QDir::toNativeSeparators(path), writeFailureText(written)),
             request.title, MessageIcon::Warning, button::Ok, button::Ok });
         return false;
     }

@@ -200,7 +200,7 @@ void StatisticsWindow::buildControls()
     } actions[] = {
         { "Print", "&Print...", &StatisticsWindow::print },
         { "SaveChart", "Save Chart as P&NG...", &StatisticsWindow::saveChart },
-        { "SaveTable", "Save Table as C&SV...", &StatisticsWindow::saveTable },
+        { "SaveTable", "Save &Table as CSV...", &StatisticsWindow::saveTable },
     };
     for (const auto& a : actions) {
         auto* button = new QPushButton(QString::fromLatin1(a.text), this);

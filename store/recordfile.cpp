@@ -4,6 +4,7 @@
 #include "store/recordfile.h"
 
 #include "files/outsidefile.h"
+#include "files/outsidefilewrite.h"
 #include "store/sqliterecordfile.h"
 #include "store/sqliteschema.h"
 
@@ -25,19 +26,14 @@ namespace {
 
 constexpr qint64 MappedBytes = qint64(1) << 40; // as much of the file as SQLite allows
 
-// A file is made beside its final name and renamed into place, so a failure
-// never leaves half a file under that name. The stale journal of the replaced file
-// must go too, or SQLite would roll it into the new one.
-Status moveIntoPlace(const QString& temp, const QString& target)
+// Run before a new record file is renamed over `target`: the stale journal of the
+// replaced file must go, or SQLite would roll it into the new one.
+std::function<Status(const QString&)> withoutStaleJournal(const QString& target)
 {
-    const QByteArray to = target.toLocal8Bit();
-    ::unlink((to + "-journal").constData());
-    if (::rename(temp.toLocal8Bit().constData(), to.constData()) != 0) {
-        const int e = errno;
-        ::unlink(temp.toLocal8Bit().constData());
-        return Status::fromErrno(e);
-    }
-    return Status::success();
+    return [target](const QString&) {
+        ::unlink(QFile::encodeName(target + QStringLiteral("-journal")).constData());
+        return Status::success();
+    };
 }
 
 // Where a new file can be written: 3 when its folder is missing, 5 when the folder
@@ -65,97 +61,19 @@ Status notOpen()
     return Status::fileSystem(EBADF, QStringLiteral("The file is not open"));
 }
 
-QString tempNameFor(const QString& target)
-{
-    return target + QStringLiteral(".tmp%1").arg(::getpid());
-}
-
-// The name to build `target` under, cleared first, along with the half-made
-// files (and journals) that killed processes left under the same pattern; a
-// process that still runs, or that we may not ask about, keeps its file.
-QString freshTempFor(const QString& target)
-{
-    const QFileInfo info(target);
-    const QString prefix = info.fileName() + QStringLiteral(".tmp");
-    const QDir dir = info.absoluteDir();
-    const QStringList names = dir.entryList({ prefix + QLatin1Char('*') }, QDir::Files | QDir::Hidden | QDir::System);
-    // "<name>.tmp<pid>", its journal, and what create() makes while building a
-    // replacement under such a name ("<name>.tmp<pid>.tmp<pid>").
-    static const QRegularExpression ours(QStringLiteral("^([0-9]+)(\\.tmp[0-9]+)?(-journal)?$"));
-    for (const QString& name : names) {
-        if (!name.startsWith(prefix)) // the file name held wildcard characters
-            continue;
-        const QRegularExpressionMatch match = ours.match(QStringView(name).mid(prefix.size()));
-        if (!match.hasMatch())
-            continue;
-        bool ok = false;
-        const long pid = match.captured(1).toLong(&ok);
-        if (!ok || pid <= 0)
-            continue;
-        if (pid != long(::getpid()) && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH))
-            continue;
-        ::unlink(dir.filePath(name).toLocal8Bit().constData());
-    }
-    const QString temp = tempNameFor(target);
-    ::unlink(temp.toLocal8Bit().constData());
-    return temp;
-}
-
 } // namespace
 
-QString replacementNameFor(const QString& target)
+Status replaceRecordFile(FileReplacement& built, const QString& target)
 {
-    return freshTempFor(target);
-}
-
-namespace {
-
-Status syncPath(const QByteArray& native, int flags)
-{
-    const int fd = ::open(native.constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return Status::fromErrno(errno);
-    const int rc = ::fsync(fd);
-    const int e = errno;
-    ::close(fd);
-    return rc == 0 ? Status::success() : Status::fromErrno(e);
-}
-
-} // namespace
-
-Status syncFileAndFolder(const QString& path, const QString& folder)
-{
-    // The built file has no connection left, so this descriptor drops no lock.
-    if (Status s = syncPath(QFile::encodeName(path), O_RDONLY); !s)
-        return s;
-    if (folder.isEmpty())
-        return Status::success();
-    return syncPath(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY);
-}
-
-Status replaceRecordFile(const QString& built, const QString& target)
-{
-    const auto discard = [&] {
-        ::unlink(QFile::encodeName(built).constData());
-        ::unlink(QFile::encodeName(built + QStringLiteral("-journal")).constData());
-    };
     // Nobody may hold the file that goes; another Panelry would go on writing it.
     FileLock existing;
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         if (Status s = existing.acquire(target, FileLock::Mode::Write); !s) {
-            discard();
+            built.discard();
             return s;
         }
     }
-    if (Status s = syncFileAndFolder(built, {}); !s) {
-        discard();
-        return s;
-    }
-    if (Status s = moveIntoPlace(built, target); !s)
-        return s;
-    // The rename itself lasts only once the folder is written.
-    (void)syncFileAndFolder(target, QFileInfo(target).absolutePath());
-    return Status::success();
+    return built.commit(withoutStaleJournal(target));
 }
 
 void readRecordRow(const sqlite::Statement& row, Record& record)
@@ -549,7 +467,10 @@ Status RecordFile::create()
             return s;
     }
 
-    const QString temp = freshTempFor(d.path);
+    FileReplacement built(d.path);
+    if (Status s = built.begin(); !s)
+        return s;
+    const QString temp = built.temporaryPath();
     Status s;
     {
         sqlite::Connection db;
@@ -569,12 +490,9 @@ Status RecordFile::create()
             s = db.exec(statement);
         }
     }
-    if (!s) {
-        ::unlink(temp.toLocal8Bit().constData());
-        ::unlink((temp + QStringLiteral("-journal")).toLocal8Bit().constData());
+    if (!s)
         return s;
-    }
-    return moveIntoPlace(temp, d.path);
+    return built.commit(withoutStaleJournal(d.path));
 }
 
 Status RecordFile::open(Access access)
@@ -630,7 +548,10 @@ Status RecordFile::copyTo(const QString& target) const
     Status s = source.m_impl->openConnection(Access::ReadOnly, false);
     if (!s)
         return s;
-    const QString temp = freshTempFor(target);
+    FileReplacement built(target);
+    if (s = built.begin(); !s)
+        return s;
+    const QString temp = built.temporaryPath();
     {
         sqlite::Connection to;
         sqlite3* from = source.m_impl->db.get();
@@ -648,11 +569,9 @@ Status RecordFile::copyTo(const QString& target) const
         to.close();
     }
     source.close();
-    if (!s) {
-        ::unlink(temp.toLocal8Bit().constData());
+    if (!s)
         return s;
-    }
-    return moveIntoPlace(temp, target);
+    return built.commit(withoutStaleJournal(target));
 }
 
 Record& RecordFile::buffer()

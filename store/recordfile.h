@@ -6,6 +6,7 @@
 
 #include "values/picture.h"
 #include "store/record.h"
+#include "files/outsidefilewrite.h"
 #include "values/status.h"
 
 #include <QByteArrayView>
@@ -161,14 +162,11 @@ private:
 QString shownText(const Record& record, int field, const Picture& picture);
 
 // Replacing a record file without ever leaving less than a whole file under its
-// name: build the new file under replacementNameFor(target) (cleared, with the
-// half-made files of killed processes), close it, then replaceRecordFile() moves
-// it into place once nobody holds the target open (32 otherwise; the built file
-// is removed when the move fails).
-QString replacementNameFor(const QString& target);
-Status replaceRecordFile(const QString& built, const QString& target);
-// fsync of a closed file, and of its folder when `folder` is given.
-Status syncFileAndFolder(const QString& path, const QString& folder);
+// name: build the new file under a FileReplacement's temporary name (cleared, with
+// the half-made files of killed processes), close it, then replaceRecordFile()
+// moves it into place once nobody holds the target open (32 otherwise; the built
+// file is removed when the move fails).
+Status replaceRecordFile(FileReplacement& built, const QString& target);
 
 // One condition of a view's filter. Values are always bound parameters.
 struct Condition {

@@ -382,7 +382,7 @@ TEST_F(CrashSafety, ImportKilledMidwayLeavesTheReplacedCatalogueWholeOrTheNewOne
         return;
     // The half-made files of the killed imports go with the next import.
     ASSERT_TRUE(importFromCsv(csv, target, quiet).ok());
-    const QStringList leftovers = QDir(folder.path()).entryList({ QStringLiteral("Comics.PNL.tmp*") });
+    const QStringList leftovers = QDir(folder.path()).entryList({ QStringLiteral("Comics.PNL.panelry-tmp-*") });
     EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
 }
 
@@ -420,7 +420,7 @@ TEST_F(CrashSafety, ExportKilledMidwayLeavesTheEarlierCsvOrTheCompleteNewOne)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(exportToCsv(catalogue, csv, quiet).ok());
-    const QStringList leftovers = QDir(folder.path()).entryList({ QStringLiteral("Comics.CSV.tmp*") });
+    const QStringList leftovers = QDir(folder.path()).entryList({ QStringLiteral("Comics.CSV.panelry-tmp-*") });
     EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
 }
 

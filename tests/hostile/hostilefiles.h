@@ -11,6 +11,10 @@
 #include <QString>
 #include <functional>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -114,6 +118,58 @@ public:
     ~HangGuard() { ::alarm(0); }
     HangGuard(const HangGuard&) = delete;
     HangGuard& operator=(const HangGuard&) = delete;
+};
+
+// A tmpfs of a few megabytes at `dir`, unmounted when the object goes.
+class SmallDisk {
+public:
+    // Empty when mounted; otherwise why not.
+    QString mount(const QString& dir)
+    {
+        if (::geteuid() != 0)
+            return QStringLiteral("mounting a small file system needs root");
+        if (!QDir().mkpath(dir))
+            return QStringLiteral("no folder to mount on");
+        if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=4m") != 0)
+            return QStringLiteral("mount failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        m_dir = dir;
+        return {};
+    }
+    ~SmallDisk() { unmount(); }
+
+    void unmount()
+    {
+        if (!m_dir.isEmpty())
+            ::umount2(QFile::encodeName(m_dir).constData(), MNT_DETACH);
+        m_dir.clear();
+    }
+    bool readOnly(bool on)
+    {
+        const unsigned long flags = MS_REMOUNT | (on ? MS_RDONLY : 0);
+        return ::mount("tmpfs", QFile::encodeName(m_dir).constData(), "tmpfs", flags, "size=4m") == 0;
+    }
+
+    // Takes every byte left, down to the last one.
+    void fill()
+    {
+        const int fd = ::open(QFile::encodeName(filler()).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray block(64 * 1024, 'f');
+        for (qsizetype size = block.size(); size > 0; size /= 2)
+            while (::write(fd, block.constData(), size_t(size)) == ssize_t(size)) { }
+        ::close(fd);
+    }
+    void makeRoom() { ASSERT_TRUE(QFile::remove(filler())); }
+    // After fill(): gives back `bytes` of it.
+    void leave(qint64 bytes)
+    {
+        QFile file(filler());
+        ASSERT_TRUE(file.resize(file.size() - bytes));
+    }
+
+private:
+    QString filler() const { return m_dir + QStringLiteral("/filler"); }
+    QString m_dir;
 };
 
 } // namespace panelry::test

@@ -329,6 +329,28 @@ TEST(DelimitedHostileTest, NulBytesPastTheFirstLinesBecomeBlanks)
     EXPECT_EQ(last.fields[cf::Title], "Nul Title");
 }
 
+TEST(DelimitedHostileTest, ByteOrderMarksInsideTheFileAreDropped)
+{
+    // Two files joined, the second with its own mark; a mark inside a value and
+    // one ending a value, quoted or not.
+    DelimitedFiles files;
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray file = bom + "Title,Notes\n" + "A" + bom + ",plain\n" + bom + "Title,Notes\n" + "\"B" + bom
+        + "\",in" + bom + "side\n";
+    DelimitedReader reader;
+    ASSERT_TRUE(reader.open(files.write(QStringLiteral("joined.csv"), file)).ok());
+    ASSERT_EQ(reader.problem(), QString());
+    EXPECT_EQ(reader.headers(), (QStringList { "Title", "Notes" }));
+    reader.setMapping(ColumnMapping::guess(reader.headers(), defaultCaptions()));
+    QStringList titles;
+    ForeignEntry entry;
+    while (reader.next(entry).ok())
+        titles << entry.fields[cf::Title];
+    EXPECT_EQ(titles, (QStringList { "A", "Title", "B" }));
+    for (const QString& title : titles)
+        EXPECT_FALSE(title.contains(QChar(0xFEFF))) << title.toStdString();
+}
+
 TEST(DelimitedHostileTest, AFolderOrAPipeIsNoFileToRead)
 {
     DelimitedFiles files;

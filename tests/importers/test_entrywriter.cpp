@@ -29,6 +29,7 @@ protected:
 
     QTemporaryDir dir;
     QString target = dir.filePath(QStringLiteral("Moved.pnl"));
+    ConversionObserver quiet;
     Captions captions = defaultCaptions();
     ImportSummary summary;
 };
@@ -156,10 +157,15 @@ TEST_F(EntryWriting, LineBreaksInOneLineFieldsBecomeSpaces)
     EXPECT_EQ(records[0].text(cf::Songs), QStringLiteral("Story\nkeeps\nits lines"));
 }
 
-TEST_F(EntryWriting, AnEmptySourceGivesACatalogueWithOnlyItsPlaceholder)
+TEST_F(EntryWriting, AnEmptySourceMakesNoCatalogueAndReplacesNone)
 {
-    EXPECT_TRUE(import({}).empty());
+    ListReader reader({});
+    const Status status = importForeign(reader, target, captions, importMoment(), quiet, summary);
+    EXPECT_EQ(status.code, err::InvalidRecordDeclaration);
+    EXPECT_TRUE(status.osText.contains(QStringLiteral("no entry could be read"))) << status.osText.toStdString();
     EXPECT_EQ(summary.entries, 0u);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 TEST_F(EntryWriting, TheProgressCountsEntriesNotThePlaceholder)

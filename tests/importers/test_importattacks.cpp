@@ -324,6 +324,51 @@ TEST_F(ImportAttack, ZipsWhoseHeadersLieEndInAMessageOrASoundImport)
     }
 }
 
+// Bytes changed after zipping that the XML parser and the picture decoder still
+// take: only the parts' checksums tell. Both parts are stored, so the change
+// stands as it is in the archive.
+TEST_F(ImportAttack, PartsChangedAfterZippingAreToldByTheirChecksums)
+{
+    const QByteArray xml = tellicoXml("<entry id=\"1\"><title>Kept</title><cover>a.bmp</cover></entry>");
+    const QByteArray bmp = pictureBytes("BMP");
+    ASSERT_FALSE(pictureSuffix(bmp).isEmpty());
+    const QByteArray zip = makeZip({ { "tellico.xml", xml, false }, { "images/a.bmp", bmp, false } });
+    const auto changed = [&zip](const QByteArray& part, qsizetype at, char to) {
+        QByteArray out = zip;
+        const qsizetype start = out.indexOf(part);
+        EXPECT_GE(start, 0);
+        out[start + at] = to;
+        return out;
+    };
+    const qsizetype title = xml.indexOf("Kept");
+
+    // The collection with one letter of a title changed: refused as damaged.
+    resetOld();
+    attack(Kind::Tellico, changed(xml, title + 2, 'm'));
+    expectRefused("checksum does not match");
+
+    // The cover with one byte of its pixels flipped: the entry comes in without
+    // it, and a warning says why.
+    QDir(QDir(folder).filePath(QStringLiteral("comics covers"))).removeRecursively();
+    resetOld();
+    const std::vector<Record> records
+        = attack(Kind::Tellico, changed(bmp, bmp.size() - 1, char(bmp.back() ^ 0x5a)));
+    ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text(cf::Title), QStringLiteral("Kept"));
+    EXPECT_TRUE(records[0].isBlank(cf::GraphicFile)) << records[0].text(cf::GraphicFile).toStdString();
+    ASSERT_EQ(summary.warnings.total(), 1);
+    EXPECT_TRUE(summary.warnings.shown().first().contains(QStringLiteral("checksum does not match")))
+        << summary.warnings.shown().first().toStdString();
+
+    // The archive as zipped: title and cover both arrive.
+    QDir(QDir(folder).filePath(QStringLiteral("comics covers"))).removeRecursively();
+    resetOld();
+    const std::vector<Record> intact = attack(Kind::Tellico, zip);
+    ASSERT_EQ(intact.size(), 1u);
+    EXPECT_EQ(testfiles::contents(QDir(folder).filePath(intact[0].text(cf::GraphicFile))), bmp);
+}
+
 TEST_F(ImportAttack, NamesThatClimbOutAreNeverWrittenAnywhere)
 {
     const QString outside = QStringLiteral("/tmp/panelry-escape-%1.png").arg(::getpid());
@@ -392,6 +437,33 @@ TEST_F(ImportAttack, XmlThatNestsWithoutEndIsRefusedNotFollowedDown)
         resetOld();
         attack(c.kind, c.bytes);
         expectRefused("nested");
+    }
+}
+
+TEST_F(ImportAttack, AnUndeclaredEntityLeftOutOfATitleIsWarnedOf)
+{
+    // The document type is declared elsewhere, so the parser cannot tell what
+    // "&nbsp;" would stand for: the title comes in without it, and says so.
+    const QByteArray external = "<!DOCTYPE collection SYSTEM \"gcstar.dtd\">\n";
+    const struct {
+        const char* what;
+        Kind kind;
+        QByteArray bytes;
+    } cases[] = {
+        { "Tellico", Kind::Tellico, tellicoFile(tellicoXml("<entry id=\"1\"><title>Spider&nbsp;Man</title></entry>")) },
+        { "GCstar", Kind::Gcstar, gcstar("<item><name>Spider&nbsp;Man</name></item>\n", external) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetOld();
+        const std::vector<Record> records = attack(c.kind, c.bytes);
+        ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].text(cf::Title), QStringLiteral("SpiderMan"));
+        ASSERT_EQ(summary.warnings.total(), 1) << summary.warnings.shown().join(u'\n').toStdString();
+        EXPECT_TRUE(summary.warnings.shown().first().contains(QStringLiteral("&nbsp;")))
+            << summary.warnings.shown().first().toStdString();
+        EXPECT_TRUE(summary.warnings.shown().first().contains(QStringLiteral("SpiderMan")));
     }
 }
 

@@ -139,6 +139,28 @@ TEST_F(ImportFlow, AnsweringNoToReplacingLeavesTheFileAsItWas)
     EXPECT_EQ(testfiles::contents(target), QByteArray("the user's own file"));
 }
 
+TEST_F(ImportFlow, AFileThatYieldsNoEntryReplacesNothingAndSaysSo)
+{
+    // A collection without entries, and one whose only element is no entry.
+    for (const QByteArray& entries : { QByteArray(), QByteArray("<borrowers/>") }) {
+        SCOPED_TRACE(entries.toStdString());
+        writeSource(entries);
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(user.catalogPath(), target));
+        const QByteArray before = testfiles::contents(target);
+        user.start();
+        user.desktop().messageAnswers.push_back(button::Yes); // replace it
+        importVia();
+        ASSERT_NE(user.lastMessage(), nullptr);
+        const QString told = user.lastMessage()->text;
+        EXPECT_EQ(user.lastMessage()->icon, MessageIcon::Warning);
+        EXPECT_TRUE(told.contains(QStringLiteral("no entry could be read from it"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(target + QStringLiteral(" is as it was before the import."))) << told.toStdString();
+        EXPECT_EQ(testfiles::contents(target), before);
+        user.close();
+    }
+}
+
 TEST_F(ImportFlow, TheOpenCatalogueIsNeverReplaced)
 {
     ASSERT_EQ(QFileInfo(user.catalogPath()).suffix(), QStringLiteral("pnl"));

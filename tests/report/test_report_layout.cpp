@@ -228,6 +228,53 @@ TEST(ReportLayout, RowsBelowTheSheetGoToTheNextSheet)
     EXPECT_EQ(first->rect.topLeft(), QPoint(150 + 73, 500 + 135));
 }
 
+TEST(ReportLayout, CellsThatFillThePagesWidthExactlyShareOneRow)
+{
+    // Four cells of 2125 across a body as wide as the page, 8500: the fourth
+    // ends exactly at the page's right edge and still belongs to the row.
+    ReportDef def;
+    def.body = { 0, 500, 8500, 10500 };
+    def.details.push_back({ 0, 0, 2125, 1000, { reportField({ 100, 100, 1925, 198 }, "Title", "s45", arial(9)) } });
+    Report report(def);
+    ASSERT_TRUE(report.open().ok());
+    for (int i = 1; i <= 9; ++i)
+        ASSERT_TRUE(report.printBand(0, ReportValues { { "Title", ReportValue::ofText(numbered("Cell", i)) } }).ok());
+    ASSERT_TRUE(report.endPage().ok());
+    const std::vector<PageImage> pages = loadPages(report);
+    ASSERT_EQ(pages.size(), 1u);
+    for (int i = 0; i < 9; ++i) {
+        const DrawOp* op = pages[0].findText(numbered("Cell", i + 1));
+        ASSERT_NE(op, nullptr) << i;
+        EXPECT_EQ(op->rect.topLeft(), QPoint(i % 4 * 2125 + 100, 500 + i / 4 * 1000 + 100)) << i;
+        EXPECT_LE(op->rect.right(), 8500) << i;
+    }
+}
+
+TEST(ReportLayout, ABandThatEndsExactlyAtThePagesFootStaysOnItsPage)
+{
+    // The body runs from 1000 to the sheet's foot at 11000: ten bands of 1000
+    // fill it exactly, the tenth ending at the foot.
+    ReportDef def;
+    def.body = { 500, 1000, 7500, 10000 };
+    def.details.push_back({ 0, 0, 0, 1000, { reportField({ 50, 700, 5000, 250 }, "Title", "s45", arial(10)) } });
+    ASSERT_EQ(def.body.y + def.body.height, def.pageHeight());
+    Report report(def);
+    ASSERT_TRUE(report.open().ok());
+    for (int i = 1; i <= 21; ++i)
+        ASSERT_TRUE(report.printBand(0, ReportValues { { "Title", ReportValue::ofText(numbered("Band", i)) } }).ok());
+    ASSERT_TRUE(report.endPage().ok());
+    const std::vector<PageImage> pages = loadPages(report);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(bodyTexts(pages[0], def).size(), 10);
+    EXPECT_EQ(bodyTexts(pages[1], def).size(), 10);
+    EXPECT_EQ(bodyTexts(pages[2], def), QStringList { numbered("Band", 21) });
+    const DrawOp* tenth = pages[0].findText(numbered("Band", 10));
+    ASSERT_NE(tenth, nullptr);
+    EXPECT_EQ(tenth->rect.topLeft(), QPoint(550, 1000 + 9 * 1000 + 700));
+    EXPECT_LE(tenth->rect.bottom(), def.pageHeight());
+    EXPECT_NE(pages[1].findText(numbered("Band", 11)), nullptr);
+}
+
 TEST(ReportLayout, LandscapeTurnsThePage)
 {
     ReportDef def;

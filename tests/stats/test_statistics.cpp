@@ -9,6 +9,8 @@
 
 #include "stats/statswindow.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -313,6 +315,136 @@ TEST_F(Statistics, PublishersBeyondTheFifteenWithMostEntriesAreOneRow)
         EXPECT_EQ(user.rows(), (QStringList { "P01 issue 0 (P01)", "P02 issue 0 (P02)", "P02 issue 1 (P02)" }));
         clickButton(w, "Close");
     });
+}
+
+TEST_F(Statistics, OthersCarriesTheBuyPricesOfThePublishersItHolds)
+{
+    // Publisher P01 has 1 entry, P02 two, ... P17 seventeen, each worth $1.00;
+    // publisher Pn's entries were bought at n times 10 cents, plus a cent per issue.
+    static std::vector<QByteArray> names, publishers;
+    names.clear();
+    publishers.clear();
+    for (int p = 1; p <= 17; ++p) {
+        publishers.push_back(QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0')).toUtf8());
+        for (int n = 0; n < p; ++n)
+            names.push_back(QStringLiteral("P%1 issue %2").arg(p, 2, 10, QLatin1Char('0')).arg(n).toUtf8());
+    }
+    std::vector<Comic> comics;
+    size_t at = 0;
+    for (int p = 1; p <= 17; ++p)
+        for (int n = 0; n < p; ++n)
+            comics.push_back(
+                { names[at++].constData(), "", publishers[size_t(p - 1)].constData(), "", {}, 100, 10 * p + n });
+    startOn(comics);
+
+    // Others: P01 issue 0 at 10 cents, P02 issues 0 and 1 at 20 and 21 cents.
+    const QString csv = user.path(QStringLiteral("publishers.csv"));
+    user.desktop().fileAnswers = { csv };
+    openStatistics([&](StatisticsWindow& w) {
+        pickView(w, QStringLiteral("By Publisher"));
+        const Table rows = shownTable(table(w));
+        ASSERT_EQ(rows.size(), 16u);
+        EXPECT_EQ(rows[14], (QStringList { "P03", "3", "$3.00", "$0.93", "$2.07" }));
+        EXPECT_EQ(rows.back(), (QStringList { "Others", "3", "$3.00", "$0.51", "$2.49" }));
+        clickButton(w, "SaveTable");
+        clickButton(w, "Close");
+    });
+    const QList<QByteArray> lines = testfiles::contents(csv).split('\n');
+    ASSERT_GE(lines.size(), 18);
+    EXPECT_EQ(lines[16], "Others,3,3.00,0.51,2.49\r");
+    EXPECT_EQ(lines[17], "Total,153,153.00,186.66,-33.66\r");
+}
+
+TEST_F(Statistics, MostValuableTableSavedAsCsvKeepsEveryGainWithItsSign)
+{
+    startOn(fixtureComics());
+    const QString csv = user.path(QStringLiteral("valuable.csv"));
+    user.desktop().fileAnswers = { csv };
+    openStatistics([&](StatisticsWindow& w) {
+        pickView(w, QStringLiteral("Most Valuable Entries"));
+        clickButton(w, "SaveTable");
+        clickButton(w, "Close");
+    });
+    const QList<QByteArray> lines = testfiles::contents(csv).split('\n');
+    // Value, buy price and gain of each hand-worked row: a loss keeps its minus.
+    const QList<QByteArray> expected {
+        "Amazing Tales,,Marvel,120.00,15.00,105.00\r",
+        "Batman Annual,,DC,45.50,50.00,-4.50\r",
+        "Daredevil,,Marvel,30.00,0.00,30.00\r",
+        "Creepy,,Warren,8.25,2.00,6.25\r",
+        "",
+    };
+    ASSERT_EQ(lines.size(), expected.size() + 1) << testfiles::contents(csv).toStdString();
+    EXPECT_TRUE(lines[0].endsWith(",Gain\r")) << lines[0].toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[i + 1], expected[i]) << "line " << i + 2;
+}
+
+TEST_F(Statistics, TiesForMostValuableComeInTheOrderTheEntriesWereAddedAlsoAtTheCutOff)
+{
+    // Twenty-four entries, added in this order, in four ties of six: $40, $30,
+    // $20 and $10. The list holds twenty, so two of the $10 entries are left out:
+    // the two added last.
+    static std::vector<QByteArray> titles;
+    titles.clear();
+    const char letters[] = "QWERTYUIOPASDFGHJKLZXCVB"; // added in an order that is no title order
+    for (int i = 0; i < 24; ++i)
+        titles.push_back(QByteArray("Tie ") + letters[i]);
+    std::vector<Comic> comics;
+    for (int i = 0; i < 24; ++i) {
+        const qint64 value = qint64(4 - (i * 7 % 24) / 6) * 1000; // the ties interleaved in the file
+        comics.push_back({ titles[size_t(i)].constData(), "", "Pub", "", {}, value, 0 });
+    }
+    std::vector<QString> expected; // by value, then in the order added
+    for (qint64 value = 4000; value >= 1000; value -= 1000)
+        for (const Comic& c : comics)
+            if (c.value == value)
+                expected.push_back(QString::fromLatin1(c.title));
+    expected.resize(20);
+    startOn(comics);
+
+    const QString csv = user.path(QStringLiteral("ties.csv"));
+    user.desktop().fileAnswers = { csv };
+    openStatistics([&](StatisticsWindow& w) {
+        pickView(w, QStringLiteral("Most Valuable Entries"));
+        const Table rows = shownTable(table(w));
+        ASSERT_EQ(rows.size(), 20u);
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i][0], expected[i]) << "row " << i;
+        clickButton(w, "SaveTable");
+        clickButton(w, "Close");
+    });
+    const QList<QByteArray> lines = testfiles::contents(csv).split('\n');
+    ASSERT_EQ(lines.size(), 22);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(lines[qsizetype(i) + 1].startsWith(expected[i].toUtf8() + ',')) << lines[qsizetype(i) + 1].toStdString();
+}
+
+TEST_F(Statistics, EveryAltKeyOfTheWindowReachesOneControl)
+{
+    startOn(fixtureComics());
+    openStatistics([&](StatisticsWindow& w) {
+        QMap<QChar, QStringList> owners;
+        const auto note = [&owners](const QString& text, const QString& who) {
+            for (qsizetype i = 0; i + 1 < text.size(); ++i)
+                if (text[i] == u'&' && text[i + 1] != u'&') {
+                    owners[text[i + 1].toLower()] << who;
+                    break;
+                }
+        };
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+            note(b->text(), b->objectName());
+        for (QLabel* l : w.findChildren<QLabel*>())
+            note(l->text(), l->text());
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+            EXPECT_EQ(it->size(), 1) << "Alt+" << QString(it.key()).toStdString() << ": "
+                                     << it->join(u',').toStdString();
+        // Alt+S goes to the "Show" list and saves nothing.
+        UserDriver::press(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), w.findChild<QComboBox*>(QStringLiteral("Grouping")));
+        clickButton(w, "Close");
+    });
+    EXPECT_TRUE(user.desktop().fileDialogs.empty());
 }
 
 TEST_F(Statistics, PrintsEveryTableThroughThePreviewToPaper)

@@ -407,7 +407,7 @@ TEST_F(RecordFileTest, CopyToMakesAnIndependentCatalogueAndReplacesTheTarget)
     c.close();
     ASSERT_TRUE(f.open().ok());
     EXPECT_EQ(f.records(), 1);
-    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".tmp%1").arg(::getpid())));
+    EXPECT_FALSE(QFileInfo::exists(temporaryNameFor(target)));
     EXPECT_EQ(ItemFile(testPath("absent.pnl")).copyTo(target).code, err::FileNotFound);
 }
 
@@ -428,25 +428,22 @@ TEST_F(RecordFileTest, CreateReplacesAClosedFile)
 
 TEST_F(RecordFileTest, CreateAndCopyClearHalfMadeFilesOfEndedProcesses)
 {
-    // No process has a number above the largest the system hands out; the test's
-    // parent is running.
-    QFile limit(QStringLiteral("/proc/sys/kernel/pid_max"));
-    ASSERT_TRUE(limit.open(QIODevice::ReadOnly));
-    const QString ended = QString::number(limit.readAll().trimmed().toLongLong() + 1);
-    const QString running = QString::number(::getppid());
+    // Half-made files that no process marks as in use, under names of ours; a
+    // name that only looks like one stays.
+    const QString ended = QStringLiteral(".panelry-tmp-%1").arg(::getpid() + 1);
     const QString target = testPath(QStringLiteral("halfmade-copy.pnl"));
-    for (const QString& name : { path + ".tmp" + ended, path + ".tmp" + ended + "-journal", path + ".tmp" + running,
-             path + ".tmp12ab", target + ".tmp" + ended })
+    for (const QString& name : { path + ended, path + ended + "-journal", path + ".tmp12ab", path + ".panelry-tmp-12ab",
+             target + ended })
         writeBytes(name, "half-made");
 
     ItemFile f(path);
     ASSERT_TRUE(f.create().ok());
-    EXPECT_FALSE(QFileInfo::exists(path + ".tmp" + ended));
-    EXPECT_FALSE(QFileInfo::exists(path + ".tmp" + ended + "-journal"));
-    EXPECT_TRUE(QFileInfo::exists(path + ".tmp" + running)) << "a running process keeps its file";
+    EXPECT_FALSE(QFileInfo::exists(path + ended));
+    EXPECT_FALSE(QFileInfo::exists(path + ended + "-journal"));
     EXPECT_TRUE(QFileInfo::exists(path + ".tmp12ab")) << "a name that is not ours stays";
+    EXPECT_TRUE(QFileInfo::exists(path + ".panelry-tmp-12ab")) << "a name that is not ours stays";
     ASSERT_TRUE(f.copyTo(target).ok());
-    EXPECT_FALSE(QFileInfo::exists(target + ".tmp" + ended));
-    for (const QString& name : { path + ".tmp" + running, path + ".tmp12ab", target })
+    EXPECT_FALSE(QFileInfo::exists(target + ended));
+    for (const QString& name : { path + ".tmp12ab", path + ".panelry-tmp-12ab", target })
         QFile::remove(name);
 }

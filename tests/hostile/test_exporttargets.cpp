@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every export the user makes through the window (the statistics chart and
+// table, a report saved or printed as PDF, the catalogue converted to CSV) aimed at a name
+// that is no plain file: a FIFO, a link to another file, a link to nothing, a
+// folder that cannot be written and a full disk. Nothing blocks, nothing is
+// written through a link without the user's word, and a failed export leaves
+// what was there and says why and what to do.
+#include "hostile/hostilefiles.h"
+#include "support/filebytes.h"
+#include "user/userdriver.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace panelry::test {
+namespace {
+
+// Runs `step` once the modal window named `name` is shown.
+void whenWindowShows(const QString& name, std::function<void(QWidget&)> step)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    const QDeadlineTimer deadline(20000);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, name, deadline, step = std::move(step)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == name && modal->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            step(*modal);
+        } else if (deadline.hasExpired()) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "the window " << name.toStdString() << " did not open";
+        }
+    });
+    poll->start();
+}
+
+void clickChild(QWidget& window, const char* name)
+{
+    auto* widget = window.findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(widget, nullptr) << name;
+    UserDriver::clickWidget(widget);
+}
+
+// A click on the menu's title in the window's menu bar, then one on the item.
+void chooseFromMenu(QMainWindow& window, const char* actionName)
+{
+    QAction* action = window.findChild<QAction*>(QString::fromLatin1(actionName));
+    ASSERT_NE(action, nullptr) << actionName;
+    QMenu* menu = nullptr;
+    for (QMenu* candidate : window.menuBar()->findChildren<QMenu*>())
+        if (candidate->actions().contains(action))
+            menu = candidate;
+    ASSERT_NE(menu, nullptr) << actionName;
+    QMenuBar* bar = window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QApplication::processEvents();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QApplication::processEvents();
+}
+
+void saveFromStatistics(UserDriver& user, const char* button)
+{
+    UserDriver::whenDialogOpens([button](QDialog& stats) {
+        clickChild(stats, button);
+        clickChild(stats, "Close");
+    });
+    user.chooseMenu(QStringLiteral("CollectionStatistics"));
+}
+
+struct Export {
+    const char* name;
+    const char* fileName; // what the user names, or what the conversion derives
+    // Does the export with `target` as the name given; `folder` holds it.
+    std::function<void(UserDriver& user, const QString& target)> run;
+    const char* firstBytes; // how a complete file of this kind starts
+};
+
+const std::vector<Export>& exports()
+{
+    static const std::vector<Export> all = {
+        { "the chart as PNG", "chart.png",
+            [](UserDriver& user, const QString& target) {
+                user.desktop().fileAnswers.push_back(target);
+                saveFromStatistics(user, "SaveChart");
+            },
+            "\x89PNG" },
+        { "the table as CSV", "table.csv",
+            [](UserDriver& user, const QString& target) {
+                user.desktop().fileAnswers.push_back(target);
+                saveFromStatistics(user, "SaveTable");
+            },
+            "Category," },
+        { "the report as PDF", "report.pdf",
+            [](UserDriver& user, const QString& target) {
+                user.desktop().fileAnswers.push_back(target);
+                whenWindowShows(QStringLiteral("PrintPage"), [](QWidget& range) {
+                    whenWindowShows(QStringLiteral("ReportPreview"), [](QWidget& preview) {
+                        chooseFromMenu(static_cast<QMainWindow&>(preview), "SaveAsPdf");
+                        clickChild(preview, "ExitButton");
+                    });
+                    clickChild(range, "OK");
+                });
+                user.chooseMenu(QStringLiteral("JustTitleReport"));
+            },
+            "%PDF" },
+        { "the report printed to a PDF file", "printed.pdf",
+            [](UserDriver& user, const QString& target) {
+                // The print dialog names the file; the printer never opens it itself.
+                user.desktop().printToPdf = target;
+                whenWindowShows(QStringLiteral("PrintPage"), [](QWidget& range) {
+                    whenWindowShows(
+                        QStringLiteral("ReportPreview"), [](QWidget& preview) { clickChild(preview, "PrintButton"); });
+                    clickChild(range, "OK");
+                });
+                user.chooseMenu(QStringLiteral("JustTitleReport"));
+            },
+            "%PDF" },
+        { "the catalogue as CSV", "Comics.CSV",
+            [](UserDriver& user, const QString& target) {
+                // The conversion names its file after the catalogue chosen.
+                const QString source = QFileInfo(target).absoluteDir().filePath(QStringLiteral("Comics.pnl"));
+                if (!QFileInfo::exists(source)) {
+                    ASSERT_TRUE(QFile::copy(user.catalogPath(), source));
+                }
+                user.desktop().fileAnswers.push_back(source);
+                user.chooseMenu(QStringLiteral("ConvertToCSV"));
+            },
+            "\"" },
+    };
+    return all;
+}
+
+void PrintTo(const Export& e, std::ostream* out)
+{
+    *out << e.name;
+}
+
+QStringList temporariesIn(const QString& folder)
+{
+    return QDir(folder).entryList(
+        { QStringLiteral("*panelry-tmp*") }, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QString lastText(UserDriver& user)
+{
+    return user.lastMessage() ? user.lastMessage()->text : QString();
+}
+
+class ExportTarget : public ::testing::TestWithParam<Export> {
+protected:
+    void SetUp() override
+    {
+        user.writeCatalog({ { "Alpha", "Pub", "Horror" }, { "Beta", "Pub", "Superhero" } });
+        user.start();
+    }
+    void TearDown() override { user.close(); }
+
+    QString folder() const { return user.path(QStringLiteral("out")); }
+    QString target() const { return QDir(folder()).filePath(QString::fromLatin1(GetParam().fileName)); }
+    void makeFolder() const { ASSERT_TRUE(QDir().mkpath(folder())); }
+
+    void run() { GetParam().run(user, target()); }
+
+    // A complete file of the export's kind stands at `path`.
+    void expectWritten(const QString& path) const
+    {
+        const QFileInfo info(path);
+        EXPECT_TRUE(info.isFile() && !info.isSymLink()) << path.toStdString();
+        EXPECT_TRUE(testfiles::contents(path).startsWith(GetParam().firstBytes))
+            << testfiles::contents(path).left(40).toStdString();
+    }
+
+    UserDriver user;
+};
+
+TEST_P(ExportTarget, OntoAFifoIsRefusedWithoutBlocking)
+{
+    makeFolder();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(target()).constData(), 0644), 0);
+    const HangGuard guard;
+    run();
+    EXPECT_TRUE(lastText(user).contains(QStringLiteral("named pipe (FIFO)"))) << lastText(user).toStdString();
+    struct stat info { };
+    ASSERT_EQ(::lstat(QFile::encodeName(target()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced";
+    EXPECT_EQ(temporariesIn(folder()), QStringList());
+}
+
+TEST_P(ExportTarget, OntoALinkAsksNamingWhereItPointsAndNeverWritesThroughIt)
+{
+    makeFolder();
+    const QString victim = QDir(folder()).filePath(QStringLiteral("victim.txt"));
+    testfiles::writeBytes(victim, "the user's own words");
+    linkTo("victim.txt", target());
+    const QString question = QString::fromLatin1(GetParam().fileName) + QStringLiteral(" is a link to victim.txt.");
+
+    // No: nothing changes.
+    user.desktop().messageAnswers.push_back(button::No);
+    run();
+    const auto asked = [&] {
+        for (const MessageRequest& m : user.desktop().messages)
+            if (m.text.startsWith(question) && m.icon == MessageIcon::Question)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(asked()) << lastText(user).toStdString();
+    EXPECT_TRUE(QFileInfo(target()).isSymLink());
+
+    // Yes: the link gives way to the new file; what it pointed to stays as it was.
+    user.desktop().messages.clear();
+    user.desktop().messageAnswers.push_back(button::Yes);
+    run();
+    EXPECT_TRUE(asked()) << lastText(user).toStdString();
+    expectWritten(target());
+    EXPECT_EQ(testfiles::contents(victim), QByteArray("the user's own words"));
+    EXPECT_EQ(temporariesIn(folder()), QStringList());
+}
+
+TEST_P(ExportTarget, OntoALinkToNothingAsksTooAndMakesNothingElsewhere)
+{
+    makeFolder();
+    linkTo("missing.txt", target());
+    user.desktop().messageAnswers.push_back(button::Yes);
+    run();
+    bool asked = false;
+    for (const MessageRequest& m : user.desktop().messages)
+        asked = asked
+            || m.text.startsWith(QString::fromLatin1(GetParam().fileName)
+                + QStringLiteral(" is a link to missing.txt, which does not exist."));
+    EXPECT_TRUE(asked) << lastText(user).toStdString();
+    expectWritten(target());
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("missing.txt"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, ExportTarget, ::testing::ValuesIn(exports()),
+    [](const ::testing::TestParamInfo<Export>& info) { return testNameOf(info.param.name); });
+
+// The same exports onto a real disk that is full, or that can only be read.
+class ExportOnDisk : public ExportTarget {
+protected:
+    void SetUp() override
+    {
+        if (const QString why = disk.mount(folder()); !why.isEmpty())
+            GTEST_SKIP() << "no small disk to test on: " << why.toStdString();
+        ExportTarget::SetUp();
+        // An earlier export under the name, which a failed one must leave.
+        GetParam().run(user, target());
+        ASSERT_TRUE(QFileInfo(target()).isFile()) << lastText(user).toStdString();
+        earlier = testfiles::contents(target());
+        user.desktop().messages.clear();
+    }
+    void TearDown() override
+    {
+        ExportTarget::TearDown();
+        disk.unmount();
+    }
+
+    void expectToldAndKept(const char* reason, const char* remedy)
+    {
+        EXPECT_TRUE(lastText(user).contains(QString::fromLatin1(reason))) << lastText(user).toStdString();
+        EXPECT_TRUE(lastText(user).contains(QString::fromLatin1(remedy))) << lastText(user).toStdString();
+        EXPECT_EQ(testfiles::contents(target()), earlier) << "the earlier file was not kept";
+        EXPECT_EQ(temporariesIn(folder()), QStringList());
+    }
+
+    SmallDisk disk;
+    QByteArray earlier;
+};
+
+TEST_P(ExportOnDisk, OntoAFullDiskSaysSoKeepsTheEarlierFileAndSucceedsOnceThereIsRoom)
+{
+    disk.fill();
+    run();
+    expectToldAndKept("No space left on device", "free some space");
+
+    disk.makeRoom();
+    user.desktop().messages.clear();
+    run();
+    expectWritten(target());
+    EXPECT_EQ(temporariesIn(folder()), QStringList());
+}
+
+TEST_P(ExportOnDisk, IntoAFolderOnADiskThatCanOnlyBeReadSaysSoAndKeepsTheEarlierFile)
+{
+    ASSERT_TRUE(disk.readOnly(true));
+    run();
+    expectToldAndKept("Read-only file system", "disk you can write to");
+    ASSERT_TRUE(disk.readOnly(false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, ExportOnDisk, ::testing::ValuesIn(exports()),
+    [](const ::testing::TestParamInfo<Export>& info) { return testNameOf(info.param.name); });
+
+} // namespace
+} // namespace panelry::test
