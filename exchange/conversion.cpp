@@ -247,4 +247,9 @@ Status importFromCsv(const QString& csvPath, const QString& catalogPath, Convers
     return writeNewCatalogue(source, catalogPath, observer);
 }
 
+Status replaceFileWhole(const QString& target, const std::function<Status(const QString& built)>& build)
+{
+    return replaceWhole(target, build, renameIntoPlace);
+}
+
 } // namespace panelry

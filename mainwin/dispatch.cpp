@@ -5,6 +5,7 @@
 #include "mainwin/customnames.h"
 #include "catalog/weblinks.h"
 #include "exchange/csvconvert.h"
+#include "exporters/exportcommand.h"
 #include "importers/importcommand.h"
 #include "mainwin/auxwindows.h"
 #include "mainwin/browse.h"
@@ -39,6 +40,7 @@ Procedures Procedures::standard()
     p.toCsv = ToCSV;
     p.fromCsv = FromCSV;
     p.importForeign = ImportFromAnotherProgram;
+    p.exportForeign = ExportToAnotherProgram;
     p.reports = {
         { "PrintTitleList", PrintTitleList },
         { "JustTitleReport", JustTitleReport },
@@ -148,6 +150,8 @@ void Dispatch::connectMenus()
     onAction("ConvertToCSV", [this] { run(m_procedures.toCsv); }, Before::Keep);
     onAction("ConvertFromCSV", [this] { run(m_procedures.fromCsv); }, Before::Keep);
     onAction("ImportForeign", [this] { runImport(); }, Before::Keep);
+    // What is written is the file: a changed entry is kept first.
+    onAction("ExportForeign", [this] { run(m_procedures.exportForeign); }, Before::Keep);
     onAction("FileExit", [this] { emit m_window.exitRequested(); });
 
     EntryEditing& editing = m_window.editing();

@@ -22,7 +22,7 @@ struct App;
 struct Procedures {
     using Procedure = std::function<void(App&)>;
     Procedure splashWindow, aboutWindow, commentWindow, songsWindow, viewGraphic, newFileOpened, pressAdd;
-    Procedure customNames, customOptions, toCsv, fromCsv;
+    Procedure customNames, customOptions, toCsv, fromCsv, exportForeign;
     std::function<ImportOutcome(App&)> importForeign;
     // The statistics window, given how to list entries in the main window.
     using ShowEntries = std::function<void(const QString&, const std::vector<qint64>&, qint64)>;
