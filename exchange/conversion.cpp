@@ -249,7 +249,12 @@ Status importFromCsv(const QString& csvPath, const QString& catalogPath, Convers
 
 Status replaceFileWhole(const QString& target, const std::function<Status(const QString& built)>& build)
 {
-    return replaceWhole(target, build, renameIntoPlace);
+    FileReplacement built(target);
+    if (Status status = built.begin(); !status)
+        return status;
+    return replaceWhole(
+        built, [&](FileReplacement& file) { return build(file.temporaryPath()); },
+        [](FileReplacement& file) { return file.commit(); });
 }
 
 } // namespace panelry

@@ -123,7 +123,7 @@ Status writeCollection(const QString& catalogPath, const QString& built, const C
         return status;
     QFile file(built);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Status::fileSystem(errno ? errno : EIO, file.errorString());
     GcstarXml xml(file, captions, items);
     observer.started();

@@ -62,7 +62,7 @@ Status ZipWriter::create(const QString& path)
 {
     m_file.setFileName(path);
     errno = 0;
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Status::fileSystem(errno ? errno : EIO, m_file.errorString());
     return Status::success();
 }
