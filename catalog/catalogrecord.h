@@ -44,7 +44,7 @@ inline constexpr int PublisherLinesIndex = 2;
 
 // Marks a SQLite file as a catalogue of ours, and its layout version.
 inline constexpr qint32 CatalogApplicationId = 0x504e4c31;  // "PNL1"
-inline constexpr int CatalogFormatVersion = 1;
+inline constexpr int CatalogFormatVersion = 2; // 2: no-case keys fold to lower case
 
 using CatalogRecord = Record;
 

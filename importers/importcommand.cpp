@@ -170,7 +170,7 @@ Status openWith(App&, ImportWindows&, const QString& path, std::unique_ptr<Forei
 }
 
 // Tellico's user fields are matched by their titles against the captions in force.
-Status openTellico(App& app, const QString& path, std::unique_ptr<ForeignReader>& reader)
+Status openTellico(App& app, ImportWindows&, const QString& path, std::unique_ptr<ForeignReader>& reader)
 {
     auto opened = std::make_unique<TellicoReader>(app.captions);
     const Status status = opened->open(path);

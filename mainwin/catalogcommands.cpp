@@ -281,7 +281,7 @@ void CatalogCommands::saveAsFromOpenFile(const Status& outside)
     app.catalog.setName(state.catalogPath);
     if (const Status opened = app.catalog.open(); opened) {
         app.catalog.buffer() = shown;
-        m_window.editing().keepTypedEntry();
+        (void)m_window.shownEntry().leave(Leave::Row); // the typed entry goes into the copy
     }
     openCatalog();
 }

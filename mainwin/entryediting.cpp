@@ -65,7 +65,6 @@ ListRow EntryEditing::reinsertFromBuffer(qint64 replaced, const QString& replace
 
 bool EntryEditing::addRecord(const CatalogRecord& shown)
 {
-    MainState& state = m_window.state();
     CatalogFile& file = m_window.app().catalog;
     CatalogRecord& record = file.buffer();
     const QDateTime moment = m_window.app().now();

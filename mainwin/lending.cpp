@@ -333,7 +333,7 @@ QVariant Lending::rowData(const ListRow& row, int role) const
 void Lending::showShownEntry()
 {
     const MainState& state = m_window.state();
-    const bool shown = state.fileOpen && (!m_window.lists().all().empty() || state.pendingAdd != 0);
+    const bool shown = state.fileOpen && (!m_window.lists().all().empty() || m_window.shownEntry().pendingAdd != 0);
     const Loan loan = shown ? loanOf(m_window.app().catalog.buffer()) : Loan {};
     m_window.setEnabled({ "EntryReturned" }, loan.isLent());
     m_window.setEnabled({ "EntryLend" }, shown);
@@ -356,8 +356,7 @@ void Lending::lend()
 {
     if (!m_window.fields().commitFocused() || !m_window.requireOpenFile())
         return;
-    const MainState& state = m_window.state();
-    if (m_window.lists().all().empty() && state.pendingAdd == 0)
+    if (m_window.lists().all().empty() && m_window.shownEntry().pendingAdd == 0)
         return;
     CatalogRecord& buffer = m_window.app().catalog.buffer();
     Loan loan = loanOf(buffer);
@@ -397,7 +396,8 @@ void Lending::showLentView()
     // Listing them leaves the shown entry: a changed one is kept first, as for any tab.
     if (!m_window.fields().commitFocused())
         return;
-    m_window.editing().keepTypedEntry();
+    if (!m_window.shownEntry().leave(Leave::Tab))
+        return;
     std::vector<qint64> positions;
     for (const LentEntry& e : window.model().entries())
         positions.push_back(e.position);

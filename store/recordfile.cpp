@@ -160,6 +160,8 @@ Status RecordFile::Impl::openConnection(Access mode, bool withKeyCheck)
         s = rebuildAsciiKeys(check.asciiKeys);
     if (s && withKeyCheck && mode != Access::ReadOnly)
         ensureListIndexes(check.listIndexesMissing);
+    if (s && mode != Access::ReadOnly && fileVersion < formatVersion)
+        s = rebuildCollatedKeys();
     if (s)
         s = prepareStatements();
     // From now on no other program's writer gets in (usually held since the first read).
@@ -200,8 +202,11 @@ Status RecordFile::Impl::checkLayout()
     }
     if (Status s = db.queryInt(QStringLiteral("PRAGMA user_version"), version); !s)
         return s;
-    if (qint32(id) != applicationId || version != formatVersion)
+    // An earlier version of ours differs only in the order its collated keys
+    // were built in: it is rebuilt on the first open for writing.
+    if (qint32(id) != applicationId || version < 1 || version > formatVersion)
         return Status::error(err::InvalidRecordDeclaration);
+    fileVersion = version;
 
     // The table must have position and the schema's fields, in order.
     sqlite::Statement info;
@@ -342,6 +347,26 @@ Status RecordFile::Impl::rebuildAsciiKeys(const std::vector<int>& keys)
     if (s)
         return db.exec(QStringLiteral("COMMIT"));
     (void)db.exec(QStringLiteral("ROLLBACK")); // the first failure is the one to report
+    return s;
+}
+
+// Every index in our no-case order is built again, and the file then says it
+// holds this version's order; a file that is busy or cannot be written is not
+// opened for writing, as a failed key rebuild is not.
+Status RecordFile::Impl::rebuildCollatedKeys()
+{
+    Status s = db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (s)
+        s = db.exec(QStringLiteral("REINDEX %1").arg(QLatin1String(NoCaseCollation)));
+    if (s)
+        s = db.exec(QStringLiteral("PRAGMA user_version = %1").arg(formatVersion));
+    if (s) {
+        s = db.exec(QStringLiteral("COMMIT"));
+        if (s)
+            fileVersion = formatVersion;
+        return s;
+    }
+    (void)db.exec(QStringLiteral("ROLLBACK"));
     return s;
 }
 
@@ -663,7 +688,6 @@ Status backupInto(sqlite3* from, const QString& target)
         to.close();
     }
     if (!s)
-        return s;
         return s;
     return built.commit(withoutStaleJournal(target));
 }

@@ -15,6 +15,7 @@ struct RecordFile::Impl {
     const Schema& schema;
     const qint32 applicationId;
     const int formatVersion;
+    qint64 fileVersion = 0; // the format version the open file was written in
     QString path;
     Access access = Access::ReadWriteDenyWrite;
 
@@ -49,6 +50,7 @@ struct RecordFile::Impl {
     Status checkObjects(SchemaCheck& check);
     Status isPlainColumnIndex(const QString& name, bool& plain);
     Status rebuildAsciiKeys(const std::vector<int>& keys);
+    Status rebuildCollatedKeys();
     bool listIndexPresent(int index);        // and as we would build it
     void ensureListIndexes(const std::vector<bool>& missing); // builds them, when it can
     Status dropIndexes();                    // every key and list index

@@ -25,8 +25,9 @@ TEST(NativePath, EveryNameComesBackByteForByte)
         const QString text = pathFromNative(name);
         EXPECT_EQ(nativePath(text), name);
         // Valid names are what Qt makes of them, so nothing else changes.
-        if (QString::fromUtf8(name).toUtf8() == name)
+        if (QString::fromUtf8(name).toUtf8() == name) {
             EXPECT_EQ(text, QString::fromUtf8(name));
+        }
     }
     // A real pair of surrogates stays a character, not two bytes.
     const QString pair = QString::fromUtf8("\xf0\x9f\x93\x9a");

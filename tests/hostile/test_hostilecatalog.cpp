@@ -174,7 +174,7 @@ const std::vector<HostileCase>& hostileCases()
         { "our marks, a newer format",
             [](const QString& p) {
                 writeCatalogue(p, 3);
-                writeDatabase(p, "PRAGMA user_version = 2;");
+                writeDatabase(p, "PRAGMA user_version = 3;");
             },
             err::InvalidRecordDeclaration, "Invalid File", "Invalid File!" },
         { "our marks, another table",

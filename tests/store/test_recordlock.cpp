@@ -232,8 +232,9 @@ TEST_F(RecordLockTest, AWriterRetryingInATightLoopNeverCommitsAndNeverFailsOurs)
             (void)holder.rollback();
             ADD_FAILURE() << "transaction " << i << ": " << s.describe().toStdString();
         }
-        if (i % 200 == 0)
+        if (i % 200 == 0) {
             EXPECT_EQ(outsideRead(path, "SELECT count(*) >= 1 FROM Items"), "1") << "a reader was shut out";
+        }
     }
     const OutsideWriter::Counts counts = writer.stop();
     EXPECT_EQ(failed, 0);
