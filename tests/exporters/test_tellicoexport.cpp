@@ -39,8 +39,9 @@ protected:
                 *parts << entry.name;
         const ZipArchive::Entry* xml = zip.find(QStringLiteral("tellico.xml"));
         QByteArray bytes;
-        if (xml)
+        if (xml) {
             EXPECT_TRUE(zip.read(*xml, bytes).ok());
+        }
         return bytes;
     }
 

@@ -260,6 +260,7 @@ TEST(ProgramCommandLine, AFileNameInBytesThatAreNotUtf8IsOpenedAndRemembered)
     again.start({});
     EXPECT_TRUE(QTest::qWaitFor([&] { return flaggedIn(catalogue) == 0; }, 30000));
     EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("work/Newfile.pnl"))));
+}
 
 TEST(ProgramCommandLine, TheWindowingSystemsOwnOptionsAreTakenWithACatalogue)
 {

@@ -260,8 +260,9 @@ TEST_P(SaveQuestion, BeforeAReportIsAnsweredAsTheUserChooses)
     EXPECT_EQ(asked.buttons, button::Yes | button::No | button::Cancel);
     EXPECT_EQ(user.liveTitles(), answer.liveTitles);
     EXPECT_EQ(user.field(Title), answer.titleShown);
-    if (run)
+    if (run) {
         EXPECT_TRUE(run->done());
+    }
 }
 
 TEST_P(SaveQuestion, BeforeSortByPublisherIsAnsweredAsTheUserChooses)
@@ -340,7 +341,7 @@ TEST_F(Leaving, APictureChosenForANewEntryLeavesOneEntry)
 TEST_F(Leaving, CtrlUInAFieldUndoesTheSave)
 {
     startTwo();
-    for (const QString field : { Title, QStringLiteral("Artist") }) {
+    for (const QString& field : { Title, QStringLiteral("Artist") }) {
         SCOPED_TRACE(field.toStdString());
         user.typeInto(field, QStringLiteral("Zed"));
         user.press(QKeySequence(QStringLiteral("Ctrl+S")));
@@ -359,7 +360,7 @@ TEST_F(Leaving, TheMenuKeysThatOpenADialogActFromTheFieldsAndLeaveTheirTextAlone
         QAction* action = user.window().findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
         ASSERT_FALSE(action->shortcut().isEmpty()) << name;
-        for (const QString field : { Title, QStringLiteral("Category"), QStringLiteral("Condition") }) {
+        for (const QString& field : { Title, QStringLiteral("Category"), QStringLiteral("Condition") }) {
             SCOPED_TRACE(std::string(name) + " in " + field.toStdString());
             user.typeInto(field, QStringLiteral("Kept"));
             user.press(Qt::Key_Left); // the cursor in the text, nothing selected
