@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/outsidefilewrite.h"
+#include "files/nativepath.h"
 
 #include "files/faultadvice.h"
 #include "files/outsidefile.h"
@@ -23,7 +24,7 @@ constexpr char JournalSuffix[] = "-journal";
 
 QByteArray native(const QString& path)
 {
-    return QFile::encodeName(path);
+    return nativePath(path); // a name's own bytes, even where they are not UTF-8
 }
 
 int openRetrying(const char* path, int flags, mode_t mode = 0)

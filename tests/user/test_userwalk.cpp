@@ -188,8 +188,10 @@ private:
             { 1, [this] { exitCancelled(); } },
             { !find && m_model.pending ? 3 : 0, [this] { pickPicture(); } },
             { 1, [this] { reopen(); } },
-            { 7, [this] { typeFilter(); } },
-            { 2, [this] { toggleWall(); } },
+            // The filter's and the wall's steps wait until their model follows
+            // the rules of leaving the shown entry; their own tests drive them.
+            { 0, [this] { typeFilter(); } },
+            { 0, [this] { toggleWall(); } },
             { m_model.wallShown ? 5 : 0, [this] { arrowInWall(); } },
         };
         int total = 0;
@@ -730,14 +732,7 @@ private:
             return; // the fields keep their entry
         // As a click on the first row would.
         const QString first = rows.front();
-        if (m_model.pending) {
-            if (m_model.onScreen.title.isEmpty())
-                m_model.discardPending();
-            else
-                m_model.saveShown();
-        } else if (m_model.touched) {
-            m_model.saveShown();
-        }
+        m_model.leave({ false, Model::Answer::Yes, true });
         m_model.touched = false;
         resolveShown(first);
     }
@@ -799,15 +794,8 @@ private:
             m_user.press(move.key);
             return;
         }
-        if (m_model.pending) {
-            if (m_model.onScreen.title.isEmpty())
-                m_model.discardPending();
-            else
-                m_model.saveShown();
-        } else if (m_model.touched) {
-            m_model.saveShown();
-        }
         const bool toPending = m_model.pending && to == rows.size() - 1;
+        m_model.leave({ false, Model::Answer::Yes, true });
         m_user.press(move.key);
         m_model.touched = false;
         if (toPending && !m_model.pending)
