@@ -10,6 +10,7 @@
 #include "stats/statswindow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QBarSet>
 #include <QChart>
@@ -240,6 +241,25 @@ TEST_F(Statistics, FiguresOfEveryGroupingMatchTheHandWorkedTable)
             ASSERT_EQ(w.bars().size(), v.rows->size()) << v.view;
             for (size_t i = 0; i < v.rows->size(); ++i)
                 EXPECT_EQ(w.bars()[i].label, (*v.rows)[i][0]) << v.view;
+        }
+        clickButton(w, "Close");
+    });
+}
+
+TEST_F(Statistics, TheTotalsAreSpokenWithTheirFigures)
+{
+    startOn(fixtureComics());
+    openStatistics([&](StatisticsWindow& w) {
+        const std::pair<const char*, const char*> said[] = {
+            { "StatsEntries", "Entries: 5" },
+            { "StatsValue", "Total Value: $203.75" },
+            { "StatsBuyPrice", "Total Buy Price: $70.50" },
+            { "StatsGain", "Gain: $133.25" },
+        };
+        for (const auto& [name, words] : said) {
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(w.findChild<QLabel*>(name));
+            ASSERT_NE(spoken, nullptr) << name;
+            EXPECT_EQ(spoken->text(QAccessible::Name), words) << name;
         }
         clickButton(w, "Close");
     });
