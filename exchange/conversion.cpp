@@ -247,4 +247,21 @@ Status importFromCsv(const QString& csvPath, const QString& catalogPath, Convers
     return writeNewCatalogue(source, catalogPath, observer);
 }
 
+Status replaceFileWhole(const QString& target, const std::function<Status(const QString& built)>& build)
+{
+    // `build` makes the file by name, so it is adopted (and marked as ours) after.
+    FileReplacement built(target);
+    if (Status status = built.beginNamed(); !status)
+        return status;
+    return replaceWhole(
+        built, [&](FileReplacement& file) { return build(file.temporaryPath()); },
+        [](FileReplacement& file) {
+            if (Status adopted = file.adopt(); !adopted) {
+                file.discard();
+                return adopted;
+            }
+            return file.commit();
+        });
+}
+
 } // namespace panelry

@@ -8,6 +8,7 @@
 #include "values/status.h"
 
 #include <QString>
+#include <functional>
 
 namespace panelry {
 
@@ -74,5 +75,11 @@ Status writeNewCatalogue(RecordSource& source, const QString& catalogPath, Conve
 // that was there is left untouched. The records are appended without key upkeep
 // and the keys are built once at the end.
 Status importFromCsv(const QString& csvPath, const QString& catalogPath, ConversionObserver& observer);
+
+// Any other file an export writes: `build` makes it under the name it is
+// given, beside `target`, and it is renamed into place only when `build`
+// succeeded; on failure or cancel nothing is left beside it and a file that
+// was there is untouched.
+Status replaceFileWhole(const QString& target, const std::function<Status(const QString& built)>& build);
 
 } // namespace panelry

@@ -82,6 +82,13 @@ const WindowDef& importProgressWindow()
     return def;
 }
 
+const WindowDef& exportProgressWindow()
+{
+    static const WindowDef def = progressWindow(
+        QStringLiteral("ExportProgress"), QStringLiteral("Exporting File"), QStringLiteral("Exporting Entry #:"));
+    return def;
+}
+
 ProgressWindow::ProgressWindow(DesktopServices& desktop, const WindowDef& def, Sound sound)
     : m_desktop(desktop)
     , m_sound(sound)

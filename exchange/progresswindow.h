@@ -18,6 +18,7 @@ namespace panelry {
 const WindowDef& toCsvProgressWindow(); // "Converting File"
 const WindowDef& fromCsvProgressWindow(); // "Converting File from .CSV"
 const WindowDef& importProgressWindow(); // "Importing File": another program's file
+const WindowDef& exportProgressWindow(); // "Exporting File": to another program
 
 // Built when a conversion is prepared, shown once both files are open, closed
 // when it goes out of scope.

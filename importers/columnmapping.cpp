@@ -2,6 +2,7 @@
 #include "importers/columnmapping.h"
 
 #include "catalog/app.h"
+#include "importers/amountreader.h"
 #include "importers/entrywriter.h"
 #include "catalog/captions.h"
 #include "values/daynumber.h"
@@ -198,22 +199,6 @@ QString ColumnMapping::nameOf(qsizetype column) const
 {
     const QString header = column < headers.size() ? headers[column].trimmed() : QString();
     return header.isEmpty() ? QStringLiteral("Column %1").arg(column + 1) : header;
-}
-
-QString typedAmount(const QString& text)
-{
-    QString plain;
-    for (QChar c : text)
-        if (!c.isSpace() && c.category() != QChar::Symbol_Currency)
-            plain += c;
-    // A decimal comma, as European spreadsheets write: "1.234,50", "12,5".
-    static const QRegularExpression decimalComma(QStringLiteral("^-?(\\d{1,3}(\\.\\d{3})+|\\d+),\\d{1,2}$"));
-    if (decimalComma.match(plain).hasMatch()) {
-        plain.remove(QLatin1Char('.'));
-        plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    static const QRegularExpression number(QStringLiteral("^-?[\\d,]*(\\.\\d*)?$"));
-    return !plain.isEmpty() && number.match(plain).hasMatch() ? plain : text;
 }
 
 QString typedDate(const QString& text)

@@ -63,10 +63,9 @@ void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QStr
 // own export writes its catalogue's placeholder so; it is not imported.
 bool holdsNothing(const ForeignEntry& entry);
 
-// Amounts and dates from other programs in the forms the edit form reads:
-// "€ 1.234,50" -> "1234.50"; "2001-03-04", "20010304" or a day number as
-// Panelry's own export writes it -> "03/04/2001". Anything else is left as it is.
-QString typedAmount(const QString& text);
+// Dates from other programs in the form the edit form reads: "2001-03-04",
+// "20010304" or a day number as Panelry's own export writes it -> "03/04/2001".
+// Anything else is left as it is. Amounts: importers/amountreader.h.
 QString typedDate(const QString& text);
 
 } // namespace panelry

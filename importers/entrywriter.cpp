@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/entrywriter.h"
 
+#include "importers/amountreader.h"
 #include "importers/importcommand.h" // quoted
 #include "values/daynumber.h"
 #include "values/picture.h"
@@ -44,7 +45,10 @@ std::optional<qint64> typedNumber(cf::Field field, const QString& typed)
     static const Picture date = *Picture::fromString(u"d2");
     if (field == cf::LendDate)
         return date.parseNumber(typed.trimmed());
-    return amount.parseNumber(typed.trimmed());
+    if (typed.trimmed().isEmpty())
+        return 0;
+    const std::optional<QString> read = readAmount(typed);
+    return read ? amount.parseNumber(*read) : std::nullopt;
 }
 
 EntryWriter::EntryWriter(const Captions& captions, const QDateTime& moment, CoverFolder& covers, ImportWarnings& warnings)
@@ -112,9 +116,11 @@ void EntryWriter::write(const ForeignEntry& entry, Record& record)
         record.setText(cf::Title, title.isEmpty() ? Untitled : title);
     }
 
+    placeLoan(entry, record, moved);
     for (const auto& [name, value] : entry.unplaced)
         if (!value.trimmed().isEmpty())
             moved << name + QStringLiteral(": ") + value.trimmed();
+    placeCover(entry, record, moved);
 
     // The history text: its own value first, then whatever had no place.
     QString history = rtrimmed(entry.fields.count(cf::Contents) ? entry.fields.at(cf::Contents) : QString());
@@ -139,13 +145,23 @@ void EntryWriter::write(const ForeignEntry& entry, Record& record)
     record.setText(cf::Contents, storableText(history, historyWidth));
     record.setText(cf::Songs, storableText(story, storyWidth));
 
-    placeCover(entry, record);
     BuildKeys(record);
     stamp(record);
     record.setNumber(cf::Deleted, 0);
 }
 
-void EntryWriter::placeCover(const ForeignEntry& entry, Record& record)
+void EntryWriter::placeLoan(const ForeignEntry& entry, Record& record, QStringList& moved) const
+{
+    if (!entry.loan.isLent())
+        return;
+    const QString borrower = oneLine(entry.loan.borrower);
+    const int width = catalogSchema().fields[cf::GivenTo].width;
+    setLoan(record, { storableText(borrower, width), entry.loan.since, entry.loan.due });
+    if (characterCount(borrower) > width)
+        moved << QStringLiteral("Lent to: ") + borrower;
+}
+
+void EntryWriter::placeCover(const ForeignEntry& entry, Record& record, QStringList& moved)
 {
     if (entry.coverPath.isEmpty() && entry.coverData.isEmpty())
         return;
@@ -157,8 +173,11 @@ void EntryWriter::placeCover(const ForeignEntry& entry, Record& record)
         record.setText(cf::GraphicFile, *stored);
         return;
     }
+    const QString named = entry.coverName.isEmpty() ? entry.coverPath : entry.coverName;
     m_warnings.add(QStringLiteral("\"%1\": the cover picture %2 was left out: %3.")
                        .arg(record.text(cf::Title), quoted(entry.coverPath.isEmpty() ? entry.coverName : entry.coverPath), why));
+    if (!entry.coverLabel.isEmpty())
+        moved << entry.coverLabel + QStringLiteral(": ") + named;
 }
 
 } // namespace panelry

@@ -43,7 +43,9 @@ public:
 
 private:
     void stamp(Record& record) const;
-    void placeCover(const ForeignEntry& entry, Record& record);
+    void placeLoan(const ForeignEntry& entry, Record& record, QStringList& moved) const;
+    // A cover that cannot be kept is named in `moved` when the entry asks for it.
+    void placeCover(const ForeignEntry& entry, Record& record, QStringList& moved);
 
     const Captions& m_captions;
     qint64 m_day = 0, m_time = 0;

@@ -58,9 +58,12 @@ const std::vector<FieldMapping>& gcstarComicFields()
 {
     // Captions as GCstar shows them in English. Borrower to Tags are the
     // fields it adds to every collection whose items can be lent and tagged.
+    // Serie to Location are the names Tellico's export to GCstar writes; its
+    // "title" is the entry's title, taken as such when there is no "name".
     static const std::vector<FieldMapping> table = {
         into("name", "Name", cf::Title),
         into("series", "Series", cf::Location),
+        into("serie", "Series", cf::Location),
         into("volume", "Volume", cf::Length),
         landing("title", "Title", Landing::History),
         into("writer", "Writer", cf::Engineer),
@@ -85,12 +88,24 @@ const std::vector<FieldMapping>& gcstarComicFields()
         landing("file", "File", Landing::History),
         landing("added", "Add date", Landing::History),
         landing("webPage", "Web page", Landing::History),
-        landing("borrower", "Borrower", Landing::History),
-        landing("lendDate", "Out Since", Landing::History),
+        { QStringLiteral("borrower"), QStringLiteral("Borrower"), Landing::Loan, cf::GivenTo },
+        { QStringLiteral("lendDate"), QStringLiteral("Out Since"), Landing::Loan, cf::DateGiven },
         landing("borrowings", "Lending History", Landing::History),
         landing("favourite", "Favourite", Landing::History),
         landing("tags", "Tags", Landing::History),
         landing("id", "Id", Landing::Skipped),
+        into("artist", "Artist", cf::Label),
+        into("publication", "Publication", cf::CopyDate),
+        into("edition", "Edition", cf::Rating),
+        into("genre", "Genre", cf::Category),
+        into("purchaseprice", "Purchase Price", cf::BuyPrice),
+        into("acquisition", "Acquisition Date", cf::LendDate),
+        into("comments", "Comments", cf::Contents),
+        into("location", "Location", cf::LentTo),
+        landing("pages", "Pages", Landing::History),
+        landing("language", "Language", Landing::History),
+        landing("country", "Country", Landing::History),
+        landing("gift", "Gift", Landing::History),
     };
     return table;
 }

@@ -18,6 +18,7 @@ enum class Landing {
     History, // "Title: value" in the history text
     Cover, // the picture, copied beside the catalogue
     Skipped, // the program's own bookkeeping, which means nothing outside it
+    Loan, // who has the comic (`field` GivenTo) or since when (DateGiven): see catalog/loan.h
 };
 
 struct FieldMapping {

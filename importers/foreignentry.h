@@ -6,6 +6,7 @@
 #pragma once
 
 #include "catalog/catalogrecord.h"
+#include "catalog/loan.h"
 #include "values/status.h"
 
 #include <QByteArray>
@@ -25,6 +26,12 @@ struct ForeignEntry {
     // name there, which only says in messages which picture was meant.
     QByteArray coverData;
     QString coverName;
+    // When set, a cover that cannot be copied is kept in the history text under
+    // this label, by the name or link the file gave it.
+    QString coverLabel;
+    // Who has the comic, when the file says so; borrowers' names longer than the
+    // field go whole into the history text.
+    Loan loan;
     // The foreign program's own name for a field, for a value that does not fit
     // it ("Purchase Price: about ten"); without one, the field's caption is used.
     std::map<cf::Field, QString> labels;

@@ -4,9 +4,11 @@
 #include "importers/importcommand.h"
 #include "importers/safexml.h"
 #include "files/outsidefile.h"
+#include "values/daynumber.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace panelry {
@@ -15,10 +17,30 @@ namespace {
 
 bool isYesNo(const QString& name)
 {
-    return name == u"signing" || name == u"favourite";
+    return name == u"signing" || name == u"favourite" || name == u"gift";
 }
 
 } // namespace
+
+std::optional<QDate> gcstarDateOf(const QString& value)
+{
+    static const QRegularExpression dayFirst(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    QDate date;
+    if (const QRegularExpressionMatch m = dayFirst.match(value.trimmed()); m.hasMatch())
+        date = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    else if (const QRegularExpressionMatch m = iso.match(value.trimmed()); m.hasMatch())
+        date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid() || !dayNumber(date))
+        return std::nullopt;
+    return date;
+}
+
+QString gcstarDate(const QString& value)
+{
+    const std::optional<QDate> date = gcstarDateOf(value);
+    return date ? date->toString(QStringLiteral("MM/dd/yyyy")) : value;
+}
 
 Status GcstarReader::open(const QString& path, qint64 maxBytes)
 {
@@ -71,6 +93,8 @@ Status GcstarReader::readItem(ForeignEntry& entry)
 {
     qsizetype cut = 0;
     QStringList entities;
+    m_named = !m_source->xml.attributes().value(QLatin1String("name")).trimmed().isEmpty();
+    m_lendDate.clear();
     for (const QXmlStreamAttribute& attribute : m_source->xml.attributes()) {
         QString value;
         appendCapped(value, attribute.value().trimmed(), cut);
@@ -90,7 +114,21 @@ Status GcstarReader::readItem(ForeignEntry& entry)
         m_warnings << valuesCutWarning(entry.fields[cf::Title], cut);
     if (!entities.isEmpty())
         m_warnings << entitiesLeftOutWarning(entry.fields[cf::Title], entities);
+    placeLoan(entry);
     return Status::success();
+}
+
+// GCstar says "none" for an item nobody has. The day a loan began is kept with
+// it when it is a real date, else in the history text as it was written.
+void GcstarReader::placeLoan(ForeignEntry& entry) const
+{
+    if (m_lendDate.isEmpty())
+        return;
+    const std::optional<QDate> date = gcstarDateOf(m_lendDate);
+    if (entry.loan.isLent() && date)
+        entry.loan.since = dayNumber(*date).value_or(0);
+    else
+        entry.unplaced.append({ QStringLiteral("Out Since"), m_lendDate });
 }
 
 void GcstarReader::place(ForeignEntry& entry, const QString& name, const QString& given)
@@ -105,7 +143,8 @@ void GcstarReader::place(ForeignEntry& entry, const QString& name, const QString
         if (value == u"1")
             value = QStringLiteral("yes");
     }
-    const FieldMapping* row = findMapping(gcstarComicFields(), name);
+    static const FieldMapping untitled { QStringLiteral("title"), QStringLiteral("Title"), Landing::Field, cf::Title };
+    const FieldMapping* row = name == u"title" && !m_named ? &untitled : findMapping(gcstarComicFields(), name);
     const QString title = row ? row->title : name;
     const Landing where = row ? row->landing : Landing::History;
     switch (where) {
@@ -118,9 +157,16 @@ void GcstarReader::place(ForeignEntry& entry, const QString& name, const QString
     case Landing::History:
         entry.unplaced.append({ title, value });
         return;
+    case Landing::Loan:
+        if (row->field == cf::DateGiven)
+            m_lendDate = value; // read with the borrower, who may come after it
+        else if (value.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0)
+            entry.loan.borrower = value;
+        return;
     case Landing::Field: {
         QString& field = entry.fields[row->field];
-        field = field.isEmpty() ? value : field + QStringLiteral("; ") + value;
+        const QString typed = row->field == cf::LendDate ? gcstarDate(value) : value;
+        field = field.isEmpty() ? typed : field + QStringLiteral("; ") + typed;
         entry.labels[row->field] = title;
         return;
     }
@@ -139,6 +185,10 @@ void GcstarReader::placeCover(ForeignEntry& entry, const QString& path)
         m_warnings << QStringLiteral("The cover picture %1 is on the web; it was not fetched.").arg(quoted(path));
         return;
     }
+    // Tellico's export names its picture folder, "/.../gcstar/images/", for an
+    // entry without a cover: no picture, and nothing to warn of.
+    if (file.endsWith(u'/') || file.endsWith(u'\\'))
+        return;
     entry.coverPath = QFileInfo(file).isAbsolute() ? file : QDir(m_folder).absoluteFilePath(file);
 }
 

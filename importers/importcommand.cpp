@@ -10,15 +10,21 @@
 #include "importers/foreignimport.h"
 #include "importers/gcstarreader.h"
 #include "importers/tellicoreader.h"
+#include "importers/zipreader.h"
+#include "files/outsidefile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QXmlStreamReader>
+#include <unistd.h>
 
 namespace panelry {
 
 namespace {
 
 const QString Caption = QStringLiteral("Import From Another Program");
+const QString TellicoFormat = QStringLiteral("Tellico collection");
+const QString GcstarFormat = QStringLiteral("GCstar collection");
 constexpr qsizetype QuotedLength = 100;
 constexpr qsizetype MessageLineLength = 400; // a warning's line, a reason
 const ReplaceWording Wording { Caption, QStringLiteral("import"), QStringLiteral("imported"), QStringLiteral("the file") };
@@ -44,14 +50,65 @@ QString dialogFilter()
         .join(u'|');
 }
 
+constexpr qsizetype SniffedBytes = 64 << 10; // enough for the XML declaration, a DTD and the root
+
+const ForeignFormat* formatNamed(const QString& name)
+{
+    for (const ForeignFormat& format : foreignFormats())
+        if (format.name == name)
+            return &format;
+    return nullptr;
+}
+
+// What the file's beginning says it is: Tellico's zip or XML (or that of
+// Bookcase, as Tellico was first called), or GCstar's XML; nothing otherwise.
+const ForeignFormat* formatByContent(const QString& path)
+{
+    QByteArray head(SniffedBytes, '\0');
+    {
+        OutsideFile file;
+        if (!file.open(path))
+            return nullptr;
+        const ssize_t n = ::pread(file.fd(), head.data(), size_t(head.size()), 0);
+        head.resize(std::max<ssize_t>(n, 0));
+    }
+    if (ZipArchive::looksLikeZip(head)) {
+        ZipArchive zip;
+        if (!zip.open(path))
+            return nullptr;
+        const bool tellico = zip.find(QStringLiteral("tellico.xml")) || zip.find(QStringLiteral("bookcase.xml"));
+        return tellico ? formatNamed(TellicoFormat) : nullptr;
+    }
+    QXmlStreamReader xml(head);
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Invalid)
+            return nullptr;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"tellico" || xml.name() == u"bookcase")
+            return formatNamed(TellicoFormat);
+        if (xml.name() == u"collection" && xml.attributes().value(QLatin1String("type")).startsWith(u"GC"))
+            return formatNamed(GcstarFormat);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 const ForeignFormat* formatOf(const QString& path)
 {
+    if (const ForeignFormat* format = formatByContent(path))
+        return format;
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const ForeignFormat& format : foreignFormats())
         if (format.suffixes.contains(suffix))
             return &format;
     return nullptr;
 }
+
+namespace {
 
 QString knownFormats()
 {
@@ -75,7 +132,9 @@ void tellFailure(App& app, const QString& source, const Status& status, const QS
     CheckConversionError(app.desktop, status, keptFile, Caption, QStringLiteral("import"));
 }
 
-void tellDone(App& app, const QString& source, const QString& target, const ImportSummary& summary)
+// Says what was imported and what was not kept as it was; true when the user
+// chose to open the new catalogue at once.
+bool tellDone(App& app, const QString& source, const QString& target, const ImportSummary& summary)
 {
     QString text = QStringLiteral("%1 %2 of %3 %4 now in the new catalogue %5.")
                        .arg(summary.entries)
@@ -87,7 +146,6 @@ void tellDone(App& app, const QString& source, const QString& target, const Impo
                     .arg(summary.covers)
                     .arg(summary.covers == 1 ? QStringLiteral("picture was") : QStringLiteral("pictures were"),
                         QDir::toNativeSeparators(summary.coverFolder));
-    text += QStringLiteral("\n\nOpen it with File > Open Panelry File.");
     const ImportWarnings& warnings = summary.warnings;
     if (warnings.total() > 0) {
         text += QStringLiteral("\n\nNot everything could be kept as it was:\n");
@@ -97,7 +155,9 @@ void tellDone(App& app, const QString& source, const QString& target, const Impo
         if (warnings.total() > WarningsShown)
             text += QStringLiteral("... and %1 more.\n").arg(warnings.total() - WarningsShown);
     }
-    tell(app, text.trimmed(), warnings.total() > 0 ? MessageIcon::Warning : MessageIcon::Information);
+    text = text.trimmed() + QStringLiteral("\n\nOpen it now?");
+    const MessageIcon icon = warnings.total() > 0 ? MessageIcon::Warning : MessageIcon::Question;
+    return app.desktop.message({ text, Caption, icon, button::Yes | button::No, button::Yes }) == button::Yes;
 }
 
 // A reader that asks nothing: it reads the file or says why it cannot.
@@ -105,6 +165,16 @@ template <class Reader>
 Status openWith(App&, const QString& path, std::unique_ptr<ForeignReader>& reader)
 {
     auto opened = std::make_unique<Reader>();
+    const Status status = opened->open(path);
+    if (status)
+        reader = std::move(opened);
+    return status;
+}
+
+// Tellico's user fields are matched by their titles against the captions in force.
+Status openTellico(App& app, const QString& path, std::unique_ptr<ForeignReader>& reader)
+{
+    auto opened = std::make_unique<TellicoReader>(app.captions);
     const Status status = opened->open(path);
     if (status)
         reader = std::move(opened);
@@ -130,8 +200,8 @@ Status unreadableFile(const QString& why)
 const std::vector<ForeignFormat>& foreignFormats()
 {
     static const std::vector<ForeignFormat> formats = {
-        { QStringLiteral("Tellico collection"), { QStringLiteral("tc") }, openWith<TellicoReader> },
-        { QStringLiteral("GCstar collection"), { QStringLiteral("gcs") }, openWith<GcstarReader> },
+        { TellicoFormat, { QStringLiteral("tc"), QStringLiteral("xml") }, openTellico },
+        { GcstarFormat, { QStringLiteral("gcs") }, openWith<GcstarReader> },
         { QStringLiteral("Delimited text"), { QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("tsv") },
             openDelimited },
     };
@@ -153,42 +223,42 @@ QString importStartPath(const App& app)
 
 } // namespace
 
-void ImportFromAnotherProgram(App& app)
+ImportOutcome ImportFromAnotherProgram(App& app)
 {
     ProgressWindow progress(app.desktop, importProgressWindow(), ProgressWindow::Sound::None);
     const auto chosen = app.desktop.openFile(
         { QStringLiteral("Select File to Import"), dialogFilter(), importStartPath(app) });
     if (!chosen)
-        return;
+        return {};
     const QString source = *chosen;
     const ForeignFormat* format = formatOf(source);
     if (!format) {
         tell(app,
             QStringLiteral("%1 cannot be imported: Panelry does not know its kind of file. It reads %2.")
                 .arg(QDir::toNativeSeparators(source), knownFormats()));
-        return;
+        return {};
     }
     const QString target = targetName(source, QStringLiteral("pnl"));
     if (!mayReplaceCatalogue(app, source, target, Wording))
-        return;
+        return {};
     const QString kept = QFileInfo::exists(target) ? QDir::toNativeSeparators(target) : QString();
 
     std::unique_ptr<ForeignReader> reader;
     if (Status opened = format->open(app, source, reader); !opened) {
         tellFailure(app, source, opened, kept);
-        return;
+        return {};
     }
     if (!reader)
-        return;
+        return {};
     ImportSummary summary;
     const Status imported = importForeign(*reader, target, app.captions, app.now(), progress, summary);
     if (isCancelled(imported))
-        return;
+        return {};
     if (!imported) {
         tellFailure(app, source, imported, kept);
-        return;
+        return {};
     }
-    tellDone(app, source, target, summary);
+    return { target, tellDone(app, source, target, summary) };
 }
 
 } // namespace panelry

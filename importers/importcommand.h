@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's "Import From Another Program...": asks for a collection file
-// of another program, makes a new catalogue of it beside it (asking before it
-// replaces a file), shows its progress with Cancel, and says at the end what was
-// imported and what could not be kept as it was. The catalogue open in the main
-// window is not touched; the user opens the new one afterwards.
+// of another program (known by what it holds, else by its suffix), makes a new
+// catalogue of it beside it (asking before it replaces a file), shows its
+// progress with Cancel, and says at the end what was imported and what could not
+// be kept as it was, asking whether to open the new catalogue now. The catalogue
+// open in the main window is not touched here: the main window opens the new one.
 #pragma once
 
 #include "catalog/app.h"
@@ -15,7 +16,13 @@
 
 namespace panelry {
 
-void ImportFromAnotherProgram(App& app);
+// What became of an import, for the main window.
+struct ImportOutcome {
+    QString catalogue; // the new catalogue's path; empty when none was written
+    bool openNow = false; // the user chose to open it at once
+};
+
+ImportOutcome ImportFromAnotherProgram(App& app);
 
 // One kind of file the command reads.
 struct ForeignFormat {
@@ -28,6 +35,10 @@ struct ForeignFormat {
 
 // The formats in the order the file dialog offers them.
 const std::vector<ForeignFormat>& foreignFormats();
+// The format of the file at `path`: by what it holds (a zip with tellico.xml,
+// XML whose root is Tellico's or GCstar's), else by its suffix; null when neither
+// tells.
+const ForeignFormat* formatOf(const QString& path);
 
 // What a reader returns when the file is not what it reads, or is damaged: 47
 // with `why` ("it holds a book collection, not comic books") as the reason the

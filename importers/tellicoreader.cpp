@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/tellicoreader.h"
 
+#include "importers/columnmapping.h" // guessTarget
 #include "importers/importcommand.h"
 #include "importers/safexml.h"
 #include "files/outsidefile.h"
+#include "values/daynumber.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QUrl>
 #include <unistd.h>
 
 namespace panelry {
@@ -34,6 +39,32 @@ bool isYesNo(const QString& name)
 {
     return name == u"signed" || name == u"gift" || name == u"loaned";
 }
+
+// The day of a Tellico date ("2024-03-01"); 0 when it is none.
+qint64 tellicoDay(const QString& value)
+{
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    const QRegularExpressionMatch m = iso.match(value.trimmed());
+    if (!m.hasMatch())
+        return 0;
+    return dayNumber(QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())).value_or(0);
+}
+
+// What a loan says beyond who has the comic, for the history text: "Ben, since 2020-02-03".
+QString loanLine(const QString& borrower, const QString& since, const QString& due, const QString& note)
+{
+    QStringList parts { borrower.isEmpty() ? QStringLiteral("someone") : borrower };
+    if (!since.isEmpty())
+        parts << QStringLiteral("since ") + since;
+    if (!due.isEmpty())
+        parts << QStringLiteral("due ") + due;
+    if (!note.isEmpty())
+        parts << note;
+    return parts.join(QStringLiteral(", "));
+}
+
+const QString Predecessor = QStringLiteral("it is a Bookcase file (the format of Tellico's predecessor) holding ");
+const QString OnlyComics = QStringLiteral("Panelry imports only Tellico comic book collections (type 6)");
 
 // A date held as <year>, <month> and <day>, as the dates an entry was created
 // and modified are: "2019-01-02"; a date held as text is taken as it is.
@@ -75,9 +106,20 @@ QString tellicoDate(const QString& value)
 {
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
     const QRegularExpressionMatch m = iso.match(value.trimmed());
-    if (!m.hasMatch())
+    if (!m.hasMatch() || tellicoDay(value) == 0)
         return value;
     return QStringLiteral("%1/%2/%3").arg(m.captured(2), m.captured(3), m.captured(1));
+}
+
+QString tellicoDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tellico/data");
+}
+
+TellicoReader::TellicoReader(const Captions& captions, const QString& dataFolder)
+    : m_captions(captions)
+    , m_dataFolder(dataFolder)
+{
 }
 
 Status TellicoReader::open(const QString& path, const ZipLimits& limits)
@@ -115,7 +157,10 @@ Status TellicoReader::readXml(const QString& path, const ZipLimits& limits)
             m_warnings << QStringLiteral("The file holds a part named \"%1\", which points outside its folder; it "
                                          "was not read.")
                               .arg(quoted(entry.name));
+    // Bookcase zipped its collection as bookcase.xml.
     const ZipArchive::Entry* xml = m_zip.find(QStringLiteral("tellico.xml"));
+    if (!xml)
+        xml = m_zip.find(QStringLiteral("bookcase.xml"));
     if (!xml)
         return unreadableFile(QStringLiteral("it holds no tellico.xml, so it is no Tellico collection file"));
     return m_zip.read(*xml, m_bytes);
@@ -126,18 +171,29 @@ Status TellicoReader::toCollection(QXmlStreamReader& xml)
     if (xml.name() != u"tellico" && xml.name() != u"bookcase")
         return unreadableFile(
             QStringLiteral("it is no Tellico collection (its XML begins with <%1>)").arg(quoted(xml.name())));
+    m_bookcase = xml.name() == u"bookcase";
     while (xml.readNextStartElement()) {
         if (xml.name() != u"collection") {
             xml.skipCurrentElement();
             continue;
         }
+        const QXmlStreamAttributes a = xml.attributes();
+        // Bookcase's first syntax names the unit of its entries and no type.
+        if (m_bookcase && !a.hasAttribute(QLatin1String("type")))
+            return unreadableFile(Predecessor
+                + QStringLiteral("a collection of the unit \"%1\"; ").arg(quoted(a.value(QLatin1String("unit"))))
+                + OnlyComics);
         bool ok = false;
-        const int type = xml.attributes().value(QLatin1String("type")).toInt(&ok);
-        if (!ok || type != ComicBookCollection)
-            return unreadableFile(QStringLiteral("it holds %1 (Tellico collection type %2); Panelry imports only comic "
-                                                 "book collections (type 6)")
-                    .arg(collectionKind(type), quoted(xml.attributes().value(QLatin1String("type")))));
-        return Status::success();
+        const int type = a.value(QLatin1String("type")).toInt(&ok);
+        if (ok && type == ComicBookCollection)
+            return Status::success();
+        if (m_bookcase)
+            return unreadableFile(Predecessor
+                + QStringLiteral("%1 (type %2); ").arg(collectionKind(type), quoted(a.value(QLatin1String("type"))))
+                + OnlyComics);
+        return unreadableFile(QStringLiteral("it holds %1 (Tellico collection type %2); Panelry imports only comic "
+                                             "book collections (type 6)")
+                .arg(collectionKind(type), quoted(a.value(QLatin1String("type")))));
     }
     if (xml.hasError())
         return xmlFailure(xml);
@@ -161,11 +217,15 @@ Status TellicoReader::survey(const ZipLimits& limits)
             while (xml.readNextStartElement()) {
                 if (xml.name() == u"field") {
                     const QXmlStreamAttributes a = xml.attributes();
-                    m_declared.insert(
-                        a.value(QLatin1String("name")).toString(), { a.value(QLatin1String("title")).toString(), a.value(QLatin1String("type")).toInt() });
+                    const QString name = a.value(QLatin1String("name")).toString();
+                    if (!m_declared.contains(name))
+                        m_declaredOrder << name;
+                    m_declared.insert(name,
+                        { a.value(QLatin1String("title")).toString(), a.value(QLatin1String("type")).toInt() });
                 }
                 xml.skipCurrentElement();
             }
+            matchTitles();
         } else if (xml.name() == u"entry") {
             ++m_entryCount;
             if (Status skipped = skipElement(xml); !skipped)
@@ -225,18 +285,12 @@ Status TellicoReader::surveyLoans(QXmlStreamReader& xml)
                 continue;
             }
             const QXmlStreamAttributes a = xml.attributes();
-            const QString entryId = a.value(QLatin1String("entryRef")).toString();
-            QStringList parts { borrower.isEmpty() ? QStringLiteral("someone") : borrower };
-            if (const QString since = a.value(QLatin1String("loanDate")).toString(); !since.isEmpty())
-                parts << QStringLiteral("since ") + since;
-            if (const QString due = a.value(QLatin1String("dueDate")).toString(); !due.isEmpty())
-                parts << QStringLiteral("due ") + due;
-            QString note;
-            if (Status read = elementText(xml, note); !read)
+            Lending lending { borrower, a.value(QLatin1String("loanDate")).toString().trimmed(),
+                a.value(QLatin1String("dueDate")).toString().trimmed(), {} };
+            if (Status read = elementText(xml, lending.note); !read)
                 return read;
-            if (!note.trimmed().isEmpty())
-                parts << note.trimmed();
-            m_loans[entryId] << parts.join(QStringLiteral(", "));
+            lending.note = lending.note.trimmed();
+            m_loans[a.value(QLatin1String("entryRef")).toString()] << lending;
         }
     }
     return xml.hasError() ? xmlFailure(xml) : Status::success();
@@ -256,6 +310,8 @@ Status TellicoReader::next(ForeignEntry& entry)
 Status TellicoReader::readEntry(ForeignEntry& entry)
 {
     const QString id = m_source->xml.attributes().value(QLatin1String("id")).toString();
+    const QList<Lending> loans = m_loans.value(id);
+    m_entryLent = !loans.isEmpty() && !loans.first().borrower.isEmpty();
     qsizetype cut = 0;
     QStringList entities;
     while (m_source->xml.readNextStartElement()) {
@@ -279,21 +335,73 @@ Status TellicoReader::readEntry(ForeignEntry& entry)
         m_warnings << valuesCutWarning(entry.fields[cf::Title], cut);
     if (!entities.isEmpty())
         m_warnings << entitiesLeftOutWarning(entry.fields[cf::Title], entities);
-    for (const QString& loan : m_loans.value(id))
-        entry.unplaced.append({ QStringLiteral("Lent to"), loan });
+    placeLoans(entry, id);
     return Status::success();
+}
+
+// The first loan of an entry is its loan; whatever it says beyond who and since
+// when, and any further loan, stays in the history text.
+void TellicoReader::placeLoans(ForeignEntry& entry, const QString& id)
+{
+    const QList<Lending> loans = m_loans.value(id);
+    for (qsizetype i = 0; i < loans.size(); ++i) {
+        const Lending& l = loans[i];
+        if (i > 0 || !m_entryLent) {
+            entry.unplaced.append({ QStringLiteral("Lent to"), loanLine(l.borrower, l.since, l.due, l.note) });
+            continue;
+        }
+        entry.loan = { l.borrower, tellicoDay(l.since), tellicoDay(l.due) };
+        if (!l.since.isEmpty() && entry.loan.since == 0)
+            entry.unplaced.append({ QStringLiteral("Lent since"), l.since });
+        // A due day is kept only with the day the loan began.
+        if (!l.due.isEmpty() && (entry.loan.due == 0 || entry.loan.since == 0))
+            entry.unplaced.append({ QStringLiteral("Due back"), l.due });
+        if (!l.note.isEmpty())
+            entry.unplaced.append({ QStringLiteral("Loan note"), l.note });
+    }
+}
+
+// A user field the comic book collection does not have is matched by its title
+// as a column header is (a caption, then a common name), into a field none of
+// the collection's own fields fill, each such field taken by the first one.
+void TellicoReader::matchTitles()
+{
+    m_byTitle.clear();
+    QSet<int> taken;
+    for (const FieldMapping& row : tellicoComicFields())
+        if (row.landing == Landing::Field)
+            taken.insert(row.field);
+    for (cf::Field own : { cf::Contents, cf::Songs, cf::GraphicFile })
+        taken.insert(own);
+    for (const QString& name : std::as_const(m_declaredOrder)) {
+        const Declared declared = m_declared.value(name);
+        if (findMapping(tellicoComicFields(), name) || declared.type == PictureType || declared.title.trimmed().isEmpty())
+            continue;
+        const ColumnTarget target = guessTarget(declared.title, m_captions);
+        if (target.kind != ColumnTarget::Kind::Field || taken.contains(target.field))
+            continue;
+        taken.insert(target.field);
+        m_byTitle.insert(name, target.field);
+    }
 }
 
 void TellicoReader::place(ForeignEntry& entry, const QString& name, const QStringList& values)
 {
-    const FieldMapping* row = findMapping(tellicoComicFields(), name);
+    const FieldMapping* found = findMapping(tellicoComicFields(), name);
     const Declared declared = m_declared.value(name);
-    const QString title = !declared.title.isEmpty() ? declared.title : row ? row->title : name;
+    const QString title = !declared.title.isEmpty() ? declared.title : found ? found->title : name;
+    std::optional<FieldMapping> byTitle;
+    if (!found && m_byTitle.contains(name))
+        byTitle = FieldMapping { name, title, Landing::Field, m_byTitle.value(name) };
+    const FieldMapping* row = found ? found : byTitle ? &*byTitle : nullptr;
     const Landing where = row ? row->landing : declared.type == PictureType ? Landing::Cover : Landing::History;
     if (where == Landing::Skipped)
         return;
+    // The loan says it, with whom and since when.
+    if (name == u"loaned" && m_entryLent)
+        return;
     if (where == Landing::Cover && entry.coverData.isEmpty() && entry.coverPath.isEmpty()) {
-        placeCover(entry, values.first());
+        placeCover(entry, values.first(), title);
         return;
     }
     QStringList shown = values;
@@ -311,11 +419,22 @@ void TellicoReader::place(ForeignEntry& entry, const QString& name, const QStrin
     entry.labels[row->field] = title;
 }
 
-void TellicoReader::placeCover(ForeignEntry& entry, const QString& id)
+// A picture is looked for where Tellico keeps it: in the zip, in the XML, at the
+// place a link names, beside the file in "<file>_files", in Tellico's own data
+// folder. A name is looked up, never followed as a path; one found nowhere stays
+// in the history text.
+void TellicoReader::placeCover(ForeignEntry& entry, const QString& id, const QString& label)
 {
-    // The id names a picture; it is looked up, never followed as a path.
+    if (const auto held = m_embedded.constFind(id); held != m_embedded.constEnd()) {
+        entry.coverName = id;
+        entry.coverData = *held;
+        return;
+    }
+    if (placeLinkedCover(entry, id, label))
+        return;
     if (!ZipArchive::isPlainName(id) || id.contains(u'/')) {
         m_warnings << QStringLiteral("A cover picture named \"%1\" points outside the file; it was not read.").arg(quoted(id));
+        entry.unplaced.append({ label, id });
         return;
     }
     entry.coverName = id;
@@ -326,17 +445,38 @@ void TellicoReader::placeCover(ForeignEntry& entry, const QString& id)
             return;
         }
     }
-    if (const auto held = m_embedded.constFind(id); held != m_embedded.constEnd()) {
-        entry.coverData = *held;
-        return;
-    }
     const QFileInfo file(m_path);
-    const QString beside = file.dir().filePath(file.completeBaseName() + QStringLiteral("_files/") + id);
-    if (QFileInfo(beside).isFile()) {
-        entry.coverPath = beside;
-        return;
+    const QString places[] = { file.dir().filePath(file.completeBaseName() + QStringLiteral("_files/") + id),
+        m_dataFolder.isEmpty() ? QString() : QDir(m_dataFolder).filePath(id) };
+    for (const QString& place : places) {
+        if (!place.isEmpty() && QFileInfo(place).isFile()) {
+            entry.coverPath = place;
+            entry.coverLabel = label;
+            return;
+        }
     }
     m_warnings << QStringLiteral("The cover picture %1 is not in the file; it was left out.").arg(quoted(id));
+    entry.unplaced.append({ label, id });
+}
+
+// "Link only" pictures: Tellico names them by their address. One on this
+// computer is copied as a GCstar cover is, if it is a picture; one on the web
+// is not fetched. Either way a link that gives no cover stays in the history.
+bool TellicoReader::placeLinkedCover(ForeignEntry& entry, const QString& id, const QString& label)
+{
+    const QUrl url(id);
+    const bool local = id.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && url.isLocalFile();
+    if (!local && !QDir::isAbsolutePath(id)) {
+        if (url.isRelative() || url.scheme().size() < 2) // a name, or a Windows drive letter
+            return false;
+        m_warnings << QStringLiteral("The cover picture %1 is on the web; it was not fetched.").arg(quoted(id));
+        entry.unplaced.append({ label, id });
+        return true;
+    }
+    entry.coverPath = local ? url.toLocalFile() : id;
+    entry.coverName = id;
+    entry.coverLabel = label;
+    return true;
 }
 
 } // namespace panelry

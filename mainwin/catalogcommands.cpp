@@ -86,6 +86,7 @@ Status CatalogCommands::openCatalog(Failure failure)
     state.pendingAdd = 0;
     state.pendingFind = 0;
     state.recordChanged = false;
+    state.openStart.clear();
     // The tabs stay until the new categories are known: opening the same file
     // again, or one with the same categories, then leaves them as they are.
     RowList rows = lists.clearForRefill();
@@ -167,9 +168,17 @@ void CatalogCommands::openFile()
 {
     MainState& state = m_window.state();
     App& app = m_window.app();
-    const auto chosen = app.desktop.openFile({ OpenFileTitle, CatalogFilter, state.catalogPath });
+    const QString start = state.openStart.isEmpty() ? state.catalogPath : state.openStart;
+    const auto chosen = app.desktop.openFile({ OpenFileTitle, CatalogFilter, start });
     if (!chosen)
         return;
+    openChosen(*chosen);
+}
+
+void CatalogCommands::openChosen(const QString& path)
+{
+    MainState& state = m_window.state();
+    App& app = m_window.app();
     const QString previous = state.catalogPath;
     const bool hadOneOpen = state.fileOpen;
     const QString stays = QStringLiteral("The catalogue you had open, \"%1\", stays open.")
@@ -177,12 +186,12 @@ void CatalogCommands::openFile()
     // Not a catalogue (a CSV chosen through ALL, say), or locked: the user goes
     // on in the catalogue they had, with its undo list and the entry shown.
     if (hadOneOpen) {
-        if (const Status tried = triedBeside(*chosen, previous); !tried) {
-            tellCannotOpen(*chosen, tried, stays);
+        if (const Status tried = triedBeside(path, previous); !tried) {
+            tellCannotOpen(path, tried, stays);
             return;
         }
     }
-    state.catalogPath = *chosen;
+    state.catalogPath = path;
     app.catalog.close();
     const Status opened = tryOpenCatalog();
     if (opened)
@@ -194,7 +203,7 @@ void CatalogCommands::openFile()
         if (tryOpenCatalog())
             whatNow = stays;
     }
-    tellCannotOpen(*chosen, opened, whatNow);
+    tellCannotOpen(path, opened, whatNow);
 }
 
 void CatalogCommands::saveAs()

@@ -28,6 +28,8 @@ public:
     Status tryOpenCatalog();
     void newFile();
     void openFile();
+    // Opens `chosen` as File > Open does once the user has chosen it.
+    void openChosen(const QString& chosen);
     void saveAs();
 
 private:

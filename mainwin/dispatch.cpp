@@ -5,6 +5,7 @@
 #include "mainwin/customnames.h"
 #include "catalog/weblinks.h"
 #include "exchange/csvconvert.h"
+#include "exporters/exportcommand.h"
 #include "importers/importcommand.h"
 #include "mainwin/auxwindows.h"
 #include "mainwin/browse.h"
@@ -39,6 +40,7 @@ Procedures Procedures::standard()
     p.toCsv = ToCSV;
     p.fromCsv = FromCSV;
     p.importForeign = ImportFromAnotherProgram;
+    p.exportForeign = ExportToAnotherProgram;
     p.reports = {
         { "PrintTitleList", PrintTitleList },
         { "JustTitleReport", JustTitleReport },
@@ -90,6 +92,20 @@ void Dispatch::run(const Procedures::Procedure& procedure)
         procedure(m_window.app());
 }
 
+// The new catalogue is opened as File > Open opens a file, after the entry shown
+// is left as any command that leaves it does; File > Open starts there otherwise.
+void Dispatch::runImport()
+{
+    if (!m_procedures.importForeign)
+        return;
+    const ImportOutcome outcome = m_procedures.importForeign(m_window.app());
+    if (outcome.catalogue.isEmpty())
+        return;
+    m_window.state().openStart = outcome.catalogue;
+    if (outcome.openNow && prepare(Before::Keep))
+        m_window.files().openChosen(outcome.catalogue);
+}
+
 void Dispatch::runThenSave(const Procedures::Procedure& procedure)
 {
     if (!m_window.requireOpenFile())
@@ -133,7 +149,9 @@ void Dispatch::connectMenus()
     onAction("FileSaveAs", [&files] { files.saveAs(); }, Before::Keep);
     onAction("ConvertToCSV", [this] { run(m_procedures.toCsv); }, Before::Keep);
     onAction("ConvertFromCSV", [this] { run(m_procedures.fromCsv); }, Before::Keep);
-    onAction("ImportForeign", [this] { run(m_procedures.importForeign); }, Before::Keep);
+    onAction("ImportForeign", [this] { runImport(); }, Before::Keep);
+    // What is written is the file: a changed entry is kept first.
+    onAction("ExportForeign", [this] { run(m_procedures.exportForeign); }, Before::Keep);
     onAction("FileExit", [this] { emit m_window.exitRequested(); });
 
     EntryEditing& editing = m_window.editing();

@@ -5,6 +5,8 @@
 // without a procedure that is not there yet.
 #pragma once
 
+#include "importers/importcommand.h" // ImportOutcome
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -20,7 +22,8 @@ struct App;
 struct Procedures {
     using Procedure = std::function<void(App&)>;
     Procedure splashWindow, aboutWindow, commentWindow, songsWindow, viewGraphic, newFileOpened, pressAdd;
-    Procedure customNames, customOptions, toCsv, fromCsv, importForeign;
+    Procedure customNames, customOptions, toCsv, fromCsv, exportForeign;
+    std::function<ImportOutcome(App&)> importForeign;
     // The statistics window, given how to list entries in the main window.
     using ShowEntries = std::function<void(const QString&, const std::vector<qint64>&, qint64)>;
     std::function<void(App&, const ShowEntries&)> collectionStatistics;
@@ -65,6 +68,7 @@ private:
     void runCustomReport();
     void runStatistics();
     void runCustomNames();
+    void runImport();
     void fieldPrintMenu();
     void showPrompts();
 

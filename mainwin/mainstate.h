@@ -23,6 +23,7 @@ inline int tabIndexOfNumber(int number)
 struct MainState {
     QString catalogPath; // CatalogPath: as typed or chosen; relative to the working folder
     QString changeFile; // ChangeFile: target of Save As
+    QString openStart; // where File > Open starts instead: the catalogue an import wrote since the last open
     QString currentText = AllTabText; // text of the tab whose entries are listed
     int currentTab = AllTabNumber;
     qint64 currentPointer = 0; // record position of the shown entry

@@ -34,7 +34,7 @@ panelry_ensure_packages() {
 PANELRY_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev
     qt6-image-formats-plugins
     libsqlite3-dev zlib1g-dev libmagick++-dev fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev
-    poppler-utils mupdf-tools sqlite3
+    poppler-utils mupdf-tools sqlite3 tellico-data libxml2-utils
     appstream desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl)
 # What starting the program without a display needs as well.
 PANELRY_RUN_PACKAGES=(xvfb xauth x11-apps imagemagick)

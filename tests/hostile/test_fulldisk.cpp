@@ -199,9 +199,10 @@ TEST_F(FaultyDisk, ImportingACollectionFileOnAFullDiskLeavesNothingHalfMade)
 
     user.desktop().fileAnswers.push_back(source);
     user.desktop().messageAnswers.push_back(button::Yes);
+    user.desktop().messageAnswers.push_back(button::No); // not opened at once
     user.chooseMenu(QStringLiteral("ImportForeign"));
     ASSERT_NE(user.lastMessage(), nullptr);
-    EXPECT_EQ(user.lastMessage()->icon, MessageIcon::Information) << user.lastMessage()->text.toStdString();
+    EXPECT_EQ(user.lastMessage()->icon, MessageIcon::Question) << user.lastMessage()->text.toStdString();
     CatalogFile file;
     file.setName(target);
     ASSERT_TRUE(file.open(Access::ReadOnly).ok());

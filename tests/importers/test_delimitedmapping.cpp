@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the columns of a delimited file go: the first guess from their headers,
 // the entry a row becomes, and the preview of it as the catalogue will hold it.
+#include "importers/amountreader.h"
 #include "importers/columnmapping.h"
 #include "importers/delimitedpreview.h"
 #include "tests/importers/delimitedfixture.h"
@@ -137,7 +138,7 @@ TEST(DelimitedEntryTest, EachColumnGoesWhereItIsMappedAndNothingUnaskedIsDropped
     fillEntry(mapping, rowOf({ "Spider Tales", "Marvelous", "0123", "hidden", "$1,234.50", "3.00", "Signed", "loose" }),
         QString(), entry);
     EXPECT_EQ(entry.fields, (std::map<cf::Field, QString> { { cf::Title, "Spider Tales" }, { cf::Artist, "Marvelous" },
-                                { cf::BuyPrice, "1,234.50" }, { cf::Contents, "Signed" } }));
+                                { cf::BuyPrice, "1234.50" }, { cf::Contents, "Signed" } }));
     EXPECT_EQ(entry.unplaced,
         (QList<QPair<QString, QString>> { { "Barcode", "0123" }, { "Price", "3.00" }, { "Column 8", "loose" } }))
         << "the later of two columns for one field is kept under its header";
@@ -177,7 +178,7 @@ TEST(DelimitedEntryTest, AmountsAndDatesOfOtherProgramsArriveInTheFormsTheFormRe
         { "$ 12.50", "12.50", "$ 12.50" },
         { "\xE2\x82\xAC 1.234,50", "1234.50", "\xE2\x82\xAC 1.234,50" },
         { "12,5", "12.5", "12,5" },
-        { "1,234", "1,234", "1,234" },
+        { "1,234", "1234", "1,234" },
         { "-3.00", "-3.00", "-3.00" },
         { "about ten", "about ten", "about ten" },
         { "2001-03-04", "2001-03-04", "03/04/2001" },

@@ -2,7 +2,9 @@
 // GCstar comics collections into new catalogues. The files are written here
 // from the format's description: <collection type="GCcomics"> holding <item>
 // elements whose fields are attributes, long texts and lists child elements.
+#include "catalog/loan.h"
 #include "importers/gcstarreader.h"
+#include "values/daynumber.h"
 #include "importfixture.h"
 #include "support/filebytes.h"
 
@@ -111,9 +113,10 @@ TEST_F(GcstarImport, EveryFieldLandsWhereTheMappingSays)
             QStringLiteral("Printing Date: 03/1990"), QString::fromUtf8("Format: Cartonné"),
             QStringLiteral("Number of Boards: 44"), QStringLiteral("Signing: yes"), QStringLiteral("Rating: 8"),
             QStringLiteral("Add date: 12/05/2010"), QStringLiteral("File: /home/marc/bd/luke-11.cbz"),
-            QStringLiteral("Web page: http://example.org/luke"), QStringLiteral("Borrower: Julie"),
-            QStringLiteral("Out Since: 02/03/2011"), QStringLiteral("Tags: humour; far west"),
+            QStringLiteral("Web page: http://example.org/luke"), QStringLiteral("Tags: humour; far west"),
             QStringLiteral("Lending History: Paul - 01/06/2009 - 07/06/2009") }));
+    // GCstar writes the day first: Julie has had it since 2 March 2011.
+    EXPECT_EQ(loanOf(r), (Loan { QStringLiteral("Julie"), *dayNumber(QDate(2011, 3, 2)), 0 }));
 }
 
 TEST_F(GcstarImport, AFileInLatin1IsReadByTheEncodingItDeclares)

@@ -48,17 +48,18 @@ TEST_F(ImportFlow, ImportingATellicoFileMakesACatalogueThatOpensWithItsCovers)
 )",
         { { "images/asterix.png", pictureBytes("PNG", Qt::darkGreen, { 40, 60 }) } });
     user.start();
+    user.desktop().messageAnswers.push_back(button::No); // opened below, as later
     importVia();
 
     // The dialog offered the other programs' files, and the user was told where
     // the entries went.
     ASSERT_FALSE(user.desktop().fileDialogs.empty());
     EXPECT_EQ(user.desktop().fileDialogs.back().title, QStringLiteral("Select File to Import"));
-    EXPECT_TRUE(user.desktop().fileDialogs.back().filter.startsWith(QStringLiteral("Collection files|*.tc;*.gcs")))
+    EXPECT_TRUE(user.desktop().fileDialogs.back().filter.startsWith(QStringLiteral("Collection files|*.tc;*.xml;*.gcs")))
         << user.desktop().fileDialogs.back().filter.toStdString();
     ASSERT_EQ(user.desktop().messages.size(), 1u);
     const MessageRequest& told = user.desktop().messages[0];
-    EXPECT_EQ(told.icon, MessageIcon::Information);
+    EXPECT_EQ(told.icon, MessageIcon::Question);
     EXPECT_TRUE(told.text.startsWith(QStringLiteral("2 entries of Old Program.tc are now in the new catalogue ")
         + target + QStringLiteral(". 1 cover picture was copied into ") + user.path(QStringLiteral("Old Program covers"))))
         << told.text.toStdString();
@@ -118,7 +119,7 @@ TEST_F(ImportFlow, TheCommandIsReachedByKeysToo)
     user.start();
     importVia(UserDriver::Via::Keys);
     ASSERT_EQ(user.desktop().messages.size(), 1u);
-    EXPECT_EQ(user.desktop().messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(user.desktop().messages[0].icon, MessageIcon::Question);
     CatalogFile file;
     file.setName(target);
     ASSERT_TRUE(file.open(Access::ReadOnly).ok());
@@ -158,7 +159,7 @@ TEST_F(ImportFlow, AFileOfAnUnknownKindIsNamedWithWhatIsRead)
     importVia();
     ASSERT_EQ(user.desktop().messages.size(), 1u);
     EXPECT_TRUE(user.desktop().messages[0].text.startsWith(
-        source + QStringLiteral(" cannot be imported: Panelry does not know its kind of file. It reads Tellico collection (.tc)")))
+        source + QStringLiteral(" cannot be imported: Panelry does not know its kind of file. It reads Tellico collection (.tc, .xml)")))
         << user.desktop().messages[0].text.toStdString();
 }
 

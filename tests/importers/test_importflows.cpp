@@ -79,10 +79,11 @@ TEST_F(ImportFlows, YesReplacesTheCatalogueAndTheNewOneShowsEveryEntryWithItsCov
     writeOldCatalogue(target);
     user.start();
     user.desktop().fileAnswers.push_back(source);
-    user.desktop().messageAnswers.push_back(button::Yes);
+    user.desktop().messageAnswers.push_back(button::Yes); // replace it
+    user.desktop().messageAnswers.push_back(button::No); // not opened at once
     user.chooseMenu(QStringLiteral("ImportForeign"));
     ASSERT_EQ(user.desktop().messages.size(), 2u);
-    EXPECT_EQ(user.desktop().messages[1].icon, MessageIcon::Information) << user.desktop().messages[1].text.toStdString();
+    EXPECT_EQ(user.desktop().messages[1].icon, MessageIcon::Question) << user.desktop().messages[1].text.toStdString();
     EXPECT_EQ(user.rows(), QStringList { QStringLiteral("Already Here (Pub)") }) << "the open catalogue is not touched";
 
     user.desktop().fileAnswers.push_back(target);

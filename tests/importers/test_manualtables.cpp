@@ -57,6 +57,9 @@ QStringList codeRows(const std::vector<FieldMapping>& table)
         case Landing::Skipped:
             where = QStringLiteral("Not imported");
             break;
+        case Landing::Loan:
+            where = m.field == cf::GivenTo ? QStringLiteral("The loan: who has it") : QStringLiteral("The loan: since when");
+            break;
         }
         rows << m.name + QStringLiteral(" | ") + m.title + QStringLiteral(" | ") + where;
     }

@@ -2,6 +2,7 @@
 // Tellico collection files into new catalogues: every documented field of the
 // comic book collection where the mapping puts it, covers from every place the
 // format keeps them, and damaged or hostile files refused with a message.
+#include "catalog/loan.h"
 #include "importers/tellicoreader.h"
 #include "importfixture.h"
 #include "values/daynumber.h"
@@ -120,8 +121,10 @@ TEST_F(TellicoImport, LoansStayWithTheEntriesTheyName)
     const std::vector<Record> records = import(write(tellicoFile(tellicoXml(entries, 6, borrowers))));
     ASSERT_TRUE(opened.ok()) << refusal();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].text(cf::Contents),
-        QString::fromUtf8("Loaned: yes\nLent to: Zoé Martin, since 2006-05-01, due 2006-06-01, Careful with the cover"));
+    EXPECT_EQ(loanOf(records[0]), (Loan { QString::fromUtf8("Zoé Martin"), *dayNumber(QDate(2006, 5, 1)),
+                                       *dayNumber(QDate(2006, 6, 1)) }));
+    EXPECT_EQ(records[0].text(cf::Contents), QStringLiteral("Loan note: Careful with the cover"));
+    EXPECT_FALSE(loanOf(records[1]).isLent());
     EXPECT_TRUE(records[1].isBlank(cf::Contents));
 }
 
@@ -136,18 +139,19 @@ TEST_F(TellicoImport, LoansAfterTheCollectionAreKeptToo)
     const std::vector<Record> records = import(write(tellicoFile(xml)));
     ASSERT_TRUE(opened.ok()) << refusal();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].text(cf::Contents), QStringLiteral("Lent to: Lucas, since 2011-02-03"));
+    EXPECT_EQ(loanOf(records[0]), (Loan { QStringLiteral("Lucas"), *dayNumber(QDate(2011, 2, 3)), 0 }));
+    EXPECT_TRUE(records[0].isBlank(cf::Contents));
 }
 
 TEST_F(TellicoImport, AnAmountOrDateThatDoesNotParseIsKeptInTheHistory)
 {
-    const QByteArray entry = R"(<entry id="1"><title>Odd</title><pur_price>12,50 €</pur_price>
+    const QByteArray entry = R"(<entry id="1"><title>Odd</title><pur_price>12,50 € or so</pur_price>
         <pur_date>spring 2001</pur_date></entry>)";
     const std::vector<Record> records = import(write(tellicoFile(tellicoXml(entry)))); 
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].number(cf::BuyPrice), 0);
     EXPECT_EQ(records[0].text(cf::Contents),
-        QString::fromUtf8("Purchase Date: spring 2001\nPurchase Price: 12,50 €"));
+        QString::fromUtf8("Purchase Date: spring 2001\nPurchase Price: 12,50 € or so"));
 }
 
 TEST_F(TellicoImport, CoversComeFromTheZipTheXmlOrTheFolderBesideIt)
@@ -288,12 +292,20 @@ TEST_F(TellicoImport, APictureThatIsABombIsLeftOutAndTheRestImported)
     EXPECT_TRUE(summary.warnings.shown()[0].contains(QStringLiteral("unpacks to more than 1 MB")));
 }
 
-TEST(TellicoDates, IsoDatesBecomeWhatTheFormTakes)
+TEST(TellicoDates, IsoDatesBecomeWhatTheFormTakesAndNoOtherIsRewritten)
 {
-    EXPECT_EQ(tellicoDate(QStringLiteral("2003-05-17")), QStringLiteral("05/17/2003"));
-    EXPECT_EQ(tellicoDate(QStringLiteral("2003-5-7")), QStringLiteral("5/7/2003"));
-    EXPECT_EQ(tellicoDate(QStringLiteral("2003--")), QStringLiteral("2003--"));
-    EXPECT_EQ(tellicoDate(QStringLiteral("last week")), QStringLiteral("last week"));
+    const std::pair<const char*, const char*> cases[] = {
+        { "2003-05-17", "05/17/2003" },
+        { "2003-5-7", "5/7/2003" },
+        { "2024-02-29", "02/29/2024" },
+        { "2023-02-29", "2023-02-29" },
+        { "2022-13-45", "2022-13-45" },
+        { "2022-00-10", "2022-00-10" },
+        { "2003--", "2003--" },
+        { "last week", "last week" },
+    };
+    for (const auto& [given, typed] : cases)
+        EXPECT_EQ(tellicoDate(QString::fromLatin1(given)), QString::fromLatin1(typed)) << given;
 }
 
 } // namespace

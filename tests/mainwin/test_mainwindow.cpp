@@ -43,6 +43,7 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         { "ConvertToCSV", "Convert To .CSV (comma-delimited) File...", "" },
         { "ConvertFromCSV", "Convert From .CSV (comma-delimited) File...", "" },
         { "ImportForeign", "Import From Another Program...", "" },
+        { "ExportForeign", "Export To Another Program...", "" },
         { "FileExit", "E&xit", "" },
         { "EntryNew", "&New", "Ctrl+N" },
         { "EntryDuplicate", "Du&plicate", "Ctrl+M" },
@@ -78,8 +79,8 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         titles << menu->text();
     EXPECT_EQ(titles,
         (QStringList { "&File", "&Comic Book", "&Graphics", "&Labels", "&Reports", "&Custom Fields", "&Help" }));
-    // Separators where the table has them: File has ten entries, Reports twenty-two.
-    EXPECT_EQ(window->findChild<QMenu*>("File")->actions().size(), 10);
+    // Separators where the table has them: File has eleven entries, Reports twenty-two.
+    EXPECT_EQ(window->findChild<QMenu*>("File")->actions().size(), 11);
     EXPECT_EQ(window->findChild<QMenu*>("ReportsMenu")->actions().size(), 22);
 }
 
