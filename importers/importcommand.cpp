@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/importcommand.h"
 
+#include "desktop/startfolder.h"
 #include "exchange/csvconvert.h"
 #include "exchange/replacetarget.h"
 #include "exchange/targetname.h"
@@ -206,10 +207,25 @@ const std::vector<ForeignFormat>& foreignFormats()
     return formats;
 }
 
+namespace {
+
+// The file last converted; else the catalogue's folder when it holds files to
+// import, else the desktop's Documents folder.
+QString importStartPath(const App& app)
+{
+    if (!app.csvSourceName.isEmpty())
+        return app.csvSourceName;
+    const QString catalog = app.catalog.name();
+    return startFolder(catalog.isEmpty() ? QString() : QFileInfo(catalog).absolutePath(), firstPatterns(dialogFilter()),
+        StartKind::Documents);
+}
+
+} // namespace
+
 ImportOutcome importFromAnotherProgram(App& app, ImportWindows& windows)
 {
     const auto chosen = app.desktop.openFile(
-        { QStringLiteral("Select File to Import"), dialogFilter(), conversionStartPath(app) });
+        { QStringLiteral("Select File to Import"), dialogFilter(), importStartPath(app) });
     if (!chosen)
         return {};
     const QString source = *chosen;

@@ -2,6 +2,7 @@
 #include "mainwin/entryediting.h"
 
 #include "catalog/catalogrecord.h"
+#include "desktop/startfolder.h"
 #include "mainwin/browse.h"
 #include "mainwin/editfields.h"
 #include "mainwin/mainwindow.h"
@@ -457,10 +458,11 @@ void EntryEditing::pickPicture()
     App& app = m_window.app();
     CatalogRecord& record = app.catalog.buffer();
     // A picture kept relative to the catalogue is found from the catalogue's folder,
-    // where the dialog opens when the entry has none.
+    // where the dialog opens when the entry has none and the folder holds pictures.
     const QDir catalogFolder = QFileInfo(m_window.state().catalogPath).absoluteDir();
     const QString current = record.text(cf::GraphicFile);
-    const QString start = current.isEmpty() ? catalogFolder.absolutePath() : catalogFolder.absoluteFilePath(current);
+    const QString start = current.isEmpty() ? startFolder(catalogFolder.absolutePath(), firstPatterns(GraphicFilter), StartKind::Pictures)
+                                            : catalogFolder.absoluteFilePath(current);
     const auto chosen = app.desktop.openFile({ PickGraphicTitle, GraphicFilter, start });
     if (!chosen)
         return;

@@ -225,7 +225,12 @@ void QtDesktop::showHelp(HelpTopic topic)
             QStringLiteral("Help"), MessageIcon::Warning, button::Ok, button::Ok });
         return;
     }
-    openUrl(QUrl::fromLocalFile(path));
+    // Without a browser the user can still read the page: name its file.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        message({ QStringLiteral("No web browser could be started to show the manual.  "
+                                 "Open its page %1 in a web browser yourself.")
+                      .arg(QDir::toNativeSeparators(path)),
+            QStringLiteral("Help"), MessageIcon::Warning, button::Ok, button::Ok });
 }
 
 bool QtDesktop::choosePrinter(QPrinter& printer, int pageCount, QWidget* parent)

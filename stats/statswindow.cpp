@@ -131,7 +131,8 @@ void StatisticsWindow::buildControls()
         QFont bold = value->font();
         bold.setBold(true);
         value->setFont(bold);
-        value->setAccessibleName(name->text());
+        // Spoken with its figure: a screen reader reads a label's name, not its text, once one is set.
+        value->setAccessibleName(name->text() + QLatin1Char(' ') + figures[i].second);
         name->setBuddy(value);
         grid->addWidget(name, 0, 2 * i);
         grid->addWidget(value, 0, 2 * i + 1);

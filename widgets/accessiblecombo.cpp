@@ -3,8 +3,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <vector>
 
 namespace panelry {
 
@@ -29,6 +31,23 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    // The drop-down's list (its items, the current one selected), then the edit line:
+    // without them a reader hears the box but none of its choices.
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::vector<QObject*> all = children();
+        return index >= 0 && index < int(all.size()) ? QAccessible::queryAccessibleInterface(all[size_t(index)]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const std::vector<QObject*> all = children();
+        for (size_t i = 0; child && i < all.size(); ++i)
+            if (all[i] == child->object())
+                return int(i);
+        return -1;
+    }
+
     // Besides focus, the drop-down opens, as with Alt+Down.
     QStringList actionNames() const override
     {
@@ -40,6 +59,16 @@ public:
             static_cast<QComboBox*>(widget())->showPopup();
         else
             QAccessibleWidget::doAction(name);
+    }
+
+private:
+    std::vector<QObject*> children() const
+    {
+        auto* box = static_cast<QComboBox*>(widget());
+        std::vector<QObject*> all { box->view() };
+        if (QLineEdit* line = box->lineEdit())
+            all.push_back(line);
+        return all;
     }
 };
 
@@ -58,6 +87,13 @@ void setComboSpokenName(QComboBox& box, const QString& name)
     box.setAccessibleName(name);
     if (QLineEdit* line = box.lineEdit())
         line->setAccessibleName(name);
+    // The list tells its current item even while it is closed.
+    QAbstractItemView* view = box.view();
+    auto follow = [view, &box](int index) {
+        view->setCurrentIndex(box.model()->index(index, box.modelColumn(), box.rootModelIndex()));
+    };
+    QObject::connect(&box, &QComboBox::currentIndexChanged, view, follow);
+    follow(box.currentIndex());
 }
 
 void installAccessibleCombos()

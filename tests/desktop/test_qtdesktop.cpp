@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -238,6 +239,28 @@ TEST(QtDesktop, HelpOpensTheManualPageOrSaysItIsMissing)
     EXPECT_EQ(catcher.urls.size(), 2u);
     EXPECT_TRUE(said.contains("manual could not be found")) << said.toStdString();
     EXPECT_TRUE(said.contains(manual.filePath("nowhere"))) << said.toStdString();
+}
+
+TEST(QtDesktop, HelpWithoutABrowserSaysSoAndNamesTheManualsFile)
+{
+    QTemporaryDir manual, emptyPath;
+    QFile page(manual.filePath(QString::fromLatin1(HelpContentsPage)));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    // No handler and nothing on the PATH to start: no browser at all.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    QtDesktop desktop;
+    desktop.setManualFolder(manual.path());
+    QString said;
+    ModalDriver driver({ [&](QWidget* box) {
+        said = qobject_cast<QMessageBox*>(box)->text();
+        buttonOf(box, QMessageBox::Ok)->click();
+    } });
+    desktop.showHelp(HelpTopic::Contents);
+    qputenv("PATH", path);
+    EXPECT_TRUE(said.contains("No web browser")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(page.fileName()))) << said.toStdString();
 }
 
 TEST(QtDesktop, WithoutAPrinterThePagesGoToAChosenPdfFile)

@@ -157,6 +157,40 @@ TEST_F(DelimitedDialogTest, EveryControlHasANameAScreenReaderSpeaks)
     });
 }
 
+TEST_F(DelimitedDialogTest, AColumnBoxGivesAScreenReaderItsChoicesAndTheCurrentOne)
+{
+    run("Title,Cost\nA,1\n", [](QDialog& dialog) {
+        QComboBox* box = comboOf(dialog, "Column2");
+        chooseByMouse(dialog, box, "Value");
+        // What a reader hears while the box is closed, and after a key moves the choice.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(box);
+            ASSERT_TRUE(spoken);
+            EXPECT_EQ(spoken->text(QAccessible::Value), box->currentText());
+            ASSERT_GE(spoken->childCount(), 1);
+            QAccessibleInterface* list = spoken->child(0);
+            ASSERT_TRUE(list);
+            EXPECT_EQ(list->role(), QAccessible::List);
+            EXPECT_EQ(spoken->indexOfChild(list), 0);
+            QStringList items, chosen;
+            for (int i = 0; i < list->childCount(); ++i) {
+                items << list->child(i)->text(QAccessible::Name);
+                if (list->child(i)->state().selected)
+                    chosen << list->child(i)->text(QAccessible::Name);
+            }
+            QStringList expected;
+            for (int i = 0; i < box->count(); ++i)
+                expected << box->itemText(i);
+            EXPECT_EQ(items, expected);
+            EXPECT_EQ(chosen, QStringList { box->currentText() });
+            UserDriver::press(Qt::Key_Down);
+        }
+        EXPECT_NE(box->currentText(), "Value");
+        clickDialogButton(dialog, "CancelButton");
+    });
+}
+
 TEST_F(DelimitedDialogTest, ASeparatorThatMakesTooManyColumnsIsSaidAndOkWaitsForABetterOne)
 {
     QByteArray header = "Title";

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <sys/stat.h>
@@ -73,6 +75,42 @@ TEST_F(ImportFlow, ImportingATellicoFileMakesACatalogueThatOpensWithItsCovers)
     EXPECT_EQ(shownCoverCentre(user), QColor(Qt::darkGreen));
     user.clickRow(1);
     EXPECT_NE(shownCoverCentre(user), QColor(Qt::darkGreen)) << "the stand-in picture for an entry without a cover";
+}
+
+TEST(ImportStart, TheCataloguesFolderWhenItHoldsFilesToImportElseTheDesktopsDocuments)
+{
+    QTemporaryDir config;
+    const QString documents = QDir(config.path()).filePath(QStringLiteral("MyDocuments"));
+    QDir().mkpath(documents);
+    testfiles::writeBytes(QDir(config.path()).filePath(QStringLiteral("user-dirs.dirs")),
+        "XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const struct {
+        const char* catalog;
+        const char* besides; // a file next to it, or nothing
+        bool inCatalogFolder;
+    } cases[] = {
+        { "shelf/comics.pnl", "shelf/old.TC", true },
+        { "shelf/comics.pnl", "shelf/cover.png", false },
+        { "shelf/comics.pnl", nullptr, false },
+        { ".hidden/comics.pnl", ".hidden/old.tc", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.catalog);
+        UserDriver user;
+        user.setCatalogPath(user.path(QString::fromLatin1(c.catalog)));
+        QDir().mkpath(QFileInfo(user.catalogPath()).absolutePath());
+        user.writeCatalog({ { "Already Here", "Pub", "" } });
+        if (c.besides)
+            testfiles::writeBytes(user.path(QString::fromLatin1(c.besides)), "x");
+        user.start();
+        user.chooseMenu(QStringLiteral("ImportForeign")); // no answer queued: the user cancels
+        ASSERT_FALSE(user.desktop().fileDialogs.empty());
+        EXPECT_EQ(user.desktop().fileDialogs.back().startPath,
+            c.inCatalogFolder ? QFileInfo(user.catalogPath()).absolutePath() : documents);
+    }
+    qputenv("XDG_CONFIG_HOME", previous);
 }
 
 TEST_F(ImportFlow, TheCommandIsReachedByKeysToo)

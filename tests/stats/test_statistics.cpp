@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QAbstractProxyModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QBarSet>
 #include <QChart>
@@ -257,6 +258,25 @@ TEST_F(Statistics, FiguresOfEveryGroupingMatchTheHandWorkedTable)
                 EXPECT_EQ(w.bars()[i].label, (*v.rows)[i][0]) << v.view;
         }
         EXPECT_EQ(tested.size(), 3u) << "the proxy and the two models";
+        clickButton(w, "Close");
+    });
+}
+
+TEST_F(Statistics, TheTotalsAreSpokenWithTheirFigures)
+{
+    startOn(fixtureComics());
+    openStatistics([&](StatisticsWindow& w) {
+        const std::pair<const char*, const char*> said[] = {
+            { "StatsEntries", "Entries: 5" },
+            { "StatsValue", "Total Value: $203.75" },
+            { "StatsBuyPrice", "Total Buy Price: $70.50" },
+            { "StatsGain", "Gain: $133.25" },
+        };
+        for (const auto& [name, words] : said) {
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(w.findChild<QLabel*>(name));
+            ASSERT_NE(spoken, nullptr) << name;
+            EXPECT_EQ(spoken->text(QAccessible::Name), words) << name;
+        }
         clickButton(w, "Close");
     });
 }

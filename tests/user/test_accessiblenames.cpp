@@ -78,6 +78,49 @@ TEST_F(AccessibleNames, TheTotalIsSpokenAsShown)
     EXPECT_EQ(spoken(total), "2");
 }
 
+TEST_F(AccessibleNames, TheEntryListIsAListOfItsLines)
+{
+    user.writeCatalog({ { "Alpha", "", "" }, { "Beta", "", "" }, { "Gamma", "", "" } });
+    user.start();
+    // What a reader hears of the list's lines, and which one it is on.
+    auto heard = [&] {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(user.window().entryList());
+        QStringList lines;
+        if (!list)
+            return lines;
+        EXPECT_EQ(list->role(), QAccessible::List);
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* line = list->child(i);
+            EXPECT_EQ(line->role(), QAccessible::ListItem);
+            EXPECT_EQ(line->parent(), list);
+            EXPECT_EQ(list->indexOfChild(line), i);
+            EXPECT_EQ(list->child(i), line) << "a line keeps its interface";
+            const QAccessible::State state = line->state();
+            lines << (state.selected ? QStringLiteral("[%1]") : QStringLiteral("%1")).arg(line->text(QAccessible::Name));
+            if (state.focused)
+                EXPECT_EQ(list->focusChild(), line);
+        }
+        return lines;
+    };
+    auto shownWith = [&](int highlighted) {
+        QStringList lines = user.rows();
+        lines[highlighted] = "[" + lines[highlighted] + "]";
+        return lines;
+    };
+    ASSERT_EQ(user.rows().size(), 3);
+    EXPECT_TRUE(user.rows()[1].startsWith("Beta"));
+    user.clickRow(1);
+    EXPECT_EQ(heard(), shownWith(1));
+    UserDriver::press(Qt::Key_Down);
+    EXPECT_EQ(heard(), shownWith(2));
+    // A line clicked at its place is the one the reader finds there.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(user.window().entryList());
+    const QRect first = list->child(0)->rect();
+    EXPECT_EQ(list->childAt(first.center().x(), first.center().y()), list->child(0));
+    user.click(QStringLiteral("Delete"));
+    EXPECT_EQ(list->childCount(), 2);
+}
+
 TEST_F(AccessibleNames, TheReportsProgressTextIsSpokenAsItMoves)
 {
     std::vector<EntrySpec> entries;

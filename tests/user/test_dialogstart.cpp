@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File dialogs open where the user's files are: the conversions and Save As in
-// the open catalogue's folder, Add Graphic there too (or at the entry's picture)
-// and on a filter of every kind of picture the program shows.
+// the open catalogue's folder, Add Graphic there too when it holds pictures (or
+// at the entry's picture), otherwise in the desktop's Pictures folder, never in a
+// hidden one, and on a filter of every kind of picture the program shows.
 #include "userdriver.h"
 
 #include "mainwin/entryediting.h"
 #include "qtdesktop/qtdesktop.h"
 #include "support/filedialogprobe.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -23,6 +26,34 @@ QString folderOf(const QString& path)
 {
     return QFileInfo(path).absolutePath();
 }
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+// The desktop's own Pictures folder, as its user-dirs file names it.
+class DesktopPictures {
+public:
+    DesktopPictures()
+    {
+        QDir(m_config.path()).mkpath(QStringLiteral("MyPictures"));
+        QFile dirs(m_config.filePath(QStringLiteral("user-dirs.dirs")));
+        EXPECT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_PICTURES_DIR=\"" + folder().toUtf8() + "\"\n");
+        dirs.close();
+        m_previous = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    }
+    ~DesktopPictures() { qputenv("XDG_CONFIG_HOME", m_previous); }
+    QString folder() const { return m_config.filePath(QStringLiteral("MyPictures")); }
+
+private:
+    QTemporaryDir m_config;
+    QByteArray m_previous;
+};
 
 } // namespace
 
@@ -53,7 +84,9 @@ TEST_F(UserTest, ConversionsAndSaveAsStartInTheCataloguesFolder)
 
 TEST_F(UserTest, AddGraphicOpensOnEveryPictureKindWhereTheCataloguesFilesAre)
 {
+    DesktopPictures pictures;
     user.writeCatalog({ { "Alpha", "P", "" }, { "Beta", "P", "", 0, "covers/beta.png" } });
+    touch(user.path(QStringLiteral("Cover.JPG")));
     user.start();
     user.clickRow(0);
     user.click(QStringLiteral("AddButton"));
@@ -73,6 +106,36 @@ TEST_F(UserTest, AddGraphicOpensOnEveryPictureKindWhereTheCataloguesFilesAre)
     user.clickRow(1);
     user.click(QStringLiteral("AddButton"));
     EXPECT_EQ(user.desktop().fileDialogs.back().startPath, user.path(QStringLiteral("covers/beta.png")));
+}
+
+TEST(AddGraphicStart, WithoutPicturesBesideTheCatalogueOrInAHiddenFolderItIsTheDesktopsPictures)
+{
+    const struct {
+        const char* catalog; // inside the test's folder
+        const char* besides; // a file next to it, or nothing
+        bool inCatalogFolder;
+    } cases[] = {
+        { "shelf/comics.pnl", "shelf/notes.txt", false },
+        { "shelf/comics.pnl", "shelf/sub/cover.png", false },
+        { ".hidden/comics.pnl", ".hidden/cover.png", false },
+        { "shelf/.kept/comics.pnl", "shelf/.kept/cover.gif", false },
+        { "shelf/comics.pnl", "shelf/back.Gif", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.catalog);
+        DesktopPictures pictures;
+        UserDriver user;
+        user.setCatalogPath(user.path(QString::fromLatin1(c.catalog)));
+        QDir().mkpath(folderOf(user.catalogPath()));
+        user.writeCatalog({ { "Alpha", "P", "" } });
+        touch(user.path(QString::fromLatin1(c.besides)));
+        user.start();
+        user.clickRow(0);
+        user.click(QStringLiteral("AddButton"));
+        ASSERT_FALSE(user.desktop().fileDialogs.empty());
+        EXPECT_EQ(user.desktop().fileDialogs.back().startPath,
+            c.inCatalogFolder ? folderOf(user.catalogPath()) : pictures.folder());
+    }
 }
 
 // The dialog itself opens on the first filter and lists every picture kind in

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QTest>
 
 using namespace panelry;
@@ -60,22 +61,61 @@ TEST_F(EntryFixture, CompletingStoresWhatWasTyped)
     EXPECT_EQ(beeps, 0);
 }
 
-TEST_F(EntryFixture, RejectedTextBeepsAndKeepsTheValue)
+TEST_F(EntryFixture, RejectedTextIsKeptToBeCorrectedAndTheFieldSaysWhy)
 {
-    setPicture("d2");
-    entry->setStoredNumber(4);
-    QSignalSpy rejected(entry, &BoundEntry::rejected);
-    QSignalSpy completed(entry, &BoundEntry::completed);
-    typeOver(QStringLiteral("02/30/2001"));
-    QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_EQ(rejected.count(), 1);
-    EXPECT_EQ(completed.count(), 0);
-    EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(entry->storedNumber(), 4);
-    EXPECT_EQ(entry->text(), QStringLiteral("01/01/1801"));
+    const struct {
+        const char* picture;
+        qint64 stored;
+        const char* typed;
+        const char* why;
+    } cases[] = {
+        { "d2", 4, "02/30/2001", "\"02/30/2001\" is not a date.  Type it as MM/DD/YYYY, such as 09/19/1975." },
+        { "N$9.2", 150, "about four", "\"about four\" is not an amount.  Type one such as 12.50, at most $99,999.99." },
+        { "n6", 3, "x", "\"x\" is not a whole number.  Type one from 0 to 999999." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        setPicture(c.picture);
+        entry->setStoredNumber(c.stored);
+        const QString storedShown = entry->text();
+        beeps = 0;
+        QSignalSpy rejected(entry, &BoundEntry::rejected);
+        QSignalSpy completed(entry, &BoundEntry::completed);
+        typeOver(QString::fromUtf8(c.typed));
+        QTest::keyClick(entry, Qt::Key_Return);
+        EXPECT_EQ(rejected.count(), 1);
+        EXPECT_EQ(completed.count(), 0);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(entry->storedNumber(), c.stored);
+        EXPECT_EQ(entry->text(), QString::fromUtf8(c.typed)) << "the typed text stays to be corrected";
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.why));
+        EXPECT_EQ(entry->accessibleDescription(), QString::fromUtf8(c.why));
+        // Completed again unchanged, the stored value comes back and the tip goes.
+        QCoreApplication::processEvents();
+        QTest::keyClick(entry, Qt::Key_Return);
+        EXPECT_EQ(beeps, 2);
+        EXPECT_EQ(entry->text(), storedShown);
+        EXPECT_EQ(entry->accessibleDescription(), QString());
+    }
 }
 
-TEST_F(EntryFixture, LeavingARejectedEntryBringsTheFocusBack)
+TEST_F(EntryFixture, ACorrectedTextIsTakenAndTheTipGoes)
+{
+    setPicture("N$9.2");
+    entry->setStoredNumber(150);
+    typeOver(QStringLiteral("12.5x"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    ASSERT_EQ(entry->text(), QStringLiteral("12.5x"));
+    QTest::keyClick(entry, Qt::Key_Backspace);
+    QTest::keyClicks(entry, QStringLiteral("0"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(entry->storedNumber(), 1250);
+    EXPECT_EQ(entry->text(), QStringLiteral("$12.50"));
+    EXPECT_EQ(entry->accessibleDescription(), QString());
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(EntryFixture, LeavingARejectedEntryBringsTheFocusBackWithTheTextKept)
 {
     setPicture("n6");
     entry->setStoredNumber(3);
@@ -83,7 +123,13 @@ TEST_F(EntryFixture, LeavingARejectedEntryBringsTheFocusBack)
     other->setFocus();
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(QTest::qWaitFor([this] { return entry->hasFocus(); }, 1000));
+    EXPECT_EQ(entry->text(), QStringLiteral("x"));
+    // Leaving once more without a change: the stored value is shown again.
+    QCoreApplication::processEvents();
+    other->setFocus();
+    EXPECT_EQ(beeps, 2);
     EXPECT_EQ(entry->text(), QStringLiteral("     3"));
+    EXPECT_EQ(entry->storedNumber(), 3);
 }
 
 TEST_F(EntryFixture, TypingPastThePictureWidthBeeps)
