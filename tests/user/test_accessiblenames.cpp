@@ -97,8 +97,9 @@ TEST_F(AccessibleNames, TheEntryListIsAListOfItsLines)
             EXPECT_EQ(list->child(i), line) << "a line keeps its interface";
             const QAccessible::State state = line->state();
             lines << (state.selected ? QStringLiteral("[%1]") : QStringLiteral("%1")).arg(line->text(QAccessible::Name));
-            if (state.focused)
+            if (state.focused) {
                 EXPECT_EQ(list->focusChild(), line);
+            }
         }
         return lines;
     };
