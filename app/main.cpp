@@ -3,10 +3,10 @@
 // window; the program ends when the main window returns.
 #include "catalog/app.h"
 #include "catalog/firststart.h"
-#include "mainwin/commandline.h"
-#include "mainwin/mainwindow.h"
 #include "desktop/helpfiles.h"
 #include "files/nativepath.h"
+#include "mainwin/commandline.h"
+#include "mainwin/mainwindow.h"
 #include "qtdesktop/qtdesktop.h"
 #include "widgets/windowdef.h"
 

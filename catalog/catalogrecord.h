@@ -15,10 +15,37 @@ namespace panelry {
 // Created and Changed are the date/time pairs that follow them.
 namespace cf {
 enum Field : int {
-    Title, LendDate, BuyPrice, GivenTo, DateGiven, Category, Artist, LentTo, Location,
-    Length, Media, Value, Label, CopyDate, Engineer, Custom1, Producer, Custom2,
-    Condition, GraphicFile, Deleted, CreatedDate, CreatedTime, ChangedDate,
-    ChangedTime, ArtistKey, TitleKey, ListByStars, Contents, Rating, Songs,
+    Title,
+    LendDate,
+    BuyPrice,
+    GivenTo,
+    DateGiven,
+    Category,
+    Artist,
+    LentTo,
+    Location,
+    Length,
+    Media,
+    Value,
+    Label,
+    CopyDate,
+    Engineer,
+    Custom1,
+    Producer,
+    Custom2,
+    Condition,
+    GraphicFile,
+    Deleted,
+    CreatedDate,
+    CreatedTime,
+    ChangedDate,
+    ChangedTime,
+    ArtistKey,
+    TitleKey,
+    ListByStars,
+    Contents,
+    Rating,
+    Songs,
     Count
 };
 } // namespace cf
@@ -26,10 +53,27 @@ enum Field : int {
 // Keys in the order of the key table.
 namespace ck {
 enum Key : int {
-    CreatedKey, LendDateKey, DeleteKey, GivenToKey, DateGivenKey, TitleKeyKey,
-    ArtistKeyKey, LocationKey, MediaKey, CopyDateKey, CategoryKey, LentToKey,
-    Custom2Key, LengthKey, ProducerKey, EngineerKey, LabelKey, Custom1Key,
-    ConditionKey, RatingKey, ValueKey,
+    CreatedKey,
+    LendDateKey,
+    DeleteKey,
+    GivenToKey,
+    DateGivenKey,
+    TitleKeyKey,
+    ArtistKeyKey,
+    LocationKey,
+    MediaKey,
+    CopyDateKey,
+    CategoryKey,
+    LentToKey,
+    Custom2Key,
+    LengthKey,
+    ProducerKey,
+    EngineerKey,
+    LabelKey,
+    Custom1Key,
+    ConditionKey,
+    RatingKey,
+    ValueKey,
     Count
 };
 } // namespace ck
@@ -43,7 +87,7 @@ inline constexpr int FigureLinesIndex = 1;
 inline constexpr int PublisherLinesIndex = 2;
 
 // Marks a SQLite file as a catalogue of ours, and its layout version.
-inline constexpr qint32 CatalogApplicationId = 0x504e4c31;  // "PNL1"
+inline constexpr qint32 CatalogApplicationId = 0x504e4c31; // "PNL1"
 inline constexpr int CatalogFormatVersion = 2; // 2: no-case keys fold to lower case
 
 using CatalogRecord = Record;
@@ -51,7 +95,10 @@ using CatalogRecord = Record;
 // A catalogue file: a record file with the catalogue schema.
 class CatalogFile : public RecordFile {
 public:
-    CatalogFile() : RecordFile(catalogSchema(), CatalogApplicationId, CatalogFormatVersion) {}
+    CatalogFile()
+        : RecordFile(catalogSchema(), CatalogApplicationId, CatalogFormatVersion)
+    {
+    }
 };
 
 // Computes TitleKey and ArtistKey of `record` from its Title and Artist.

@@ -77,8 +77,7 @@ ExampleCopy copyInstalledExample(const QString& installedFolder, const QString& 
     if (copy.status = installed.copyTo(copy.catalogPath); !copy.status)
         return copy;
     // Installed files are often read-only; the user's copy is theirs to change.
-    QFile(copy.catalogPath)
-        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile(copy.catalogPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return copy;
 }
 

@@ -4,16 +4,16 @@
 #include "catalog/entryhandoff.h"
 #include "catalog/firststart.h"
 #include "catalog/settings.h"
-#include "values/daynumber.h"
 #include "files/faultadvice.h"
+#include "values/daynumber.h"
 #include "values/textpool.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <unordered_set>
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 namespace panelry {
 
@@ -39,11 +39,11 @@ bool pathTaken(const QString& path)
 
 void tellExampleNotCopied(App& app, const QString& target, const Status& status)
 {
-    app.desktop.message({ QStringLiteral("The example collection could not be copied to %1: %2.\n\n"
-                                         "Panelry starts with a new, empty catalogue instead.")
-                              .arg(QDir::toNativeSeparators(target), status.osText.isEmpty() ? status.describe()
-                                                                                              : status.osText),
-        QStringLiteral("Example Collection"), MessageIcon::Warning, button::Ok, button::Ok });
+    app.desktop.message(
+        { QStringLiteral("The example collection could not be copied to %1: %2.\n\n"
+                         "Panelry starts with a new, empty catalogue instead.")
+                .arg(QDir::toNativeSeparators(target), status.osText.isEmpty() ? status.describe() : status.osText),
+            QStringLiteral("Example Collection"), MessageIcon::Warning, button::Ok, button::Ok });
 }
 
 } // namespace
@@ -123,7 +123,12 @@ bool isBlankStored(QByteArrayView bytes)
 // addressing table over the stored bytes, as this runs once per entry.
 class DistinctTexts {
 public:
-    DistinctTexts(const RecordFile& file, int field) : m_file(file), m_field(field), m_slots(64) {}
+    DistinctTexts(const RecordFile& file, int field)
+        : m_file(file)
+        , m_field(field)
+        , m_slots(64)
+    {
+    }
 
     const QString& text(QByteArrayView bytes)
     {
@@ -288,20 +293,20 @@ PurgeResult purgeDeadRecords(CatalogFile& file, const StepReport& report, const 
     });
     if (read)
         read = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
-        const qint64 position = row.position();
-        if ((!flaggedAt.empty() && flaggedAt.count(position)) || isBlankStored(row.bytes(Title))) {
-            dead.push_back(position);
-            return;
-        }
-        ScannedEntry stored;
-        stored.position = position;
-        stored.texts[StoredTitleKey] = row.bytes(TitleKey);
-        stored.texts[StoredCategory] = row.bytes(Category);
-        stored.texts[StoredArtist] = row.bytes(Artist);
-        if (sink.publisherLines)
-            stored.texts[StoredArtistKey] = row.bytes(ArtistKey);
-        handoff.add(stored);
-    });
+            const qint64 position = row.position();
+            if ((!flaggedAt.empty() && flaggedAt.count(position)) || isBlankStored(row.bytes(Title))) {
+                dead.push_back(position);
+                return;
+            }
+            ScannedEntry stored;
+            stored.position = position;
+            stored.texts[StoredTitleKey] = row.bytes(TitleKey);
+            stored.texts[StoredCategory] = row.bytes(Category);
+            stored.texts[StoredArtist] = row.bytes(Artist);
+            if (sink.publisherLines)
+                stored.texts[StoredArtistKey] = row.bytes(ArtistKey);
+            handoff.add(stored);
+        });
     handoff.finish();
     if (!read)
         report(read, QStringLiteral("Can't Read Panelry File"));

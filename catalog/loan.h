@@ -13,9 +13,9 @@
 namespace panelry {
 
 struct Loan {
-    QString borrower;       // empty: not lent
-    qint64 since = 0;       // day number; 0 when not known
-    qint64 due = 0;         // day number; 0 when none was set
+    QString borrower; // empty: not lent
+    qint64 since = 0; // day number; 0 when not known
+    qint64 due = 0; // day number; 0 when none was set
 
     bool isLent() const { return !borrower.trimmed().isEmpty(); }
     bool isOverdue(qint64 today) const { return isLent() && due != 0 && today > due; }

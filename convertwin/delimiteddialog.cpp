@@ -2,8 +2,8 @@
 #include "convertwin/delimiteddialog.h"
 
 #include "catalog/app.h"
-#include "widgets/accessiblecombo.h"
 #include "values/picture.h"
+#include "widgets/accessiblecombo.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -57,11 +57,11 @@ DelimitedDialog::DelimitedDialog(const Captions& captions, DelimitedReader& read
     installAccessibleCombos();
     auto* layout = new QVBoxLayout(this);
 
-    auto* intro = wrappedLabel(
-        QStringLiteral("Choose where each column of %1 goes. \"%2\" keeps a value in the entry's "
-                       "history text under its column's name; \"%3\" drops it.")
-            .arg(QFileInfo(reader.path()).fileName(), HistoryTextChoice, LeftOutChoice),
-        this);
+    auto* intro
+        = wrappedLabel(QStringLiteral("Choose where each column of %1 goes. \"%2\" keeps a value in the entry's "
+                                      "history text under its column's name; \"%3\" drops it.")
+                           .arg(QFileInfo(reader.path()).fileName(), HistoryTextChoice, LeftOutChoice),
+            this);
     intro->setObjectName(QStringLiteral("Intro"));
     layout->addWidget(intro);
 
@@ -83,8 +83,9 @@ DelimitedDialog::DelimitedDialog(const Captions& captions, DelimitedReader& read
     m_found = new QLabel(this);
     m_found->setObjectName(QStringLiteral("Found"));
     const DelimitedFormat found = reader.format();
-    m_found->setText(QStringLiteral("Found in the file: %1, %2")
-                         .arg(separatorName(found.separator).toLower(), encodingName(found.encoding, found.byteOrderMark)));
+    m_found->setText(
+        QStringLiteral("Found in the file: %1, %2")
+            .arg(separatorName(found.separator).toLower(), encodingName(found.encoding, found.byteOrderMark)));
     m_separator->setCurrentIndex(m_separator->findData(int(found.separator)));
     m_encoding->setCurrentIndex(m_encoding->findData(int(found.encoding)));
     formatLine->addWidget(separatorLabel);
@@ -189,7 +190,8 @@ void DelimitedDialog::rebuildColumns()
         const QString name = mapping.nameOf(column);
         auto* header = new QLabel(shownHeader(name), m_columnsPanel);
         // The whole name, as far as a tip can show it, and as written.
-        header->setToolTip(Qt::convertFromPlainText(characterCount(name) > TipLength ? firstCharacters(name, TipLength) + QChar(0x2026) : name));
+        header->setToolTip(Qt::convertFromPlainText(
+            characterCount(name) > TipLength ? firstCharacters(name, TipLength) + QChar(0x2026) : name));
         header->setObjectName(QStringLiteral("Header%1").arg(column + 1));
         header->setTextFormat(Qt::PlainText);
         auto* box = new QComboBox(m_columnsPanel);
@@ -254,7 +256,8 @@ void DelimitedDialog::columnChosen()
 void DelimitedDialog::refresh()
 {
     const QString problem = m_reader.problem();
-    m_problem->setText(problem.isEmpty() ? QString() : QStringLiteral("This file cannot be imported so: %1.").arg(problem));
+    m_problem->setText(
+        problem.isEmpty() ? QString() : QStringLiteral("This file cannot be imported so: %1.").arg(problem));
     m_problem->setVisible(!problem.isEmpty());
 
     const ColumnMapping& mapping = m_reader.mapping();

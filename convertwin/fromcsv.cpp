@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "exchange/conversion.h"
 #include "convertwin/commands.h"
-#include "exchange/csvconvert.h"
 #include "convertwin/progresswindow.h"
+#include "exchange/conversion.h"
+#include "exchange/csvconvert.h"
 #include "exchange/replacetarget.h"
 #include "exchange/targetname.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convertwin/progresswindow.h"
 
-#include <cmath>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <cmath>
 
 namespace panelry {
 
@@ -13,8 +13,8 @@ namespace {
 constexpr int PaintIntervalMs = 40;
 constexpr int BarSteps = 1000;
 
-WindowDef progressWindow(const QString& name, const QString& title,
-    const QString& prompt = QStringLiteral("Converting Record #:"))
+WindowDef progressWindow(
+    const QString& name, const QString& title, const QString& prompt = QStringLiteral("Converting Record #:"))
 {
     WindowDef def;
     def.name = name;
@@ -79,8 +79,8 @@ const WindowDef& fromCsvProgressWindow()
 const WindowDef& findProgressWindow()
 {
     static const WindowDef def = [] {
-        WindowDef def = progressWindow(
-            QStringLiteral("FindProgress"), QStringLiteral("Finding Matching Entries"), QStringLiteral("Entries found:"));
+        WindowDef def = progressWindow(QStringLiteral("FindProgress"), QStringLiteral("Finding Matching Entries"),
+            QStringLiteral("Entries found:"));
         // The matches are counted; how many there will be is not known.
         std::erase_if(def.controls, [](const ControlDef& c) { return c.name == QLatin1String("Total"); });
         return def;

@@ -3,8 +3,8 @@
 // far through the source it is, and stops it on Cancel or its close box.
 #pragma once
 
-#include "exchange/conversion.h"
 #include "desktop/desktop.h"
+#include "exchange/conversion.h"
 #include "values/picture.h"
 #include "widgets/windowdef.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "convertwin/commands.h"
+#include "convertwin/progresswindow.h"
 #include "errors/writeover.h"
 #include "exchange/conversion.h"
-#include "convertwin/commands.h"
 #include "exchange/csvconvert.h"
-#include "convertwin/progresswindow.h"
 #include "exchange/targetname.h"
 
 #include <QFileInfo>

@@ -32,8 +32,8 @@ struct MessageRequest {
 
 struct FileDialogRequest {
     QString title;
-    QString filter;     // "Panelry|*.pnl|ALL|*.*": description and pattern pairs
-    QString startPath;  // file or folder to start from
+    QString filter; // "Panelry|*.pnl|ALL|*.*": description and pattern pairs
+    QString startPath; // file or folder to start from
 };
 
 enum class HelpTopic { Contents, Search };

@@ -10,7 +10,8 @@ namespace panelry {
 
 bool isHiddenPath(const QString& path)
 {
-    const QStringList parts = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList parts
+        = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& part : parts)
         if (part.startsWith(QLatin1Char('.')))
             return true;

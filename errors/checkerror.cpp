@@ -9,7 +9,8 @@ void CheckError(DesktopServices& desktop, const Status& status, const QString& c
 {
     if (status.ok())
         return;
-    QString text = QString(10, QLatin1Char(' ')) + (status.text.isEmpty() ? runtimeErrorText(status.code) : status.text);
+    QString text
+        = QString(10, QLatin1Char(' ')) + (status.text.isEmpty() ? runtimeErrorText(status.code) : status.text);
     // "File System Error" alone tells nothing: a full or read-only disk says so.
     if (const QString advice = faultAdvice(status); !advice.isEmpty())
         text += QStringLiteral("\n\n") + advice;

@@ -203,8 +203,7 @@ private:
 
 // Builds the file that replaces `target` beside it, under a name of its own, and
 // puts it in place only when `build` succeeded; nothing is left beside it otherwise.
-template <class Build, class Place>
-Status replaceWhole(FileReplacement& built, Build build, Place place)
+template <class Build, class Place> Status replaceWhole(FileReplacement& built, Build build, Place place)
 {
     if (Status status = build(built); !status) {
         built.discard();

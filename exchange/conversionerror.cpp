@@ -5,8 +5,8 @@
 
 namespace panelry {
 
-int CheckConversionError(
-    DesktopServices& desktop, const Status& status, const QString& keptFile, const QString& caption, const QString& deed)
+int CheckConversionError(DesktopServices& desktop, const Status& status, const QString& keptFile,
+    const QString& caption, const QString& deed)
 {
     if (status.ok())
         return 0;
@@ -14,7 +14,7 @@ int CheckConversionError(
     const QString remedy = faultRemedy(status);
     const QString reason = remedy.isEmpty() && status.code != err::FileSystemError ? QString() : faultReason(status);
     QString text = QStringLiteral("Error: ")
-        + (!reason.isEmpty()                                                          ? reason
+        + (!reason.isEmpty()                                                      ? reason
                 : status.code == err::FileSystemError && !status.osText.isEmpty() ? status.osText
                 : status.text.isEmpty()                                           ? runtimeErrorText(status.code)
                                                                                   : status.text);

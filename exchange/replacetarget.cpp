@@ -16,7 +16,7 @@ bool mayReplaceCatalogue(App& app, const QString& source, const QString& target,
     if (sameFile(source, target)) {
         tell(QStringLiteral("%1 cannot be %2: the new catalogue would be written over the "
                             "file itself. Give the file another extension and try again.")
-                .arg(source, wording.participle));
+                 .arg(source, wording.participle));
         return false;
     }
     const QString link = linkDescription(target);
@@ -25,8 +25,8 @@ bool mayReplaceCatalogue(App& app, const QString& source, const QString& target,
     if (const Status regular = checkWritableTarget(target); !regular) {
         tell(QStringLiteral("%1 cannot be replaced by the new catalogue: %2. Rename %3 or move it "
                             "to another folder, then %4 again.")
-                .arg(target, regular.osText.isEmpty() ? regular.describe() : regular.osText, wording.sourceKind,
-                    wording.verb));
+                 .arg(target, regular.osText.isEmpty() ? regular.describe() : regular.osText, wording.sourceKind,
+                     wording.verb));
         return false;
     }
     // Compared by name first: probing the lock of a file this process has open
@@ -34,7 +34,7 @@ bool mayReplaceCatalogue(App& app, const QString& source, const QString& target,
     if (app.catalog.isOpen() && sameFile(app.catalog.name(), target)) {
         tell(QStringLiteral("%1 is the catalogue open in Panelry and cannot be replaced. Open "
                             "another catalogue first, then %2 again.")
-                .arg(target, wording.verb));
+                 .arg(target, wording.verb));
         return false;
     }
     CatalogFile probe;
@@ -44,7 +44,7 @@ bool mayReplaceCatalogue(App& app, const QString& source, const QString& target,
     if (lock.code == err::FileLocked) {
         tell(QStringLiteral("%1 is open in another program and cannot be replaced. Close it "
                             "there, then %2 again.")
-                .arg(target, wording.verb));
+                 .arg(target, wording.verb));
         return false;
     }
     const QString question = link.isEmpty()
@@ -53,8 +53,7 @@ bool mayReplaceCatalogue(App& app, const QString& source, const QString& target,
                          "left as it is.")
               .arg(link, source);
     const int answer = app.desktop.message(
-        { question,
-            wording.caption, MessageIcon::Question, button::Yes | button::No, button::No });
+        { question, wording.caption, MessageIcon::Question, button::Yes | button::No, button::No });
     return answer == button::Yes;
 }
 

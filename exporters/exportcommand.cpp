@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exporters/exportcommand.h"
 
-#include "exchange/csvconvert.h"
 #include "convertwin/progresswindow.h"
+#include "exchange/csvconvert.h"
 #include "exchange/targetname.h"
 #include "exporters/gcstarwriter.h"
 #include "exporters/tellicowriter.h"
@@ -66,8 +66,9 @@ void ExportToAnotherProgram(App& app)
 {
     const QString catalog = app.catalog.name();
     if (catalog.isEmpty()) {
-        tell(app, QStringLiteral("No catalogue is open. Open the catalogue to export with File > Open Panelry File, "
-                                 "then export again."));
+        tell(app,
+            QStringLiteral("No catalogue is open. Open the catalogue to export with File > Open Panelry File, "
+                           "then export again."));
         return;
     }
     ProgressWindow progress(app.desktop, exportProgressWindow(), ProgressWindow::Sound::None);
@@ -78,35 +79,38 @@ void ExportToAnotherProgram(App& app)
     const QString target = *chosen;
     const std::optional<Format> format = formatOf(target);
     if (!format) {
-        tell(app, QStringLiteral("%1 was not written: Panelry writes a Tellico collection (a name ending in .tc) or "
-                                 "a GCstar collection (.gcs). Give the file one of these extensions and export again.")
-                      .arg(QDir::toNativeSeparators(target)));
+        tell(app,
+            QStringLiteral("%1 was not written: Panelry writes a Tellico collection (a name ending in .tc) or "
+                           "a GCstar collection (.gcs). Give the file one of these extensions and export again.")
+                .arg(QDir::toNativeSeparators(target)));
         return;
     }
     if (sameFile(catalog, target)) {
-        tell(app, QStringLiteral("%1 is the catalogue open in Panelry and cannot be replaced by the export. Give the "
-                                 "file another name and export again.")
-                      .arg(QDir::toNativeSeparators(target)));
+        tell(app,
+            QStringLiteral("%1 is the catalogue open in Panelry and cannot be replaced by the export. Give the "
+                           "file another name and export again.")
+                .arg(QDir::toNativeSeparators(target)));
         return;
     }
     const QString kept = QFileInfo::exists(target) ? QDir::toNativeSeparators(target) : QString();
     ExportSummary summary;
-    const Status exported = *format == Format::Tellico
-        ? exportTellico(catalog, target, app.captions, progress, summary)
-        : exportGcstar(catalog, target, app.captions, progress, summary);
+    const Status exported = *format == Format::Tellico ? exportTellico(catalog, target, app.captions, progress, summary)
+                                                       : exportGcstar(catalog, target, app.captions, progress, summary);
     if (isCancelled(exported))
         return;
     if (exported.isForeignObjects()) {
-        tell(app, QStringLiteral("%1 cannot be exported: it holds objects Panelry does not make (such as triggers, "
-                                 "views or other tables).")
-                      .arg(QDir::toNativeSeparators(catalog)));
+        tell(app,
+            QStringLiteral("%1 cannot be exported: it holds objects Panelry does not make (such as triggers, "
+                           "views or other tables).")
+                .arg(QDir::toNativeSeparators(catalog)));
         return;
     }
     if (exported.code == err::InvalidRecordDeclaration && !exported.osText.isEmpty()) {
         // Something that is no file stands under the chosen name.
-        tell(app, QStringLiteral("%1 cannot be replaced by the export: %2. Give the file another name and export "
-                                 "again.")
-                      .arg(QDir::toNativeSeparators(target), exported.osText));
+        tell(app,
+            QStringLiteral("%1 cannot be replaced by the export: %2. Give the file another name and export "
+                           "again.")
+                .arg(QDir::toNativeSeparators(target), exported.osText));
         return;
     }
     if (!exported) {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exporters/exportentries.h"
 
-#include "values/daynumber.h"
 #include "files/imageload.h"
 #include "files/outsidefile.h"
+#include "values/daynumber.h"
 #include "values/picture.h"
 
 #include <QBuffer>
@@ -34,7 +34,8 @@ Status LiveEntries::next()
 
 std::optional<CoverPicture> coverPicture(const QString& catalogPath, const QString& stored, QString& why)
 {
-    const QString path = QFileInfo(stored).isAbsolute() ? stored : QFileInfo(catalogPath).absoluteDir().filePath(stored);
+    const QString path
+        = QFileInfo(stored).isAbsolute() ? stored : QFileInfo(catalogPath).absoluteDir().filePath(stored);
     const PictureLimits limits;
     QByteArray bytes;
     if (Status read = readOutsideFile(path, limits.maxFileBytes, bytes); !read) {

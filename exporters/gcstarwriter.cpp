@@ -82,7 +82,8 @@ public:
                 m_xml.writeAttribute(field.name, xmlText(valueOf(record, field.field)));
         m_xml.writeAttribute(QStringLiteral("image"), xmlText(cover));
         const Loan loan = loanOf(record);
-        m_xml.writeAttribute(QStringLiteral("borrower"), loan.isLent() ? xmlText(loan.borrower) : QStringLiteral("none"));
+        m_xml.writeAttribute(
+            QStringLiteral("borrower"), loan.isLent() ? xmlText(loan.borrower) : QStringLiteral("none"));
         m_xml.writeAttribute(QStringLiteral("lendDate"), loan.isLent() ? gcstarDate(loan.since) : QString());
         m_xml.writeTextElement(QStringLiteral("synopsis"), xmlText(record.text(cf::Songs)));
         m_xml.writeTextElement(QStringLiteral("comment"), xmlText(comment(record, loan)));
@@ -142,7 +143,8 @@ Status writeCollection(const QString& catalogPath, const QString& built, const C
             const std::optional<CoverPicture> picture = coverPicture(catalogPath, named, why);
             std::optional<QString> copied;
             if (picture)
-                copied = covers.addData(picture->bytes, QFileInfo(named).completeBaseName() + u'.' + picture->suffix, why);
+                copied
+                    = covers.addData(picture->bytes, QFileInfo(named).completeBaseName() + u'.' + picture->suffix, why);
             if (copied)
                 cover = *copied;
             else
@@ -189,8 +191,8 @@ const std::vector<GcstarFieldOut>& gcstarFieldsOut()
 
 const std::vector<cf::Field>& gcstarCommentFields()
 {
-    static const std::vector<cf::Field> fields = { cf::Condition, cf::Producer, cf::Value, cf::LentTo, cf::LendDate,
-        cf::Custom1, cf::Custom2 };
+    static const std::vector<cf::Field> fields
+        = { cf::Condition, cf::Producer, cf::Value, cf::LentTo, cf::LendDate, cf::Custom1, cf::Custom2 };
     return fields;
 }
 

@@ -197,8 +197,8 @@ private:
             else
                 m_xml.writeEmptyElement(QStringLiteral("field"));
             m_xml.writeAttribute(QStringLiteral("name"), field.name);
-            m_xml.writeAttribute(QStringLiteral("title"),
-                xmlText(field.user() ? fieldLabel(m_captions, field.field) : field.title));
+            m_xml.writeAttribute(
+                QStringLiteral("title"), xmlText(field.user() ? fieldLabel(m_captions, field.field) : field.title));
             const bool asText = (condition && !choice) || (field.name == u"pub_year" && m_survey.issueDateAsText);
             m_xml.writeAttribute(QStringLiteral("type"), QString::number(asText ? 1 : field.type));
             m_xml.writeAttribute(QStringLiteral("format"), QString::number(field.format));
@@ -302,11 +302,13 @@ Status writeArchive(const QString& catalogPath, const QString& built, const Capt
             } else {
                 QString why;
                 if (const std::optional<CoverPicture> picture = coverPicture(catalogPath, named, why)) {
-                    coverId = QString::fromLatin1(QCryptographicHash::hash(picture->bytes, QCryptographicHash::Md5).toHex())
+                    coverId
+                        = QString::fromLatin1(QCryptographicHash::hash(picture->bytes, QCryptographicHash::Md5).toHex())
                         + u'.' + (picture->suffix == u"jpg" ? QStringLiteral("jpeg") : picture->suffix);
                     if (!stored.contains(coverId)) {
                         // JPEG, PNG and GIF are compressed already.
-                        if (Status added = zip.add(QStringLiteral("images/") + coverId, picture->bytes, picture->suffix == u"bmp");
+                        if (Status added
+                            = zip.add(QStringLiteral("images/") + coverId, picture->bytes, picture->suffix == u"bmp");
                             !added)
                             return added;
                         stored.insert(coverId);
@@ -390,9 +392,8 @@ Status exportTellico(const QString& catalogPath, const QString& target, const Ca
     Survey found;
     if (Status status = survey(catalogPath, found); !status)
         return status;
-    return writeBesideAndRename(target, [&](const QString& built) {
-        return writeArchive(catalogPath, built, captions, found, observer, summary);
-    });
+    return writeBesideAndRename(target,
+        [&](const QString& built) { return writeArchive(catalogPath, built, captions, found, observer, summary); });
 }
 
 } // namespace panelry

@@ -83,7 +83,8 @@ Status ZipWriter::add(const QString& name, const QByteArray& bytes, bool deflate
     Part part;
     part.name = name.toUtf8();
     part.size = quint32(bytes.size());
-    part.crc = quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+    part.crc
+        = quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
     part.offset = quint32(m_offset);
     QByteArray packed;
     if (deflate && !bytes.isEmpty() && deflateWhole(bytes, packed) && packed.size() < bytes.size()) {

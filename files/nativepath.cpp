@@ -48,7 +48,7 @@ int validSequenceAt(const unsigned char* p, qsizetype left)
 
 bool exists(const QByteArray& native)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(native.constData(), &st) == 0;
 }
 
@@ -83,8 +83,8 @@ QByteArray nativePath(const QString& path)
     for (qsizetype i = 0; i < path.size(); ++i) {
         const char16_t c = path.at(i).unicode();
         // Only a lone one: a low surrogate after a high one is half of a pair.
-        const bool lone = c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF
-            && (i == 0 || !path.at(i - 1).isHighSurrogate());
+        const bool lone
+            = c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF && (i == 0 || !path.at(i - 1).isHighSurrogate());
         if (!lone)
             continue;
         out += QStringView(path).mid(validFrom, i - validFrom).toUtf8();

@@ -106,7 +106,8 @@ Status OutsideFile::readAll(QByteArray& out, qint64 cap)
     if (m_info.st_size > cap)
         return Status::fileSystem(EFBIG,
             QStringLiteral("the file holds %1 bytes, more than the %2 bytes it may hold")
-                .arg(QLocale(QLocale::English).toString(qint64(m_info.st_size)), QLocale(QLocale::English).toString(cap)));
+                .arg(QLocale(QLocale::English).toString(qint64(m_info.st_size)),
+                    QLocale(QLocale::English).toString(cap)));
     // The size may change under us; never read more than the cap and one byte.
     out.resize(qsizetype(m_info.st_size));
     qsizetype got = 0;
@@ -131,8 +132,9 @@ Status OutsideFile::readAll(QByteArray& out, qint64 cap)
     out.resize(got);
     if (got > cap) {
         out.clear();
-        return Status::fileSystem(EFBIG, QStringLiteral("the file holds more than the %1 bytes it may hold")
-                                             .arg(QLocale(QLocale::English).toString(cap)));
+        return Status::fileSystem(EFBIG,
+            QStringLiteral("the file holds more than the %1 bytes it may hold")
+                .arg(QLocale(QLocale::English).toString(cap)));
     }
     return Status::success();
 }

@@ -2,9 +2,9 @@
 #include "importers/columnmapping.h"
 
 #include "catalog/app.h"
+#include "catalog/captions.h"
 #include "importers/amountreader.h"
 #include "importers/entrywriter.h"
-#include "catalog/captions.h"
 #include "values/daynumber.h"
 
 #include <QDir>
@@ -142,8 +142,7 @@ ColumnTarget guessTarget(const QString& header, const Captions& captions)
 {
     const QStringList words = wordsOf(header);
     if (words.isEmpty())
-        return header.trimmed() == QLatin1String("#") ? ColumnTarget::toField(cf::Length)
-                                                      : ColumnTarget::history();
+        return header.trimmed() == QLatin1String("#") ? ColumnTarget::toField(cf::Length) : ColumnTarget::history();
     // A caption names its field, the user's own renamed ones first.
     for (int slot = 1; slot <= CaptionSlots; ++slot)
         if (!captions.field[size_t(slot)].trimmed().isEmpty() && wordsOf(captions.field[size_t(slot)]) == words)
@@ -205,7 +204,8 @@ QString typedDate(const QString& text)
 {
     const QString trimmed = text.trimmed();
     QDate date;
-    static const QRegularExpression yearFirst(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})([T ][\\d:.]*Z?)?$"));
+    static const QRegularExpression yearFirst(
+        QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})([T ][\\d:.]*Z?)?$"));
     static const QRegularExpression compact(QStringLiteral("^\\d{8}$"));
     static const QRegularExpression dayDigits(QStringLiteral("^\\d{5,6}$"));
     if (const auto m = yearFirst.match(trimmed); m.hasMatch())
@@ -219,16 +219,15 @@ QString typedDate(const QString& text)
     return date.toString(QStringLiteral("MM/dd/yyyy"));
 }
 
-void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QString& folder,
-    ForeignEntry& entry)
+void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QString& folder, ForeignEntry& entry)
 {
     entry.clear();
     for (qsizetype column = 0; column < row.values.size(); ++column) {
         const QString& value = row.values[column];
         if (value.trimmed().isEmpty())
             continue;
-        const ColumnTarget target = size_t(column) < mapping.targets.size() ? mapping.targets[size_t(column)]
-                                                                            : ColumnTarget::history();
+        const ColumnTarget target
+            = size_t(column) < mapping.targets.size() ? mapping.targets[size_t(column)] : ColumnTarget::history();
         if (target.kind == ColumnTarget::Kind::LeftOut)
             continue;
         if (target.kind == ColumnTarget::Kind::History || mapping.isSecondFor(int(column))) {

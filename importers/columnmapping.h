@@ -56,8 +56,7 @@ struct ColumnMapping {
 // the edit form (dates and amounts in the forms the form reads), every other value
 // labelled, with the value of a second column mapped to one field under its header.
 // `folder` is where a relative cover picture path is looked for.
-void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QString& folder,
-    ForeignEntry& entry);
+void fillEntry(const ColumnMapping& mapping, const DelimitedRow& row, const QString& folder, ForeignEntry& entry);
 
 // True for an entry of nothing but blanks and zero amounts: no comic. Panelry's
 // own export writes its catalogue's placeholder so; it is not imported.

@@ -58,8 +58,8 @@ std::optional<QString> CoverFolder::addFile(const QString& path, QString& why)
     QByteArray bytes;
     if (Status read = readOutsideFile(path, m_limits.maxFileBytes, bytes); !read) {
         why = read.code == err::FileNotFound || read.code == err::PathNotFound ? QStringLiteral("it was not found")
-            : !read.osText.isEmpty()                                       ? read.osText
-                                                                           : read.describe();
+            : !read.osText.isEmpty()                                           ? read.osText
+                                                                               : read.describe();
         return std::nullopt;
     }
     return store(bytes, path, key, why);
@@ -93,8 +93,7 @@ std::optional<QString> CoverFolder::store(
         stem = QStringLiteral("cover");
     const QDir folder(m_folder);
     for (int n = 1;; ++n) {
-        const QString fileName
-            = (n == 1 ? stem : QStringLiteral("%1-%2").arg(stem).arg(n)) + QLatin1Char('.') + suffix;
+        const QString fileName = (n == 1 ? stem : QStringLiteral("%1-%2").arg(stem).arg(n)) + QLatin1Char('.') + suffix;
         if (m_names.contains(fileName.toLower()))
             continue;
         QFile out(folder.filePath(fileName));

@@ -4,8 +4,8 @@
 #include "catalog/app.h"
 #include "importers/coverfolder.h"
 #include "importers/entrywriter.h"
-#include "values/picture.h"
 #include "store/record.h"
+#include "values/picture.h"
 
 #include <QDateTime>
 
@@ -46,8 +46,8 @@ QString DelimitedPreviewModel::markCut(const QString& stored)
     return stored + QStringLiteral("  (cut: whole into the history text)");
 }
 
-void DelimitedPreviewModel::show(const ColumnMapping& mapping, const std::vector<DelimitedRow>& rows,
-    const QString& folder)
+void DelimitedPreviewModel::show(
+    const ColumnMapping& mapping, const std::vector<DelimitedRow>& rows, const QString& folder)
 {
     beginResetModel();
     m_fields = { cf::Title };
@@ -88,7 +88,8 @@ void DelimitedPreviewModel::show(const ColumnMapping& mapping, const std::vector
                 cell.text = datePicture().format(record.text(field).toLongLong());
             } else {
                 cell.text = record.text(field);
-                if (given != entry.fields.end() && characterCount(given->second.trimmed()) > schema.fields[size_t(field)].width) {
+                if (given != entry.fields.end()
+                    && characterCount(given->second.trimmed()) > schema.fields[size_t(field)].width) {
                     cell.mark = Cell::Mark::Cut;
                     cell.text = markCut(cell.text);
                 }
@@ -118,8 +119,9 @@ QVariant DelimitedPreviewModel::data(const QModelIndex& index, int role) const
     const Cell& cell = m_rows[size_t(index.row())][size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        return index.column() == int(m_fields.size()) ? QString(cell.text).replace(QLatin1Char('\n'), QStringLiteral(" | "))
-                                                      : cell.text;
+        return index.column() == int(m_fields.size())
+            ? QString(cell.text).replace(QLatin1Char('\n'), QStringLiteral(" | "))
+            : cell.text;
     case Qt::ToolTipRole:
         if (cell.mark == Cell::Mark::Unread)
             return QStringLiteral("Not read as %1: this value goes into the history text, labelled.")
@@ -143,7 +145,8 @@ QVariant DelimitedPreviewModel::headerData(int section, Qt::Orientation orientat
         return section + 1;
     if (section < 0 || section > int(m_fields.size()))
         return {};
-    return section == int(m_fields.size()) ? QStringLiteral("History") : fieldLabel(m_captions, m_fields[size_t(section)]);
+    return section == int(m_fields.size()) ? QStringLiteral("History")
+                                           : fieldLabel(m_captions, m_fields[size_t(section)]);
 }
 
 } // namespace panelry

@@ -37,9 +37,12 @@ QString tooManyColumns(qsizetype columns)
 QString separatorName(char separator)
 {
     switch (separator) {
-    case ';': return QStringLiteral("Semicolon");
-    case '\t': return QStringLiteral("Tab");
-    default: return QStringLiteral("Comma");
+    case ';':
+        return QStringLiteral("Semicolon");
+    case '\t':
+        return QStringLiteral("Tab");
+    default:
+        return QStringLiteral("Comma");
     }
 }
 
@@ -78,8 +81,7 @@ FormatGuess detectFormat(QIODevice& device)
         sample.truncate(lastBreak + 1);
     }
     if (sample.trimmed().isEmpty())
-        return { std::nullopt,
-            EmptyFile };
+        return { std::nullopt, EmptyFile };
 
     DelimitedFormat best;
     Utf8Check utf8;
@@ -113,8 +115,7 @@ FormatGuess detectFormat(QIODevice& device)
         }
     }
     if (bestColumns > MaxColumns)
-        return { std::nullopt,
-            tooManyColumns(bestColumns) };
+        return { std::nullopt, tooManyColumns(bestColumns) };
     return { best, {} };
 }
 

@@ -51,7 +51,8 @@ std::optional<qint64> typedNumber(cf::Field field, const QString& typed)
     return read ? amount.parseNumber(*read) : std::nullopt;
 }
 
-EntryWriter::EntryWriter(const Captions& captions, const QDateTime& moment, CoverFolder& covers, ImportWarnings& warnings)
+EntryWriter::EntryWriter(
+    const Captions& captions, const QDateTime& moment, CoverFolder& covers, ImportWarnings& warnings)
     : m_captions(captions)
     , m_day(today(moment))
     , m_time(now(moment))
@@ -81,7 +82,8 @@ void EntryWriter::write(const ForeignEntry& entry, Record& record)
     QStringList moved; // "Label: value" lines for the history text
     const auto label = [&](cf::Field field) {
         const auto own = entry.labels.find(field);
-        return own != entry.labels.end() && !own->second.trimmed().isEmpty() ? own->second : fieldLabel(m_captions, field);
+        return own != entry.labels.end() && !own->second.trimmed().isEmpty() ? own->second
+                                                                             : fieldLabel(m_captions, field);
     };
 
     for (const auto& [field, given] : entry.fields) {
@@ -134,8 +136,8 @@ void EntryWriter::write(const ForeignEntry& entry, Record& record)
         const QString kept = firstCharacters(history, historyWidth);
         const QString rest = history.mid(kept.size());
         history = kept;
-        story += (story.isEmpty() ? QString() : QStringLiteral("\n\n")) + QStringLiteral("History, continued:\n")
-            + rest;
+        story
+            += (story.isEmpty() ? QString() : QStringLiteral("\n\n")) + QStringLiteral("History, continued:\n") + rest;
     }
     if (characterCount(story) > storyWidth)
         m_warnings.add(QStringLiteral("\"%1\": %2 characters of its history and story texts did not fit and "
@@ -174,8 +176,9 @@ void EntryWriter::placeCover(const ForeignEntry& entry, Record& record, QStringL
         return;
     }
     const QString named = entry.coverName.isEmpty() ? entry.coverPath : entry.coverName;
-    m_warnings.add(QStringLiteral("\"%1\": the cover picture %2 was left out: %3.")
-                       .arg(record.text(cf::Title), quoted(entry.coverPath.isEmpty() ? entry.coverName : entry.coverPath), why));
+    m_warnings.add(
+        QStringLiteral("\"%1\": the cover picture %2 was left out: %3.")
+            .arg(record.text(cf::Title), quoted(entry.coverPath.isEmpty() ? entry.coverName : entry.coverPath), why));
     if (!entry.coverLabel.isEmpty())
         moved << entry.coverLabel + QStringLiteral(": ") + named;
 }

@@ -6,8 +6,23 @@ namespace panelry {
 const std::array<cf::Field, CaptionSlots>& captionedFields()
 {
     static const std::array<cf::Field, CaptionSlots> fields = {
-        cf::Title, cf::Category, cf::Artist, cf::Location, cf::Media, cf::Rating, cf::Length, cf::Value, cf::Label,
-        cf::CopyDate, cf::Engineer, cf::Producer, cf::Condition, cf::BuyPrice, cf::LentTo, cf::LendDate, cf::Custom1,
+        cf::Title,
+        cf::Category,
+        cf::Artist,
+        cf::Location,
+        cf::Media,
+        cf::Rating,
+        cf::Length,
+        cf::Value,
+        cf::Label,
+        cf::CopyDate,
+        cf::Engineer,
+        cf::Producer,
+        cf::Condition,
+        cf::BuyPrice,
+        cf::LentTo,
+        cf::LendDate,
+        cf::Custom1,
         cf::Custom2,
     };
     return fields;

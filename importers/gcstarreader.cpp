@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/gcstarreader.h"
 
+#include "files/outsidefile.h"
 #include "importers/importcommand.h"
 #include "importers/safexml.h"
-#include "files/outsidefile.h"
 #include "values/daynumber.h"
 
 #include <QDir>
@@ -77,7 +77,7 @@ Status GcstarReader::toItems(QXmlStreamReader& xml)
     if (type != u"GCcomics")
         return unreadableFile(QStringLiteral("it holds a GCstar collection of the kind \"%1\"; Panelry imports only "
                                              "comics collections (GCcomics)")
-                .arg(quoted(type)));
+                                  .arg(quoted(type)));
     return Status::success();
 }
 

@@ -5,12 +5,12 @@
 #include "exchange/csvconvert.h"
 #include "exchange/replacetarget.h"
 #include "exchange/targetname.h"
+#include "files/outsidefile.h"
 #include "importers/delimitedimport.h"
 #include "importers/foreignimport.h"
 #include "importers/gcstarreader.h"
 #include "importers/tellicoreader.h"
 #include "importers/zipreader.h"
-#include "files/outsidefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +26,8 @@ const QString TellicoFormat = QStringLiteral("Tellico collection");
 const QString GcstarFormat = QStringLiteral("GCstar collection");
 constexpr qsizetype QuotedLength = 100;
 constexpr qsizetype MessageLineLength = 400; // a warning's line, a reason
-const ReplaceWording Wording { Caption, QStringLiteral("import"), QStringLiteral("imported"), QStringLiteral("the file") };
+const ReplaceWording Wording { Caption, QStringLiteral("import"), QStringLiteral("imported"),
+    QStringLiteral("the file") };
 constexpr int WarningsShown = 10;
 
 void tell(App& app, const QString& text, MessageIcon icon = MessageIcon::Warning)
@@ -45,7 +46,7 @@ QString dialogFilter()
         pairs << format.name << patterns.join(u';');
     }
     return (QStringList { QStringLiteral("Collection files"), all.join(u';') } + pairs
-               + QStringList { QStringLiteral("ALL"), QStringLiteral("*.*") })
+        + QStringList { QStringLiteral("ALL"), QStringLiteral("*.*") })
         .join(u'|');
 }
 
@@ -135,11 +136,12 @@ void tellFailure(App& app, const QString& source, const Status& status, const QS
 // chose to open the new catalogue at once.
 bool tellDone(App& app, const QString& source, const QString& target, const ImportSummary& summary)
 {
-    QString text = QStringLiteral("%1 %2 of %3 %4 now in the new catalogue %5.")
-                       .arg(summary.entries)
-                       .arg(summary.entries == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
-                           QFileInfo(source).fileName(), summary.entries == 1 ? QStringLiteral("is") : QStringLiteral("are"),
-                           QDir::toNativeSeparators(target));
+    QString text
+        = QStringLiteral("%1 %2 of %3 %4 now in the new catalogue %5.")
+              .arg(summary.entries)
+              .arg(summary.entries == 1 ? QStringLiteral("entry") : QStringLiteral("entries"),
+                  QFileInfo(source).fileName(), summary.entries == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                  QDir::toNativeSeparators(target));
     if (summary.covers > 0)
         text += QStringLiteral(" %1 cover %2 copied into %3.")
                     .arg(summary.covers)
@@ -224,8 +226,8 @@ QString importStartPath(const App& app)
 
 ImportOutcome importFromAnotherProgram(App& app, ImportWindows& windows)
 {
-    const auto chosen = app.desktop.openFile(
-        { QStringLiteral("Select File to Import"), dialogFilter(), importStartPath(app) });
+    const auto chosen
+        = app.desktop.openFile({ QStringLiteral("Select File to Import"), dialogFilter(), importStartPath(app) });
     if (!chosen)
         return {};
     const QString source = *chosen;

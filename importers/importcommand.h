@@ -23,7 +23,6 @@ struct ImportOutcome {
     bool openNow = false; // the user chose to open it at once
 };
 
-
 class DelimitedReader;
 
 // The windows an import shows, made by the window that runs it (convertwin/).

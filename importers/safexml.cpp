@@ -9,11 +9,11 @@ Status xmlFailure(const QXmlStreamReader& xml)
 {
     if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
         return unreadableFile(QStringLiteral("it ends before its XML does (line %1); it was cut short or is damaged")
-                .arg(xml.lineNumber()));
+                                  .arg(xml.lineNumber()));
     return unreadableFile(QStringLiteral("its XML is damaged at line %1, column %2 (%3)")
-            .arg(xml.lineNumber())
-            .arg(xml.columnNumber())
-            .arg(xml.errorString()));
+                              .arg(xml.lineNumber())
+                              .arg(xml.columnNumber())
+                              .arg(xml.errorString()));
 }
 
 Status toRootElement(QXmlStreamReader& xml)
@@ -23,7 +23,7 @@ Status toRootElement(QXmlStreamReader& xml)
         if (token == QXmlStreamReader::DTD && !xml.entityDeclarations().isEmpty())
             return unreadableFile(QStringLiteral("its XML declares entities (line %1), which can make a small file "
                                                  "expand without end; Panelry does not read such files")
-                    .arg(xml.lineNumber()));
+                                      .arg(xml.lineNumber()));
         if (token == QXmlStreamReader::StartElement)
             return Status::success();
     }
@@ -59,8 +59,8 @@ Status tooDeep(const QXmlStreamReader& xml)
 {
     return unreadableFile(QStringLiteral("its XML is nested more than %1 levels deep (line %2); it is damaged or made "
                                          "to bring programs down")
-            .arg(MaxValueDepth)
-            .arg(xml.lineNumber()));
+                              .arg(MaxValueDepth)
+                              .arg(xml.lineNumber()));
 }
 
 } // namespace
@@ -200,8 +200,8 @@ QString entitiesLeftOutWarning(const QString& title, const QStringList& entities
     for (const QString& name : entities)
         named << QLatin1Char('&') + name + QLatin1Char(';');
     return QStringLiteral("\"%1\": the file uses %2, which it does not declare; %3 left out of the entry's values.")
-        .arg(title, named.join(QStringLiteral(", ")), entities.size() == 1 ? QStringLiteral("it was")
-                                                                            : QStringLiteral("they were"));
+        .arg(title, named.join(QStringLiteral(", ")),
+            entities.size() == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
 }
 
 } // namespace panelry

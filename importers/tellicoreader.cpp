@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/tellicoreader.h"
 
+#include "files/outsidefile.h"
 #include "importers/columnmapping.h" // guessTarget
 #include "importers/importcommand.h"
 #include "importers/safexml.h"
-#include "files/outsidefile.h"
 #include "values/daynumber.h"
 
 #include <QDir>
@@ -193,7 +193,7 @@ Status TellicoReader::toCollection(QXmlStreamReader& xml)
                 + OnlyComics);
         return unreadableFile(QStringLiteral("it holds %1 (Tellico collection type %2); Panelry imports only comic "
                                              "book collections (type 6)")
-                .arg(collectionKind(type), quoted(a.value(QLatin1String("type")))));
+                                  .arg(collectionKind(type), quoted(a.value(QLatin1String("type")))));
     }
     if (xml.hasError())
         return xmlFailure(xml);
@@ -220,8 +220,8 @@ Status TellicoReader::survey(const ZipLimits& limits)
                     const QString name = a.value(QLatin1String("name")).toString();
                     if (!m_declared.contains(name))
                         m_declaredOrder << name;
-                    m_declared.insert(name,
-                        { a.value(QLatin1String("title")).toString(), a.value(QLatin1String("type")).toInt() });
+                    m_declared.insert(
+                        name, { a.value(QLatin1String("title")).toString(), a.value(QLatin1String("type")).toInt() });
                 }
                 xml.skipCurrentElement();
             }
@@ -244,7 +244,7 @@ Status TellicoReader::survey(const ZipLimits& limits)
                 embedded += bytes.size();
                 if (embedded > limits.maxTotalBytes)
                     return unreadableFile(QStringLiteral("the pictures held in it come to more than %1 MB")
-                            .arg(limits.maxTotalBytes >> 20));
+                                              .arg(limits.maxTotalBytes >> 20));
                 if (!bytes.isEmpty())
                     m_embedded.insert(id, bytes);
             }
@@ -375,7 +375,8 @@ void TellicoReader::matchTitles()
         taken.insert(own);
     for (const QString& name : std::as_const(m_declaredOrder)) {
         const Declared declared = m_declared.value(name);
-        if (findMapping(tellicoComicFields(), name) || declared.type == PictureType || declared.title.trimmed().isEmpty())
+        if (findMapping(tellicoComicFields(), name) || declared.type == PictureType
+            || declared.title.trimmed().isEmpty())
             continue;
         const ColumnTarget target = guessTarget(declared.title, m_captions);
         if (target.kind != ColumnTarget::Kind::Field || taken.contains(target.field))
@@ -433,7 +434,8 @@ void TellicoReader::placeCover(ForeignEntry& entry, const QString& id, const QSt
     if (placeLinkedCover(entry, id, label))
         return;
     if (!ZipArchive::isPlainName(id) || id.contains(u'/')) {
-        m_warnings << QStringLiteral("A cover picture named \"%1\" points outside the file; it was not read.").arg(quoted(id));
+        m_warnings
+            << QStringLiteral("A cover picture named \"%1\" points outside the file; it was not read.").arg(quoted(id));
         entry.unplaced.append({ label, id });
         return;
     }

@@ -71,7 +71,8 @@ Status ZipArchive::readAt(qint64 offset, qint64 length, QByteArray& out) const
         if (n < 0)
             return Status::fromErrno(errno);
         if (n == 0)
-            return damaged(QStringLiteral("the file ends before its contents do; it is damaged or was not copied whole"));
+            return damaged(
+                QStringLiteral("the file ends before its contents do; it is damaged or was not copied whole"));
         got += n;
     }
     return Status::success();
@@ -106,14 +107,16 @@ Status ZipArchive::open(const QString& path, const ZipLimits& limits)
     const quint16 onDisk = u16(tail, end + 8), count = u16(tail, end + 10);
     const quint32 directorySize = u32(tail, end + 12), directoryOffset = u32(tail, end + 16);
     if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF)
-        return damaged(QStringLiteral("it uses the ZIP64 extension for very large archives, which Panelry does not read"));
+        return damaged(
+            QStringLiteral("it uses the ZIP64 extension for very large archives, which Panelry does not read"));
     if (disk != 0 || directoryDisk != 0 || onDisk != count)
         return damaged(QStringLiteral("it is one part of an archive split over several files"));
     const qint64 endOffset = m_size - tailLength + end;
     if (qint64(directoryOffset) + directorySize > endOffset)
         return damaged(QStringLiteral("its table of contents points outside the file; it is damaged"));
     if (count > m_limits.maxEntries)
-        return damaged(QStringLiteral("it holds %1 parts, more than the %2 Panelry reads").arg(count).arg(m_limits.maxEntries));
+        return damaged(
+            QStringLiteral("it holds %1 parts, more than the %2 Panelry reads").arg(count).arg(m_limits.maxEntries));
 
     QByteArray directory;
     if (Status read = readAt(directoryOffset, directorySize, directory); !read)
@@ -161,8 +164,8 @@ Status ZipArchive::read(const Entry& entry, QByteArray& out)
         return damaged(QStringLiteral("its part %1 is encrypted").arg(quoted(entry.name)));
     if (entry.method != 0 && entry.method != Z_DEFLATED)
         return damaged(QStringLiteral("its part %1 is compressed in a way Panelry does not read (method %2)")
-                .arg(quoted(entry.name))
-                .arg(entry.method));
+                           .arg(quoted(entry.name))
+                           .arg(entry.method));
     QByteArray local;
     if (Status read = readAt(entry.localOffset, LocalSize, local); !read)
         return read;
@@ -176,8 +179,8 @@ Status ZipArchive::read(const Entry& entry, QByteArray& out)
     const auto overCap = [&] {
         out.clear();
         return damaged(QStringLiteral("its part %1 unpacks to more than %2 MB: it is damaged or made to fill the disk")
-                .arg(quoted(entry.name))
-                .arg(cap >> 20));
+                           .arg(quoted(entry.name))
+                           .arg(cap >> 20));
     };
     if (entry.method == 0) {
         if (entry.compressedSize > cap)

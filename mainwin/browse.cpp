@@ -3,9 +3,9 @@
 
 #include "catalog/catalogrecord.h"
 #include "catalog/lifecycle.h"
+#include "files/imageload.h"
 #include "mainwin/entryediting.h"
 #include "mainwin/mainwindow.h"
-#include "files/imageload.h"
 #include "widgets/uniformlist.h"
 
 #include <QAbstractItemView>
@@ -412,8 +412,8 @@ void BrowseController::orderToggled(bool byPublisher)
     FollowsInOrder inOrder(orderLine());
     if (state.fileOpen) {
         const ShownLine order = orderLine();
-        (void)purgeDeadRecords(
-            m_window.app().catalog, [this](const Status& s, const QString& caption) { m_window.checkError(s, caption); },
+        (void)purgeDeadRecords(m_window.app().catalog,
+            [this](const Status& s, const QString& caption) { m_window.checkError(s, caption); },
             { [&rows, &inOrder, order](LiveEntry&& entry) {
                  appendRow(rows, std::move(entry), order);
                  if (rows.size() > 1)

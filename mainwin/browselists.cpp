@@ -115,13 +115,11 @@ void BrowseLists::mirrorInsert(const ListRow& row)
     if (!baseIsAll())
         copy.category.clear();
     const int sorted = int(m_filtered.size()) - m_filteredAppended;
-    const int at = m_model.shown() == ShownLine::Find ? int(std::upper_bound(m_filtered.begin(),
-                                                              m_filtered.begin() + sorted, copy,
-                                                              [](const ListRow& a, const ListRow& b) {
-                                                                  return comparePadded(a.sortKey, b.sortKey) < 0;
-                                                              })
-                                                          - m_filtered.begin())
-                                                    : placeAfterEqualLines(m_filtered, sorted, m_model.shown(), copy);
+    const int at = m_model.shown() == ShownLine::Find
+        ? int(std::upper_bound(m_filtered.begin(), m_filtered.begin() + sorted, copy,
+                  [](const ListRow& a, const ListRow& b) { return comparePadded(a.sortKey, b.sortKey) < 0; })
+            - m_filtered.begin())
+        : placeAfterEqualLines(m_filtered, sorted, m_model.shown(), copy);
     m_model.beginInsert(at);
     m_filtered.insert(m_filtered.begin() + at, std::move(copy));
     m_model.endInsert();
@@ -255,7 +253,8 @@ int BrowseLists::rowOfPointer(qint64 pointer, QStringView line) const
             return rows.back();
     }
     const RowList& rows = active();
-    const auto it = std::find_if(rows.begin(), rows.end(), [pointer](const ListRow& r) { return r.pointer == pointer; });
+    const auto it
+        = std::find_if(rows.begin(), rows.end(), [pointer](const ListRow& r) { return r.pointer == pointer; });
     return it == rows.end() ? -1 : int(it - rows.begin());
 }
 

@@ -96,10 +96,10 @@ struct LineThenPointerLess {
 std::pair<RowList::const_iterator, RowList::const_iterator> equalLines(
     RowList::const_iterator begin, RowList::const_iterator end, ShownLine shown, QStringView line)
 {
-    const auto first = std::lower_bound(begin, end, line,
-        [shown](const ListRow& r, QStringView l) { return compareNoCase(r.line(shown), l) < 0; });
-    const auto last = std::upper_bound(first, end, line,
-        [shown](QStringView l, const ListRow& r) { return compareNoCase(l, r.line(shown)) < 0; });
+    const auto first = std::lower_bound(
+        begin, end, line, [shown](const ListRow& r, QStringView l) { return compareNoCase(r.line(shown), l) < 0; });
+    const auto last = std::upper_bound(
+        first, end, line, [shown](QStringView l, const ListRow& r) { return compareNoCase(l, r.line(shown)) < 0; });
     return { first, last };
 }
 

@@ -44,7 +44,10 @@ using RowList = std::vector<ListRow>;
 // before it only, while both are at hand.
 class FollowsInOrder {
 public:
-    explicit FollowsInOrder(ShownLine shown) : m_shown(shown) {}
+    explicit FollowsInOrder(ShownLine shown)
+        : m_shown(shown)
+    {
+    }
     void next(const ListRow& before, const ListRow& row);
     bool holds() const { return m_holds; }
 

@@ -3,12 +3,12 @@
 
 #include "catalog/lifecycle.h"
 #include "errors/standardwarning.h"
+#include "files/outsidefilewrite.h"
 #include "mainwin/browse.h"
 #include "mainwin/editfields.h"
 #include "mainwin/entryediting.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
-#include "files/outsidefilewrite.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -47,8 +47,8 @@ StartUpNotice CatalogCommands::startUp(const QString& givenFile)
             removeStaleTemporaries(QFileInfo(givenFile).absolutePath());
             return StartUpNotice::None;
         }
-        tellCannotOpen(givenFile, opened,
-            QStringLiteral("Panelry opens the catalogue it opens when no file is named instead."));
+        tellCannotOpen(
+            givenFile, opened, QStringLiteral("Panelry opens the catalogue it opens when no file is named instead."));
     }
     const StartUpChoice choice = chooseStartUpCatalog(app, [this](const Status& s, const QString& c) { report(s, c); });
     m_window.state().catalogPath = choice.catalogPath;
@@ -99,21 +99,20 @@ Status CatalogCommands::openCatalog(Failure failure)
     // touches each one while it is still at hand.
     FollowsInOrder inOrder(ShownLine::Title);
     const auto openedFile = [&] {
-        return openAndPurge(
-        app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); },
-        { [&rows, &inOrder](LiveEntry&& entry) {
-             appendRow(rows, std::move(entry), ShownLine::Title);
-             if (rows.size() > 1)
-                 inOrder.next(rows[rows.size() - 2], rows.back());
-         },
-            false,
-            [&rows](qint64 records) {
-                const size_t wanted = size_t(std::max<qint64>(records, 0));
-                if (rows.capacity() > 2 * wanted + 1024)
-                    rows = RowList(); // a much larger file's room is given back
-                rows.reserve(wanted);
-            },
-            &lists.linePool() });
+        return openAndPurge(app, state.catalogPath, [this](const Status& s, const QString& c) { report(s, c); },
+            { [&rows, &inOrder](LiveEntry&& entry) {
+                 appendRow(rows, std::move(entry), ShownLine::Title);
+                 if (rows.size() > 1)
+                     inOrder.next(rows[rows.size() - 2], rows.back());
+             },
+                false,
+                [&rows](qint64 records) {
+                    const size_t wanted = size_t(std::max<qint64>(records, 0));
+                    if (rows.capacity() > 2 * wanted + 1024)
+                        rows = RowList(); // a much larger file's room is given back
+                    rows.reserve(wanted);
+                },
+                &lists.linePool() });
     };
     OpenedCatalog opened = openedFile();
     if (opened.open.code == err::KeysInvalid && keysOfferedRebuild(state.catalogPath, opened.open))

@@ -13,9 +13,9 @@ QStringList withoutWindowingOptions(const QStringList& arguments)
 {
     // The options Qt's application object takes out of the command line itself.
     static const QStringList withValue = { "platform", "platformpluginpath", "platformtheme", "plugin",
-        "qwindowgeometry", "geometry", "qwindowicon", "icon", "qwindowtitle", "title", "style", "stylesheet",
-        "session", "display", "name", "qmljsdebugger", "visual", "ncols", "cmap", "fn", "font", "bg",
-        "background", "fg", "foreground", "btn", "button", "im", "inputstyle" };
+        "qwindowgeometry", "geometry", "qwindowicon", "icon", "qwindowtitle", "title", "style", "stylesheet", "session",
+        "display", "name", "qmljsdebugger", "visual", "ncols", "cmap", "fn", "font", "bg", "background", "fg",
+        "foreground", "btn", "button", "im", "inputstyle" };
     static const QStringList alone = { "reverse", "widgetcount", "nograb", "dograb", "sync", "noxim", "testability" };
     QStringList kept;
     bool options = true;
@@ -54,8 +54,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     parser.setApplicationDescription(QStringLiteral("Panelry catalogues a comic-book collection."));
     // Our own help option: Qt's would also offer --help-all, for options of the
     // windowing system that this program does not document.
-    const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") },
-        QStringLiteral("Shows this help and ends."));
+    const QCommandLineOption help(
+        { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Shows this help and ends."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -73,8 +73,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     if (parser.isSet(version)) {
         line.action = CommandLine::Action::Version;
-        line.text = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
-            QCoreApplication::applicationVersion());
+        line.text = QStringLiteral("%1 %2\n").arg(
+            QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
         return line;
     }
     const QStringList files = parser.positionalArguments();
@@ -82,7 +82,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (!understood)
         mistake = parser.errorText();
     else if (files.size() > 1)
-        mistake = QStringLiteral("Only one catalogue file can be opened at a time, but %1 were named.").arg(files.size());
+        mistake
+            = QStringLiteral("Only one catalogue file can be opened at a time, but %1 were named.").arg(files.size());
     if (!mistake.isEmpty()) {
         line.action = CommandLine::Action::Error;
         line.text = QStringLiteral("%1: %2\nRun '%1 --help' to see what it accepts.\n").arg(program, mistake);

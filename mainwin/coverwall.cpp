@@ -85,7 +85,8 @@ std::pair<int, int> CoverWallView::rowsInSight() const
     const int height = cellSize().height();
     const int cols = columns();
     const int first = verticalOffset() / height * cols;
-    const int last = std::min(model()->rowCount() - 1, (verticalOffset() + viewport()->height()) / height * cols + cols - 1);
+    const int last
+        = std::min(model()->rowCount() - 1, (verticalOffset() + viewport()->height()) / height * cols + cols - 1);
     return first <= last ? std::pair { first, last } : std::pair { -1, -1 };
 }
 
@@ -284,7 +285,8 @@ void CoverWallView::paintCell(QPainter& painter, const QModelIndex& index, const
     }
     const QRect text(rect.x() + 2, cover.bottom() + Gap / 2, rect.width() - 4, fontMetrics().lineSpacing() * 2);
     painter.setPen(selected ? pal.highlightedText().color() : pal.text().color());
-    const QString shown = fontMetrics().elidedText(line, Qt::ElideRight, text.width() * 2 - fontMetrics().averageCharWidth());
+    const QString shown
+        = fontMetrics().elidedText(line, Qt::ElideRight, text.width() * 2 - fontMetrics().averageCharWidth());
     painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, shown);
     if (index == currentIndex() && hasFocus()) {
         painter.setPen(QPen(pal.highlight().color(), 1, Qt::DotLine));

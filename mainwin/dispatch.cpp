@@ -2,13 +2,13 @@
 #include "mainwin/dispatch.h"
 
 #include "catalog/captions.h"
-#include "mainwin/customnames.h"
 #include "catalog/weblinks.h"
 #include "convertwin/commands.h"
 #include "exporters/exportcommand.h"
 #include "mainwin/auxwindows.h"
 #include "mainwin/browse.h"
 #include "mainwin/catalogcommands.h"
+#include "mainwin/customnames.h"
 #include "mainwin/editfields.h"
 #include "mainwin/entryediting.h"
 #include "mainwin/findcommand.h"
@@ -17,17 +17,17 @@
 #include "print/customreport.h"
 #include "print/labels.h"
 #include "print/sortedreports.h"
-#include "widgets/uniformlist.h"
 #include "stats/statswindow.h"
+#include "widgets/uniformlist.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QMouseEvent>
 
 namespace panelry {
 
@@ -151,12 +151,17 @@ void Dispatch::connectMenus()
         if (m_window.requireOpenFile())
             files.saveAs();
     });
-    onAction("ConvertToCSV", [this] { run(m_procedures.toCsv); }, Leave::Conversion);
-    onAction("ConvertFromCSV", [this] { run(m_procedures.fromCsv); }, Leave::Conversion);
-    onAction("ImportForeign", [this] { runImport(); }, Leave::Conversion);
+    onAction(
+        "ConvertToCSV", [this] { run(m_procedures.toCsv); }, Leave::Conversion);
+    onAction(
+        "ConvertFromCSV", [this] { run(m_procedures.fromCsv); }, Leave::Conversion);
+    onAction(
+        "ImportForeign", [this] { runImport(); }, Leave::Conversion);
     // What is written is the file: a changed entry is kept first.
-    onAction("ExportForeign", [this] { run(m_procedures.exportForeign); }, Leave::Export);
-    onAction("FileExit", [this] { emit m_window.exitRequested(); }, Leave::Exit);
+    onAction(
+        "ExportForeign", [this] { run(m_procedures.exportForeign); }, Leave::Export);
+    onAction(
+        "FileExit", [this] { emit m_window.exitRequested(); }, Leave::Exit);
 
     EntryEditing& editing = m_window.editing();
     const std::pair<const char*, const char*> pairs[] = {
@@ -214,17 +219,24 @@ void Dispatch::connectMenus()
 
     for (auto it = m_procedures.reports.cbegin(); it != m_procedures.reports.cend(); ++it) {
         const QString& name = it.key();
-        onAction(name.toLatin1().constData(), [this, name] {
-            if (m_window.requireOpenFile())
-                runReport(m_procedures.reports.value(name));
-        }, Leave::Report);
+        onAction(
+            name.toLatin1().constData(),
+            [this, name] {
+                if (m_window.requireOpenFile())
+                    runReport(m_procedures.reports.value(name));
+            },
+            Leave::Report);
     }
-    onAction("CustomReport", [this] {
-        if (m_window.requireOpenFile())
-            runCustomReport();
-    }, Leave::CustomReport);
+    onAction(
+        "CustomReport",
+        [this] {
+            if (m_window.requireOpenFile())
+                runCustomReport();
+        },
+        Leave::CustomReport);
     // The statistics count what is in the file: a changed entry is kept first.
-    onAction("CollectionStatistics", [this] { runStatistics(); }, Leave::Statistics);
+    onAction(
+        "CollectionStatistics", [this] { runStatistics(); }, Leave::Statistics);
     onAction("CustomFields", [this] { runCustomNames(); });
 
     DesktopServices& desktop = m_window.app().desktop;
@@ -244,12 +256,14 @@ void Dispatch::connectControls()
     // the tabs may move when the save adds a category.
     m_window.sheet()->tabBar()->installEventFilter(this);
     for (int letter = 1; letter <= 26; ++letter)
-        onButton(letterName(letter).toLatin1().constData(), [&browse, letter] { browse.letterChosen(letter); },
+        onButton(
+            letterName(letter).toLatin1().constData(), [&browse, letter] { browse.letterChosen(letter); },
             Leave::Letter);
     UniformListView* list = m_window.entryList();
     // A click on a row moves the focus first, which completes the field left.
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [&browse] { browse.rowSelected(); });
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [&browse] { browse.selectionMoved(); });
+    connect(
+        list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [&browse] { browse.selectionMoved(); });
     // The model is rebound, never replaced, so the selection model stays the same.
     list->installEventFilter(this);
     if (auto* order = qobject_cast<QCheckBox*>(m_window.control(QStringLiteral("ListByStars"))))
@@ -379,8 +393,8 @@ void Dispatch::runStatistics()
     if (!m_procedures.collectionStatistics)
         return;
     FindCommand& find = m_window.find();
-    m_procedures.collectionStatistics(m_window.app(),
-        [&find](const QString& tabText, const std::vector<qint64>& positions, qint64 selected) {
+    m_procedures.collectionStatistics(
+        m_window.app(), [&find](const QString& tabText, const std::vector<qint64>& positions, qint64 selected) {
             find.showResults(tabText, positions, selected);
         });
 }

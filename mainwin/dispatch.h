@@ -5,8 +5,8 @@
 // without a procedure that is not there yet.
 #pragma once
 
-#include "mainwin/shownentry.h"
 #include "importers/importcommand.h" // ImportOutcome
+#include "mainwin/shownentry.h"
 
 #include <QHash>
 #include <QObject>

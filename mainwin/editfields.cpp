@@ -158,8 +158,7 @@ bool EditFields::eventFilter(QObject* watched, QEvent* event)
         // The window coming back (after a dialog, say) or a menu handing the focus
         // back is not the field taking the focus.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && reason != Qt::MenuBarFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
             fieldTookFocus();
     }
     return QObject::eventFilter(watched, event);

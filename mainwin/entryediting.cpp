@@ -10,9 +10,9 @@
 #include "widgets/uniformlist.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace panelry {
 
@@ -33,7 +33,8 @@ UndoRow EntryEditing::noteShown() const
 
 void EntryEditing::updateUndoButtons()
 {
-    m_window.setEnabled({ "Undo", "EntryUndo" }, !m_window.shownEntry().undo.empty() && m_window.state().pendingFind == 0);
+    m_window.setEnabled(
+        { "Undo", "EntryUndo" }, !m_window.shownEntry().undo.empty() && m_window.state().pendingFind == 0);
 }
 
 void EntryEditing::focusList()
@@ -344,8 +345,7 @@ void EntryEditing::deleteEntry()
         return;
     }
     m_window.shownEntry().undo.push_back(row);
-    m_window.lists().deleteQueue(
-        state.currentPointer, m_window.browse().orderLineOf(m_window.app().catalog.buffer()));
+    m_window.lists().deleteQueue(state.currentPointer, m_window.browse().orderLineOf(m_window.app().catalog.buffer()));
     if (state.pendingFind != 0)
         m_window.lists().removeFromTab(state.currentPointer); // a deleted entry no longer matches
     else if (state.currentText != AllTabText)
@@ -461,8 +461,9 @@ void EntryEditing::pickPicture()
     // where the dialog opens when the entry has none and the folder holds pictures.
     const QDir catalogFolder = QFileInfo(m_window.state().catalogPath).absoluteDir();
     const QString current = record.text(cf::GraphicFile);
-    const QString start = current.isEmpty() ? startFolder(catalogFolder.absolutePath(), firstPatterns(GraphicFilter), StartKind::Pictures)
-                                            : catalogFolder.absoluteFilePath(current);
+    const QString start = current.isEmpty()
+        ? startFolder(catalogFolder.absolutePath(), firstPatterns(GraphicFilter), StartKind::Pictures)
+        : catalogFolder.absoluteFilePath(current);
     const auto chosen = app.desktop.openFile({ PickGraphicTitle, GraphicFilter, start });
     if (!chosen)
         return;

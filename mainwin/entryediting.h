@@ -19,9 +19,9 @@ struct Status;
 inline const QString PickGraphicTitle = QStringLiteral("Pick a Graphic File");
 // Every kind of picture the program shows comes first, so the dialog opens on it;
 // the kinds one by one follow.
-inline const QString GraphicFilter = QStringLiteral(
-    "All Pictures|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.pcx;*.wmf;*.ico|"
-    "Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|Windows Metafile|*.WMF|Icon|*.ICO|ALL|*.*");
+inline const QString GraphicFilter
+    = QStringLiteral("All Pictures|*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.pcx;*.wmf;*.ico|"
+                     "Gif|*.GIF|JPEG|*.jpg|Bitmap|*.BMP|Paintbrush|*.PCX|Windows Metafile|*.WMF|Icon|*.ICO|ALL|*.*");
 
 // GraphicFile holds 120 characters. A longer path is kept relative to the
 // catalogue's folder when that fits; otherwise there is none (and the user is told).

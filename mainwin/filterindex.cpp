@@ -70,7 +70,8 @@ QString foldForFilter(QStringView text)
 std::vector<QByteArray> filterWords(const QString& typed)
 {
     std::vector<QByteArray> words;
-    for (const QString& word : foldForFilter(typed).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    for (const QString& word :
+        foldForFilter(typed).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         const QByteArray bytes = word.toUtf8();
         if (std::find(words.begin(), words.end(), bytes) == words.end())
             words.push_back(bytes);
@@ -138,7 +139,8 @@ Status FilterIndex::build(CatalogFile& file)
         if (f.field > historyColumn && f.field == cf::Rating) {
             lateField = f.field;
             std::vector<RecordFile::FieldValue> values;
-            if (Status s = file.readField(cf::Rating, { .skipFirst = true, .skipBlank = true, .key = ck::RatingKey }, values);
+            if (Status s
+                = file.readField(cf::Rating, { .skipFirst = true, .skipBlank = true, .key = ck::RatingKey }, values);
                 !s)
                 return s;
             lateValues.reserve(qsizetype(values.size()));
@@ -165,8 +167,8 @@ Status FilterIndex::build(CatalogFile& file)
                 if (it == numbers[i].end())
                     it = numbers[i].insert(value, foldForFilter(f.picture.format(value)).toUtf8());
                 m_text.insert(m_text.end(), it->begin(), it->end());
-            } else if (const QByteArrayView bytes = row.bytes(int(i));
-                       f.picture.kind() == Picture::Kind::Text && isPlainAscii(bytes) && bytes.size() <= def.width
+            } else if (const QByteArrayView bytes = row.bytes(int(i)); f.picture.kind() == Picture::Kind::Text
+                       && isPlainAscii(bytes) && bytes.size() <= def.width
                        && (bytes.isEmpty() || bytes.back() != ' ')) {
                 appendLowerAscii(m_text, bytes.first(std::min<qsizetype>(bytes.size(), f.picture.width())));
             } else {

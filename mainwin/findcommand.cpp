@@ -6,10 +6,10 @@
 #include "mainwin/browse.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
-#include "widgets/boundentry.h"
 #include "values/picture.h"
 #include "values/textmatch.h"
 #include "values/textorder.h"
+#include "widgets/boundentry.h"
 #include "widgets/uniformlist.h"
 
 #include <QCheckBox>
@@ -208,7 +208,8 @@ public:
         const qint64 expected = passed > 0 ? elapsed * std::max(total, passed) / passed : elapsed;
         const int longWork = m_app.durations.longWorkMs;
         if (elapsed >= longWork || (elapsed >= FirstLookMs && expected >= longWork) || longWork <= 0) {
-            m_window = std::make_unique<ProgressWindow>(m_app.desktop, findProgressWindow(), ProgressWindow::Sound::None);
+            m_window
+                = std::make_unique<ProgressWindow>(m_app.desktop, findProgressWindow(), ProgressWindow::Sound::None);
             m_window->started();
             return (*this)(passed, total, found);
         }
@@ -294,7 +295,8 @@ void FindCommand::showResults(const QString& tabText, const std::vector<qint64>&
     if (results.empty())
         return;
     sortBySortKey(results);
-    const auto at = std::find_if(results.begin(), results.end(), [selected](const ListRow& r) { return r.pointer == selected; });
+    const auto at
+        = std::find_if(results.begin(), results.end(), [selected](const ListRow& r) { return r.pointer == selected; });
     const int row = at == results.end() ? 0 : int(at - results.begin());
     m_highlight = false;
     showTab(tabText, std::move(results), row);

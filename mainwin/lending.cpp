@@ -7,9 +7,9 @@
 #include "mainwin/entryediting.h"
 #include "mainwin/findcommand.h"
 #include "mainwin/mainwindow.h"
-#include "widgets/boundentry.h"
 #include "values/daynumber.h"
 #include "values/picture.h"
+#include "widgets/boundentry.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -97,8 +97,8 @@ WindowDef LendDialog::definition()
     return def;
 }
 
-LendDialog::LendDialog(Loan& loan, std::function<void(const QString&)> refuse, std::function<void()> beep,
-    QWidget* parent)
+LendDialog::LendDialog(
+    Loan& loan, std::function<void(const QString&)> refuse, std::function<void()> beep, QWidget* parent)
     : QDialog(parent)
     , m_loan(loan)
     , m_refuse(std::move(refuse))
@@ -285,9 +285,8 @@ Lending::Lending(MainWindow& window)
         m_formMark->setObjectName(QStringLiteral("LoanMark"));
         m_formMark->setVisible(false);
         // The mark says it all on a click too, not only on hovering.
-        connect(m_formMark, &QAction::triggered, this, [this] {
-            m_window.statusBar()->showMessage(m_formMark->toolTip());
-        });
+        connect(m_formMark, &QAction::triggered, this,
+            [this] { m_window.statusBar()->showMessage(m_formMark->toolTip()); });
     }
 }
 

@@ -2,8 +2,8 @@
 #include "mainwin/notewindows.h"
 
 #include "catalog/app.h"
-#include "values/picture.h"
 #include "store/record.h"
+#include "values/picture.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

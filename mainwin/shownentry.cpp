@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwin/shownentry.h"
 
-#include "mainwin/entryediting.h"
 #include "desktop/desktop.h"
+#include "mainwin/entryediting.h"
 
 namespace panelry {
 

@@ -225,7 +225,8 @@ void ThumbnailLoader::work()
         QImage image = readThumbnail(path);
         if (image.isNull() && !thumbnailFailed(path))
             image = makeThumbnail(path);
-        QMetaObject::invokeMethod(this, [this, path, image] { arrived(path, image); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, path, image] { arrived(path, image); }, Qt::QueuedConnection);
     }
 }
 

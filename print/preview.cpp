@@ -267,8 +267,7 @@ void ReportPreviewWindow::saveAsPdf()
         { QStringLiteral("Save the Report as PDF"), QStringLiteral("PDF|*.pdf"), freshPdfPath() });
     const QString path = chosen ? withPdfSuffix(*chosen) : QString();
     if (chosen && mayWriteOver(m_app.desktop, path, QStringLiteral("Save as PDF"))) {
-        const PrintOutcome saved
-            = savePagesAsPdf(m_files, m_app.print.printPropFrom, m_app.print.printPropTo, path);
+        const PrintOutcome saved = savePagesAsPdf(m_files, m_app.print.printPropFrom, m_app.print.printPropTo, path);
         MessageRequest box;
         box.caption = QStringLiteral("Save as PDF");
         if (!saved.status.ok()) {

@@ -300,8 +300,7 @@ const WindowDef& progressWindowDef()
             control(ControlKind::Text, QStringLiteral("Progress:UserString"), {}, 0, 3, 141, 10),
             control(
                 ControlKind::Text, QStringLiteral("Progress:PctText"), QStringLiteral("0% Completed"), 0, 30, 141, 10),
-            control(
-                ControlKind::Button, QStringLiteral("Progress:Cancel"), QStringLiteral("Cancel"), 45, 42, 50, 15),
+            control(ControlKind::Button, QStringLiteral("Progress:Cancel"), QStringLiteral("Cancel"), 45, 42, 50, 15),
         };
         return w;
     }();

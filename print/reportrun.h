@@ -7,8 +7,8 @@
 #pragma once
 
 #include "catalog/app.h"
-#include "store/recordfile.h"
 #include "report/report.h"
+#include "store/recordfile.h"
 #include "widgets/windowdef.h"
 
 #include <functional>

@@ -53,8 +53,8 @@ bool noPrinterBehind(const QPrinter& printer)
 }
 
 // Replays the pages of `range` onto `printer`, whose page layout is set here.
-void writePages(QPrinter& printer, const QStringList& pageFiles, PageRange range, const PageImage& first,
-    PrintOutcome& outcome)
+void writePages(
+    QPrinter& printer, const QStringList& pageFiles, PageRange range, const PageImage& first, PrintOutcome& outcome)
 {
     // Choosing PDF output may have reset the paper; the pages are what they are.
     printer.setPageLayout(layoutFor(first));
@@ -111,7 +111,7 @@ Status completePdf(int fd)
     struct stat info { };
     if (::fstat(fd, &info) != 0)
         return Status::fromErrno(errno);
-    char tail[16] = { };
+    char tail[16] = {};
     const off_t from = std::max<off_t>(0, info.st_size - off_t(sizeof tail));
     const ssize_t n = ::pread(fd, tail, sizeof tail, from);
     if (n <= 0 || !QByteArray(tail, int(n)).contains("%%EOF"))
@@ -139,8 +139,9 @@ void writePdfFile(const QStringList& pageFiles, PageRange range, const PageImage
         writer.setPageLayout(layoutFor(first));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            outcome.status = device.status().ok() ? Status::fileSystem(EIO, QStringLiteral("the PDF file could not be begun"))
-                                                  : device.status();
+            outcome.status = device.status().ok()
+                ? Status::fileSystem(EIO, QStringLiteral("the PDF file could not be begun"))
+                : device.status();
             return;
         }
         const qreal dotsPerMil = PdfDotsPerInch / 1000.0;
@@ -247,8 +248,8 @@ PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopS
     if (fallback || printer.outputFormat() == QPrinter::PdfFormat) {
         const QString pdfPath = fallback ? freshPdfPath() : printer.outputFileName();
         if (const QString link = replaceLinkQuestion(pdfPath); !link.isEmpty()
-            && desktop.message({ link, QStringLiteral("Print"), MessageIcon::Question, button::Yes | button::No,
-                   button::No })
+            && desktop.message(
+                   { link, QStringLiteral("Print"), MessageIcon::Question, button::Yes | button::No, button::No })
                 != button::Yes) {
             outcome.cancelled = true;
             return outcome;
@@ -261,8 +262,9 @@ PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopS
     } else {
         writePages(printer, pageFiles, range, first, outcome);
         if (!outcome.status) {
-            desktop.message({ QStringLiteral("The report could not be printed: %1").arg(writeFailureText(outcome.status)),
-                QStringLiteral("Print"), MessageIcon::Warning, button::Ok, button::Ok });
+            desktop.message(
+                { QStringLiteral("The report could not be printed: %1").arg(writeFailureText(outcome.status)),
+                    QStringLiteral("Print"), MessageIcon::Warning, button::Ok, button::Ok });
             return outcome;
         }
     }

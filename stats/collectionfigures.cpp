@@ -13,8 +13,16 @@ namespace panelry {
 namespace {
 
 // Columns of the pass, in this order.
-enum Column { TitleColumn, CategoryColumn, PublisherColumn, ConditionColumn, BuyDateColumn, ValueColumn,
-    BuyPriceColumn, IssueColumn };
+enum Column {
+    TitleColumn,
+    CategoryColumn,
+    PublisherColumn,
+    ConditionColumn,
+    BuyDateColumn,
+    ValueColumn,
+    BuyPriceColumn,
+    IssueColumn
+};
 const std::vector<int> ScannedFields
     = { cf::Title, cf::Category, cf::Artist, cf::Condition, cf::LendDate, cf::Value, cf::BuyPrice, cf::Length };
 
@@ -119,7 +127,8 @@ public:
     {
         const qint64 day = plainDigits(bytes);
         if (day < 0 || day >= qint64(m_byDay.size()))
-            return m_text.of(bytes, [this](QByteArrayView b) { return yearText(buyYear(m_file.textOf(cf::LendDate, b))); });
+            return m_text.of(
+                bytes, [this](QByteArrayView b) { return yearText(buyYear(m_file.textOf(cf::LendDate, b))); });
         int& slot = m_byDay[size_t(day)];
         if (slot < 0)
             slot = m_text.of(bytes, [day](QByteArrayView) { return yearText(buyYear(QString::number(day))); });
@@ -199,9 +208,8 @@ Status gatherFigures(CatalogFile& file, CollectionFigures& out)
     GroupIndex publishers(out.groups[size_t(Grouping::Publisher)]);
     GroupIndex conditions(out.groups[size_t(Grouping::Condition)]);
     YearIndex years(out.groups[size_t(Grouping::BuyYear)], file);
-    const auto textOf = [&file](int field) {
-        return [&file, field](QByteArrayView bytes) { return file.textOf(field, bytes); };
-    };
+    const auto textOf
+        = [&file](int field) { return [&file, field](QByteArrayView bytes) { return file.textOf(field, bytes); }; };
 
     // The grouping and summing are done on a second thread while SQLite reads
     // on, entry by entry in the order read, as opening makes its lines.

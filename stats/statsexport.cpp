@@ -28,8 +28,8 @@ QByteArray pngOf(QWidget& widget)
 
 bool saveThroughDialog(App& app, const SaveRequest& request, const QByteArray& bytes)
 {
-    const QString folder = app.catalog.name().isEmpty() ? QDir::homePath()
-                                                        : QFileInfo(app.catalog.name()).absolutePath();
+    const QString folder
+        = app.catalog.name().isEmpty() ? QDir::homePath() : QFileInfo(app.catalog.name()).absolutePath();
     const std::optional<QString> chosen
         = app.desktop.saveFile({ request.title, request.filter, QDir(folder).filePath(request.suggestedName) });
     if (!chosen || chosen->trimmed().isEmpty())

@@ -123,11 +123,13 @@ Status printStatistics(Report& report, const CollectionFigures& figures, const C
 {
     // The bands in printing order, then printed until one fails.
     std::vector<std::pair<int, ReportValues>> bands;
-    bands.push_back({ statsband::Section, sectionValues(QStringLiteral("Collection Totals"), groupHeadings(QString())) });
+    bands.push_back(
+        { statsband::Section, sectionValues(QStringLiteral("Collection Totals"), groupHeadings(QString())) });
     bands.push_back({ statsband::Total, figureValues(QStringLiteral("All entries"), figures.totals) });
     for (Grouping grouping : AllGroupings) {
         const StatsTable table = groupTable(figures, grouping, captions);
-        bands.push_back({ statsband::Section, sectionValues(groupingTitle(grouping, captions), groupHeadings(table.heading)) });
+        bands.push_back(
+            { statsband::Section, sectionValues(groupingTitle(grouping, captions), groupHeadings(table.heading)) });
         for (const StatsRow& row : table.rows)
             bands.push_back({ statsband::Row, figureValues(row.label, row.figures) });
         bands.push_back({ statsband::Total, figureValues(QStringLiteral("Total"), figures.totals) });

@@ -67,7 +67,8 @@ std::vector<ChartBar> chartBars(const StatsTable& table, Measure measure)
         std::vector<int> bySize(static_cast<size_t>(rows));
         std::iota(bySize.begin(), bySize.end(), 0);
         std::stable_sort(bySize.begin(), bySize.end(), [&](int a, int b) {
-            return measureOf(table.rows[size_t(a)].figures, measure) > measureOf(table.rows[size_t(b)].figures, measure);
+            return measureOf(table.rows[size_t(a)].figures, measure)
+                > measureOf(table.rows[size_t(b)].figures, measure);
         });
         for (size_t i = MaxChartBars - 1; i < bySize.size(); ++i)
             own[size_t(bySize[i])] = false;
@@ -263,12 +264,13 @@ void StatisticsWindow::rebuildChart()
         m_bars.clear();
         const auto& entries = m_valuableModel.entries();
         for (int i = 0; i < int(entries.size()); ++i)
-            m_bars.push_back({ entries[size_t(i)].title, chartAmount(entries[size_t(i)].value, Measure::Value), { i } });
+            m_bars.push_back(
+                { entries[size_t(i)].title, chartAmount(entries[size_t(i)].value, Measure::Value), { i } });
         title = MostValuableTitle;
     } else {
         m_bars = chartBars(m_groupModel.table(), m_measure);
-        title = measureName(m_measure) + QLatin1Char(' ') + m_viewChoice->currentText().replace(
-                    QStringLiteral("By "), QStringLiteral("by "));
+        title = measureName(m_measure) + QLatin1Char(' ')
+            + m_viewChoice->currentText().replace(QStringLiteral("By "), QStringLiteral("by "));
     }
 
     if (!m_showChart)
@@ -314,8 +316,9 @@ void StatisticsWindow::barClicked(int index)
         return;
     }
     const StatsTable& table = m_groupModel.table();
-    listRows(bar.rows, bar.rows.size() == 1 ? rowTabText(table, table.rows[size_t(bar.rows.front())])
-                                            : table.heading + QStringLiteral(" \"") + bar.label + QLatin1Char('"'));
+    listRows(bar.rows,
+        bar.rows.size() == 1 ? rowTabText(table, table.rows[size_t(bar.rows.front())])
+                             : table.heading + QStringLiteral(" \"") + bar.label + QLatin1Char('"'));
 }
 
 void StatisticsWindow::listRows(const std::vector<int>& rows, const QString& tabText)

@@ -23,8 +23,7 @@ namespace panelry {
 
 // Lists the entries at `positions` in the main window under a tab named
 // `tabText`, showing the one at `selected` (0 = the first).
-using ShowEntries
-    = std::function<void(const QString& tabText, const std::vector<qint64>& positions, qint64 selected)>;
+using ShowEntries = std::function<void(const QString& tabText, const std::vector<qint64>& positions, qint64 selected)>;
 
 // What the window shows: a grouping, or the most valuable entries.
 inline constexpr int MostValuableView = GroupingCount;

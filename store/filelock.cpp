@@ -18,7 +18,7 @@ namespace panelry {
 namespace {
 
 struct OpenFile {
-    int lockFd = -1;      // stays open while readers remain, even after the writer left
+    int lockFd = -1; // stays open while readers remain, even after the writer left
     bool writer = false;
     int readers = 0;
 };
@@ -52,7 +52,7 @@ Status FileLock::acquire(const QString& path, Mode mode)
 {
     release();
     const QByteArray native = nativePath(path);
-    struct stat st {};
+    struct stat st { };
     // stat opens no descriptor, so it is safe while the file is open here.
     if (::stat(native.constData(), &st) != 0)
         return Status::fromErrno(errno);
@@ -114,7 +114,7 @@ void FileLock::release()
     m_held = false;
     Registry& r = registry();
     std::lock_guard guard(r.mutex);
-    auto it = r.files.find({m_dev, m_ino});
+    auto it = r.files.find({ m_dev, m_ino });
     if (it == r.files.end())
         return;
     OpenFile& f = it->second;

@@ -10,8 +10,8 @@
 // file's SQLite connections to attach. Internal to the record layer.
 #pragma once
 
-#include "values/status.h"
 #include "store/writeguard.h"
+#include "values/status.h"
 
 #include <QString>
 #include <memory>

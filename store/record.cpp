@@ -34,8 +34,8 @@ QString fitText(const QString& value, int width)
     qsizetype units = 0;
     int chars = 0;
     while (units < value.size() && chars < width) {
-        const bool pair = value.at(units).isHighSurrogate() && units + 1 < value.size()
-                          && value.at(units + 1).isLowSurrogate();
+        const bool pair
+            = value.at(units).isHighSurrogate() && units + 1 < value.size() && value.at(units + 1).isLowSurrogate();
         units += pair ? 2 : 1;
         ++chars;
     }
@@ -96,7 +96,11 @@ QString upperSameLength(const QString& value)
     return result;
 }
 
-Record::Record(const Schema& schema) : m_schema(&schema), m_values(schema.fields.size()) {}
+Record::Record(const Schema& schema)
+    : m_schema(&schema)
+    , m_values(schema.fields.size())
+{
+}
 
 void Record::setText(int field, const QString& value)
 {
@@ -110,17 +114,21 @@ bool Record::isBlank(int field) const
 {
     const Value& v = m_values[size_t(field)];
     if (m_schema->fields[size_t(field)].type == FieldType::Text)
-        return v.text.isEmpty();  // kept without trailing blanks
+        return v.text.isEmpty(); // kept without trailing blanks
     return v.number == 0;
 }
 
 qint64 Record::minimum(FieldType type)
 {
     switch (type) {
-    case FieldType::Decimal: return -9999999;
-    case FieldType::Byte: return 0;
-    case FieldType::Long: return std::numeric_limits<qint32>::min();
-    case FieldType::Text: break;
+    case FieldType::Decimal:
+        return -9999999;
+    case FieldType::Byte:
+        return 0;
+    case FieldType::Long:
+        return std::numeric_limits<qint32>::min();
+    case FieldType::Text:
+        break;
     }
     return 0;
 }
@@ -128,10 +136,14 @@ qint64 Record::minimum(FieldType type)
 qint64 Record::maximum(FieldType type)
 {
     switch (type) {
-    case FieldType::Decimal: return 9999999;
-    case FieldType::Byte: return 255;
-    case FieldType::Long: return std::numeric_limits<qint32>::max();
-    case FieldType::Text: break;
+    case FieldType::Decimal:
+        return 9999999;
+    case FieldType::Byte:
+        return 255;
+    case FieldType::Long:
+        return std::numeric_limits<qint32>::max();
+    case FieldType::Text:
+        break;
     }
     return 0;
 }
@@ -163,7 +175,8 @@ QString Record::image() const
         const QString& t = m_values[i].text;
         out += t;
         // Width counts characters, so a surrogate pair takes one place.
-        const int chars = int(t.size()) - int(std::count_if(t.begin(), t.end(), [](QChar c) { return c.isLowSurrogate(); }));
+        const int chars
+            = int(t.size()) - int(std::count_if(t.begin(), t.end(), [](QChar c) { return c.isLowSurrogate(); }));
         out += QString(std::max(0, def.width - chars), QLatin1Char(' '));
     }
     return out;

@@ -27,7 +27,7 @@ public:
     // Text of a text field without trailing blanks; a number field gives "".
     const QString& text(int field) const { return m_values[size_t(field)].text; }
     void setText(int field, const QString& value);
-    bool isBlank(int field) const;  // text empty or all blanks; a number 0
+    bool isBlank(int field) const; // text empty or all blanks; a number 0
 
     // Hundredths for Decimal, plain value for Byte and Long; 0 for text fields.
     qint64 number(int field) const { return m_values[size_t(field)].number; }
@@ -35,7 +35,7 @@ public:
     static qint64 minimum(FieldType type);
     static qint64 maximum(FieldType type);
 
-    void clear();  // text blank, numbers 0
+    void clear(); // text blank, numbers 0
 
     // The fixed-width image: every field in declaration order, text padded with
     // blanks to its width (one QChar per character), numbers as fixed-width

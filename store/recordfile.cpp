@@ -12,12 +12,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +26,6 @@ namespace panelry {
 namespace sql = recordsql;
 
 namespace {
-
 
 // Run before a new record file is renamed over `target`: the stale journal of the
 // replaced file must go, or SQLite would roll it into the new one.
@@ -45,7 +44,7 @@ Status backupInto(sqlite3* from, const QString& target);
 // Whether the name leads to something, asked by its own bytes (see nativepath.h).
 bool nameTaken(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(nativePath(path).constData(), &st) == 0;
 }
 
@@ -300,7 +299,8 @@ Status RecordFile::Impl::isPlainColumnIndex(const QString& name, bool& plain)
 {
     plain = false;
     sqlite::Statement list;
-    if (Status s = list.prepare(db.get(), QStringLiteral("SELECT \"unique\", partial FROM pragma_index_list(?1) WHERE name = ?2"));
+    if (Status s = list.prepare(
+            db.get(), QStringLiteral("SELECT \"unique\", partial FROM pragma_index_list(?1) WHERE name = ?2"));
         !s)
         return s;
     list.bindText(1, schema.table);
@@ -312,7 +312,8 @@ Status RecordFile::Impl::isPlainColumnIndex(const QString& name, bool& plain)
         return Status::success();
 
     sqlite::Statement columns;
-    if (Status s = columns.prepare(db.get(), QStringLiteral("SELECT cid, \"desc\", coll FROM pragma_index_xinfo(?1) WHERE key = 1"));
+    if (Status s = columns.prepare(
+            db.get(), QStringLiteral("SELECT cid, \"desc\", coll FROM pragma_index_xinfo(?1) WHERE key = 1"));
         !s)
         return s;
     columns.bindText(1, name);
@@ -446,8 +447,8 @@ void RecordFile::Impl::noteAdd()
     if (addsInTransaction < BulkAddRun || (addsInTransaction & (addsInTransaction - 1)) != 0)
         return;
     qint64 last = 0;
-    if (!db.queryInt(QStringLiteral("SELECT max(%1) FROM %2")
-                         .arg(QLatin1String(sql::PositionColumn), sql::quoted(schema.table)),
+    if (!db.queryInt(
+            QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(sql::PositionColumn), sql::quoted(schema.table)),
             last))
         return;
     if (last - addsInTransaction > addsInTransaction)
@@ -482,8 +483,7 @@ Status RecordFile::Impl::prepareStatements()
     if (s)
         s = st.byPosition.prepare(db.get(), sql::selectFrom(schema) + QStringLiteral(" WHERE %1 = ?1").arg(pos));
     if (s)
-        s = st.scan.prepare(db.get(),
-                            sql::selectFrom(schema) + QStringLiteral(" WHERE %1 > ?1 ORDER BY %1").arg(pos));
+        s = st.scan.prepare(db.get(), sql::selectFrom(schema) + QStringLiteral(" WHERE %1 > ?1 ORDER BY %1").arg(pos));
     if (s)
         s = st.count.prepare(db.get(), QStringLiteral("SELECT count(*) FROM %1").arg(table));
     return s;
@@ -585,10 +585,10 @@ Status RecordFile::create()
     {
         sqlite::Connection db;
         s = db.open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        QStringList script {QStringLiteral("PRAGMA journal_mode = DELETE"),
-                            QStringLiteral("PRAGMA application_id = %1").arg(d.applicationId),
-                            QStringLiteral("PRAGMA user_version = %1").arg(d.formatVersion), QStringLiteral("BEGIN"),
-                            sql::createTable(d.schema)};
+        QStringList script { QStringLiteral("PRAGMA journal_mode = DELETE"),
+            QStringLiteral("PRAGMA application_id = %1").arg(d.applicationId),
+            QStringLiteral("PRAGMA user_version = %1").arg(d.formatVersion), QStringLiteral("BEGIN"),
+            sql::createTable(d.schema) };
         for (int k = 0; k < int(d.schema.keys.size()); ++k)
             script << sql::createIndex(d.schema, k);
         for (int i = 0; i < int(d.schema.listIndexes.size()); ++i)
@@ -770,9 +770,9 @@ Status RecordFile::get(qint64 position)
     sqlite::Statement& q = d.st.byPosition;
     q.bindInt(1, position);
     const int rc = sqlite3_step(q.get());
-    Status s = rc == SQLITE_ROW    ? Status::success()
-               : rc == SQLITE_DONE ? Status::error(err::RecordNotAvailable)
-                                   : sqlite::statusOf(d.db.get(), rc);
+    Status s = rc == SQLITE_ROW ? Status::success()
+        : rc == SQLITE_DONE     ? Status::error(err::RecordNotAvailable)
+                                : sqlite::statusOf(d.db.get(), rc);
     if (rc == SQLITE_ROW)
         d.readRow(q);
     q.reset();
@@ -895,7 +895,7 @@ Status RecordFile::buildKeys()
         if (s)
             s = d.db.exec(QStringLiteral("COMMIT"));
         else
-            (void)d.db.exec(QStringLiteral("ROLLBACK"));  // the first failure is the one to report
+            (void)d.db.exec(QStringLiteral("ROLLBACK")); // the first failure is the one to report
     }
     if (s)
         d.keysDropped = false;
@@ -910,7 +910,7 @@ Status RecordFile::stream()
     if (Status s = d.writable(); !s)
         return s;
     if (!sqlite3_get_autocommit(d.db.get()))
-        return Status::success();  // already inside a transaction
+        return Status::success(); // already inside a transaction
     d.stopScan();
     Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     d.streaming = s.ok();

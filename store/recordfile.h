@@ -4,9 +4,9 @@
 // Every operation returns a Status; nothing is remembered as a "last error".
 #pragma once
 
-#include "values/picture.h"
-#include "store/record.h"
 #include "files/outsidefilewrite.h"
+#include "store/record.h"
+#include "values/picture.h"
 #include "values/status.h"
 
 #include <QByteArrayView>
@@ -21,8 +21,8 @@ namespace panelry {
 class TextPool;
 
 enum class Access {
-    ReadWriteDenyWrite,  // the normal mode: others may read, nobody else may write
-    ReadOnly,            // e.g. an export: takes no lock, never writes
+    ReadWriteDenyWrite, // the normal mode: others may read, nobody else may write
+    ReadOnly, // e.g. an export: takes no lock, never writes
 };
 
 class RecordFile {
@@ -34,13 +34,13 @@ public:
     RecordFile& operator=(const RecordFile&) = delete;
 
     void setName(const QString& path);
-    QString name() const;  // the path, for messages
+    QString name() const; // the path, for messages
 
-    Status create();   // an empty file with its keys; replaces an existing file; leaves it closed
-    Status open(Access access = Access::ReadWriteDenyWrite);  // 52 when already open
+    Status create(); // an empty file with its keys; replaces an existing file; leaves it closed
+    Status open(Access access = Access::ReadWriteDenyWrite); // 52 when already open
     void close();
     bool isOpen() const;
-    Status copyTo(const QString& target) const;  // the file must be closed
+    Status copyTo(const QString& target) const; // the file must be closed
     // What another program did to the open file since it was opened: success
     // while its name still leads to it as it was (see WriteGuard).
     Status changedOutside() const;
@@ -54,22 +54,22 @@ public:
     // Physical order: setToStart() then next() until 33.
     Status setToStart();
     Status next();
-    qint64 position() const;             // of the record last read or written; 0 = none
-    Status get(qint64 position);         // read by position; 33 when there is no such record
-    Status add();                        // the buffer as a new record; position() is its position
-    Status put();                        // rewrite the record last read, in place
+    qint64 position() const; // of the record last read or written; 0 = none
+    Status get(qint64 position); // read by position; 33 when there is no such record
+    Status add(); // the buffer as a new record; position() is its position
+    Status put(); // rewrite the record last read, in place
     // Rewrite one field of the record last read from the buffer: only the keys
     // holding that field are touched, where put() rewrites every key's entry.
     Status putField(int field);
-    Status erase();                      // delete the record last read
-    Status append();                     // add without key upkeep (see buildKeys)
-    Status buildKeys();                  // rebuild every key; also mends keys that fail their check
-    Status stream();                     // bracket a long run of sequential writes ...
-    Status flush();                      // ... and end it
-    Status send(const QString& driverCommand);  // "QUICKSCAN=on", "Recover=10", ...
-    qint64 records() const;              // number of records
+    Status erase(); // delete the record last read
+    Status append(); // add without key upkeep (see buildKeys)
+    Status buildKeys(); // rebuild every key; also mends keys that fail their check
+    Status stream(); // bracket a long run of sequential writes ...
+    Status flush(); // ... and end it
+    Status send(const QString& driverCommand); // "QUICKSCAN=on", "Recover=10", ...
+    qint64 records() const; // number of records
 
-    Status begin();     // waits at most one second for the file
+    Status begin(); // waits at most one second for the file
     Status commit();
     Status rollback();
 
@@ -79,12 +79,12 @@ public:
     // the buffer, position() and a physical scan in progress are left alone.
     struct FieldValue {
         qint64 position = 0;
-        QString text;      // text fields
+        QString text; // text fields
         qint64 number = 0; // number fields
     };
     struct FieldScan {
-        bool skipFirst = false;  // leave out the record physical order reads first
-        bool skipBlank = false;  // leave out blank values (see Record::isBlank)
+        bool skipFirst = false; // leave out the record physical order reads first
+        bool skipBlank = false; // leave out blank values (see Record::isBlank)
         // With skipBlank, a key whose first component is the field: the values
         // then come in that key's order (read from its index), so equal values
         // stand together and a sort of them has little left to do.
@@ -109,13 +109,13 @@ public:
     // The buffer, position() and a physical scan in progress are left alone.
     struct ShownField {
         int field = 0;
-        Picture picture;  // a text picture shows the first characters; see shownText()
+        Picture picture; // a text picture shows the first characters; see shownText()
     };
     struct ShownSearch {
-        QString text;             // an empty text is in every record
+        QString text; // an empty text is in every record
         bool ignoreCase = false;
-        bool skipFirst = false;   // leave out the record physical order reads first
-        int zeroField = -1;       // when >= 0: only records whose number field holds 0
+        bool skipFirst = false; // leave out the record physical order reads first
+        int zeroField = -1; // when >= 0: only records whose number field holds 0
         std::vector<ShownField> fields;
     };
     // Appends to `out`; after a failed read it holds the positions found before it.
@@ -130,8 +130,8 @@ public:
         std::function<bool(qint64 passed, qint64 total)> goOn;
     };
     class ScanRow;
-    Status searchShown(const ShownSearch& search, const SearchProgress& progress,
-        const std::function<void(const ScanRow&)>& found);
+    Status searchShown(
+        const ShownSearch& search, const SearchProgress& progress, const std::function<void(const ScanRow&)>& found);
 
     // Chosen fields of every record in one pass, for figures over a whole file.
     // Nothing is decoded that the caller does not ask for: text comes as the
@@ -145,8 +145,8 @@ public:
     struct ColumnScan {
         std::vector<int> fields;
         bool skipFirst = false; // leave out the record physical order reads first
-        int zeroField = -1;     // when >= 0: only records whose number field holds 0
-        int listIndex = -1;     // when >= 0: in the order of Schema::listIndexes[listIndex]
+        int zeroField = -1; // when >= 0: only records whose number field holds 0
+        int listIndex = -1; // when >= 0: in the order of Schema::listIndexes[listIndex]
     };
     class ScanRow {
     public:
@@ -158,7 +158,11 @@ public:
     private:
         friend class RecordFile;
         ScanRow(const void* statement, const ColumnScan& scan, const Schema& schema)
-            : m_statement(statement), m_scan(scan), m_schema(schema) {}
+            : m_statement(statement)
+            , m_scan(scan)
+            , m_schema(schema)
+        {
+        }
         const void* m_statement;
         const ColumnScan& m_scan;
         const Schema& m_schema;
@@ -196,7 +200,7 @@ struct Condition {
     enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, NotBlank };
     int field = 0;
     Op op = Op::Equal;
-    QVariant value;          // text or number; unused for NotBlank
+    QVariant value; // text or number; unused for NotBlank
     // Compare without regard to case (trailing blanks ignored): text in the
     // order of the no-case keys; a Decimal field in its text form ("5.00").
     bool upperText = false;
@@ -210,7 +214,7 @@ public:
     RecordView(RecordFile& file, int key, std::vector<Condition> filter = {});
     ~RecordView();
     Status open();
-    Status next();  // reads into the file's buffer; 33 after the last
+    Status next(); // reads into the file's buffer; 33 after the last
     void close();
 
 private:

@@ -6,10 +6,14 @@ namespace panelry {
 int imageWidth(const FieldDef& field)
 {
     switch (field.type) {
-    case FieldType::Text: return field.width;
-    case FieldType::Decimal: return 8;  // sign and 7 digits of hundredths
-    case FieldType::Byte: return 3;
-    case FieldType::Long: return 11;    // sign and 10 digits
+    case FieldType::Text:
+        return field.width;
+    case FieldType::Decimal:
+        return 8; // sign and 7 digits of hundredths
+    case FieldType::Byte:
+        return 3;
+    case FieldType::Long:
+        return 11; // sign and 10 digits
     }
     return 0;
 }

@@ -10,23 +10,23 @@
 namespace panelry {
 
 enum class FieldType {
-    Text,     // fixed width in characters, blank padded
-    Decimal,  // exact hundredths, 7 digits with 2 places: -9999999..9999999
-    Byte,     // unsigned 8-bit
-    Long,     // signed 32-bit (day numbers, times)
+    Text, // fixed width in characters, blank padded
+    Decimal, // exact hundredths, 7 digits with 2 places: -9999999..9999999
+    Byte, // unsigned 8-bit
+    Long, // signed 32-bit (day numbers, times)
 };
 
 struct FieldDef {
-    QString name;   // e.g. "Title"
+    QString name; // e.g. "Title"
     FieldType type = FieldType::Text;
-    int width = 0;  // characters for Text; ignored otherwise
+    int width = 0; // characters for Text; ignored otherwise
 };
 
 struct KeyDef {
-    QString name;              // e.g. "TitleKeyKey"
-    std::vector<int> fields;   // component field indexes, in order
+    QString name; // e.g. "TitleKeyKey"
+    std::vector<int> fields; // component field indexes, in order
     bool noCase = false;
-    bool optional = false;     // records whose components are all blank or zero stay out
+    bool optional = false; // records whose components are all blank or zero stay out
 };
 
 // An index that is no key: it holds the few fields a list is built from, ordered
@@ -35,8 +35,8 @@ struct KeyDef {
 // and the in-memory lists do; every record is in it.
 struct ListIndexDef {
     QString name;
-    std::vector<int> order;    // component fields giving the order, before position
-    std::vector<int> carried;  // further fields held for reading, after position
+    std::vector<int> order; // component fields giving the order, before position
+    std::vector<int> carried; // further fields held for reading, after position
 };
 
 // Characters a field takes in the fixed-width record image: its width for text,
@@ -45,13 +45,13 @@ struct ListIndexDef {
 int imageWidth(const FieldDef& field);
 
 struct Schema {
-    QString table;             // SQL table name
+    QString table; // SQL table name
     std::vector<FieldDef> fields;
     std::vector<KeyDef> keys;
     std::vector<ListIndexDef> listIndexes;
 
-    int fieldIndex(const QString& name) const;  // -1 when unknown
-    int keyIndex(const QString& name) const;    // -1 when unknown
+    int fieldIndex(const QString& name) const; // -1 when unknown
+    int keyIndex(const QString& name) const; // -1 when unknown
     // Characters of the fixed-width record image (see Record::image): the sum of
     // imageWidth over the fields.
     int imageSize() const;

@@ -3,8 +3,8 @@
 #include "files/nativepath.h"
 
 #include "store/record.h"
-#include "values/textorder.h"
 #include "store/writeguard.h"
+#include "values/textorder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -78,16 +78,20 @@ Status statusOf(sqlite3* db, int rc)
     case SQLITE_INTERRUPT:
         return Status::fileSystem(SQLITE_INTERRUPT, statementTooLongText());
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return Status::error(err::FileLocked);
-    case SQLITE_NOTADB: return Status::error(err::InvalidRecordDeclaration);
+    case SQLITE_LOCKED:
+        return Status::error(err::FileLocked);
+    case SQLITE_NOTADB:
+        return Status::error(err::InvalidRecordDeclaration);
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_AUTH: return Status::error(err::AccessDenied);
+    case SQLITE_AUTH:
+        return Status::error(err::AccessDenied);
     case SQLITE_CANTOPEN:
         if (sysErrno == ENOENT || sysErrno == EACCES || sysErrno == EPERM)
             return Status::fromErrno(sysErrno);
         break;
-    default: break;
+    default:
+        break;
     }
     QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (sysErrno != 0)
@@ -118,8 +122,8 @@ Status Statement::prepare(sqlite3* db, const QString& sql)
     sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
-                                      nullptr);
+    const int rc
+        = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr);
     return statusOf(db, rc);
 }
 

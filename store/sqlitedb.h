@@ -18,7 +18,11 @@ class Statement {
 public:
     Statement() = default;
     ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(Statement&& other) noexcept : m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
+    Statement(Statement&& other) noexcept
+        : m_stmt(other.m_stmt)
+    {
+        other.m_stmt = nullptr;
+    }
     Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -71,7 +75,7 @@ public:
     struct Work {
         qint64 steps = 0;
         qint64 limit = DefaultStatementLimit;
-        bool stopped = false;  // the last run was stopped for its length
+        bool stopped = false; // the last run was stopped for its length
     };
 
 private:

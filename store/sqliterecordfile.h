@@ -10,7 +10,13 @@
 namespace panelry {
 
 struct RecordFile::Impl {
-    Impl(const Schema& s, qint32 id, int version) : schema(s), applicationId(id), formatVersion(version), buffer(s) {}
+    Impl(const Schema& s, qint32 id, int version)
+        : schema(s)
+        , applicationId(id)
+        , formatVersion(version)
+        , buffer(s)
+    {
+    }
 
     const Schema& schema;
     const qint32 applicationId;
@@ -28,43 +34,43 @@ struct RecordFile::Impl {
     } st;
 
     Record buffer;
-    qint64 position = 0;       // of the record last read or written
-    qint64 scanAfter = 0;      // physical order resumes after this position
-    bool scanActive = false;   // st.scan is stepping
-    bool streaming = false;    // stream() opened the transaction
-    bool keysDropped = false;  // append() took the indexes away; buildKeys() restores them
+    qint64 position = 0; // of the record last read or written
+    qint64 scanAfter = 0; // physical order resumes after this position
+    bool scanActive = false; // st.scan is stepping
+    bool streaming = false; // stream() opened the transaction
+    bool keysDropped = false; // append() took the indexes away; buildKeys() restores them
     // A long run of adds inside one transaction drops the indexes and builds them
     // again in bulk when it commits: far cheaper than keeping them row by row.
     qint64 addsInTransaction = 0;
-    bool bulkKeys = false;     // the indexes are gone until the transaction ends
+    bool bulkKeys = false; // the indexes are gone until the transaction ends
 
     Status openConnection(Access mode, bool checkKeys);
     void closeConnection();
     Status checkLayout();
     // What the schema holds beside the table: refused when anything is not ours.
     struct SchemaCheck {
-        bool keysMissing = false;      // an index of a key is not there
-        std::vector<int> asciiKeys;    // keys still in the form before our collation
+        bool keysMissing = false; // an index of a key is not there
+        std::vector<int> asciiKeys; // keys still in the form before our collation
         std::vector<bool> listIndexesMissing; // by list index
     };
     Status checkObjects(SchemaCheck& check);
     Status isPlainColumnIndex(const QString& name, bool& plain);
     Status rebuildAsciiKeys(const std::vector<int>& keys);
     Status rebuildCollatedKeys();
-    bool listIndexPresent(int index);        // and as we would build it
+    bool listIndexPresent(int index); // and as we would build it
     void ensureListIndexes(const std::vector<bool>& missing); // builds them, when it can
-    Status dropIndexes();                    // every key and list index
-    Status createIndexes();                  // every key and list index, in bulk
-    void noteAdd();                          // may switch a long run of adds to bulk keys
-    Status commitTransaction();              // bulk keys rebuilt first
+    Status dropIndexes(); // every key and list index
+    Status createIndexes(); // every key and list index, in bulk
+    void noteAdd(); // may switch a long run of adds to bulk keys
+    Status commitTransaction(); // bulk keys rebuilt first
     Status prepareStatements();
     // Open for writing, and at the start of a write transaction still the file
     // that was opened, as it was (see WriteGuard::stillTheOpenedFile).
     Status writable() const;
-    void stopScan();  // before writes and transaction changes; next() picks up again
+    void stopScan(); // before writes and transaction changes; next() picks up again
 
-    void readRow(const sqlite::Statement& row);   // columns: position, fields...
-    void bindFields(sqlite::Statement& stmt);     // buffer -> ?1..?n
+    void readRow(const sqlite::Statement& row); // columns: position, fields...
+    void bindFields(sqlite::Statement& stmt); // buffer -> ?1..?n
     Status stepWrite(sqlite::Statement& stmt);
 };
 

@@ -35,11 +35,11 @@ QString quoted(const QString& identifier)
 
 QString createTable(const Schema& schema)
 {
-    QStringList columns {QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT").arg(QLatin1String(PositionColumn))};
+    QStringList columns { QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT").arg(QLatin1String(PositionColumn)) };
     for (const FieldDef& f : schema.fields)
         columns << quoted(f.name)
-                       + (f.type == FieldType::Text ? QStringLiteral(" TEXT NOT NULL DEFAULT ''")
-                                                    : QStringLiteral(" INTEGER NOT NULL DEFAULT 0"));
+                + (f.type == FieldType::Text ? QStringLiteral(" TEXT NOT NULL DEFAULT ''")
+                                             : QStringLiteral(" INTEGER NOT NULL DEFAULT 0"));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(schema.table), columns.join(QStringLiteral(", ")));
 }
 
@@ -66,7 +66,7 @@ QString listIndexOrder(const Schema& schema, int index)
     QStringList parts;
     for (int field : schema.listIndexes[size_t(index)].order)
         parts << quoted(schema.fields[size_t(field)].name)
-                     + (isText(schema, field) ? QStringLiteral(" COLLATE ") + QLatin1String(NoCaseCollation) : QString());
+                + (isText(schema, field) ? QStringLiteral(" COLLATE ") + QLatin1String(NoCaseCollation) : QString());
     parts << QLatin1String(PositionColumn);
     return parts.join(QStringLiteral(", "));
 }
@@ -94,7 +94,7 @@ QString keyPresence(const Schema& schema, int key)
     QStringList terms;
     for (int field : k.fields)
         terms << quoted(schema.fields[size_t(field)].name)
-                     + (isText(schema, field) ? QStringLiteral(" <> ''") : QStringLiteral(" <> 0"));
+                + (isText(schema, field) ? QStringLiteral(" <> ''") : QStringLiteral(" <> 0"));
     return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
@@ -112,7 +112,7 @@ QString orderBy(const Schema& schema, int key)
 
 QString selectColumns(const Schema& schema)
 {
-    QStringList columns {QLatin1String(PositionColumn)};
+    QStringList columns { QLatin1String(PositionColumn) };
     for (const FieldDef& f : schema.fields)
         columns << quoted(f.name);
     return columns.join(QStringLiteral(", "));

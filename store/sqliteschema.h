@@ -35,9 +35,9 @@ QString keyPresence(const Schema& schema, int key);
 QString orderBy(const Schema& schema, int key);
 // position, then every field in declaration order.
 QString selectColumns(const Schema& schema);
-QString selectFrom(const Schema& schema);  // "SELECT <columns> FROM <table>"
-QString insert(const Schema& schema);      // fields bound as ?1..?n
-QString update(const Schema& schema);      // fields ?1..?n, position ?n+1
+QString selectFrom(const Schema& schema); // "SELECT <columns> FROM <table>"
+QString insert(const Schema& schema); // fields bound as ?1..?n
+QString update(const Schema& schema); // fields ?1..?n, position ?n+1
 QString updateField(const Schema& schema, int field); // the field ?1, position ?2
 
 } // namespace panelry::recordsql

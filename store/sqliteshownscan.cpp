@@ -101,10 +101,7 @@ public:
             return false;
         return memmem(begin, size_t(end - begin), m_bytes.constData(), size_t(m_bytes.size())) != nullptr;
     }
-    bool inShown(const QString& shown) const
-    {
-        return (m_ignoreCase ? shown.toUpper() : shown).contains(m_text);
-    }
+    bool inShown(const QString& shown) const { return (m_ignoreCase ? shown.toUpper() : shown).contains(m_text); }
 
 private:
     QString m_text;
@@ -253,7 +250,8 @@ Status RecordFile::searchShown(
             continue;
         const FieldDef& def = d.schema.fields[size_t(shown.field)];
         const bool inBytes = def.type == FieldType::Text && shown.picture.kind() == Picture::Kind::Text;
-        plan.push_back({ &def, shown.picture, int(columns.size()), inBytes, std::min(shown.picture.width(), def.width) });
+        plan.push_back(
+            { &def, shown.picture, int(columns.size()), inBytes, std::min(shown.picture.width(), def.width) });
         columns << sql::quoted(def.name);
     }
 
@@ -293,8 +291,8 @@ Status RecordFile::searchShown(
                 return Status::success();
         }
         if (zeroTest
-            && std::clamp<qint64>(sqlite3_column_int64(q.get(), zeroColumn), Record::minimum(zeroType),
-                   Record::maximum(zeroType))
+            && std::clamp<qint64>(
+                   sqlite3_column_int64(q.get(), zeroColumn), Record::minimum(zeroType), Record::maximum(zeroType))
                 != 0)
             continue;
         if (sought.text().isEmpty() || rows.matches(q.get()))

@@ -20,13 +20,20 @@ namespace {
 QString opText(Condition::Op op)
 {
     switch (op) {
-    case Condition::Op::Equal: return QStringLiteral("=");
-    case Condition::Op::NotEqual: return QStringLiteral("<>");
-    case Condition::Op::Less: return QStringLiteral("<");
-    case Condition::Op::LessOrEqual: return QStringLiteral("<=");
-    case Condition::Op::Greater: return QStringLiteral(">");
-    case Condition::Op::GreaterOrEqual: return QStringLiteral(">=");
-    case Condition::Op::NotBlank: break;
+    case Condition::Op::Equal:
+        return QStringLiteral("=");
+    case Condition::Op::NotEqual:
+        return QStringLiteral("<>");
+    case Condition::Op::Less:
+        return QStringLiteral("<");
+    case Condition::Op::LessOrEqual:
+        return QStringLiteral("<=");
+    case Condition::Op::Greater:
+        return QStringLiteral(">");
+    case Condition::Op::GreaterOrEqual:
+        return QStringLiteral(">=");
+    case Condition::Op::NotBlank:
+        break;
     }
     return QString();
 }
@@ -39,9 +46,12 @@ QString operand(const FieldDef& field, bool upperText)
     if (!upperText)
         return column;
     switch (field.type) {
-    case FieldType::Text: return QStringLiteral("%1 COLLATE %2").arg(column, QLatin1String(NoCaseCollation));
-    case FieldType::Decimal: return QStringLiteral("printf('%.2f', %1 / 100.0)").arg(column);
-    default: return QStringLiteral("CAST(%1 AS TEXT)").arg(column);
+    case FieldType::Text:
+        return QStringLiteral("%1 COLLATE %2").arg(column, QLatin1String(NoCaseCollation));
+    case FieldType::Decimal:
+        return QStringLiteral("printf('%.2f', %1 / 100.0)").arg(column);
+    default:
+        return QStringLiteral("CAST(%1 AS TEXT)").arg(column);
     }
 }
 
@@ -67,7 +77,7 @@ struct RecordView::Impl {
 };
 
 RecordView::RecordView(RecordFile& file, int key, std::vector<Condition> filter)
-    : m_impl(std::make_unique<Impl>(Impl {file, key, std::move(filter), {}}))
+    : m_impl(std::make_unique<Impl>(Impl { file, key, std::move(filter), {} }))
 {
 }
 
@@ -92,7 +102,8 @@ Status RecordView::open()
             return Status::error(err::InvalidRecordDeclaration);
         const FieldDef& def = schema.fields[size_t(c.field)];
         if (c.op == Condition::Op::NotBlank)
-            where << sql::quoted(def.name) + (def.type == FieldType::Text ? QStringLiteral(" <> ''") : QStringLiteral(" <> 0"));
+            where << sql::quoted(def.name)
+                    + (def.type == FieldType::Text ? QStringLiteral(" <> ''") : QStringLiteral(" <> 0"));
         else
             where << QStringLiteral("%1 %2 ?%3").arg(operand(def, c.upperText), opText(c.op)).arg(++param);
     }

@@ -39,7 +39,10 @@ quint32 bigEndian(const unsigned char* p, int bytes)
 } // namespace
 
 WriteGuard::WriteGuard(int fd, QByteArray path, dev_t dev, ino_t ino)
-    : m_fd(fd), m_path(std::move(path)), m_dev(dev), m_ino(ino)
+    : m_fd(fd)
+    , m_path(std::move(path))
+    , m_dev(dev)
+    , m_ino(ino)
 {
 }
 
@@ -108,12 +111,12 @@ Status WriteGuard::stillTheOpenedFile(qint32 applicationId) const
     std::lock_guard guard(m_mutex);
     if (m_fd < 0 || !m_armed)
         return Status::success();
-    struct stat opened {};
+    struct stat opened { };
     if (::fstat(m_fd, &opened) != 0)
         return Status::fromErrno(errno);
     if (opened.st_nlink == 0)
         return Status::changedOutside(Cause::Gone);
-    struct stat named {};
+    struct stat named { };
     if (::stat(m_path.constData(), &named) != 0)
         return Status::changedOutside(errno == ENOENT ? Cause::Gone : Cause::Replaced);
     if (named.st_dev != m_dev || named.st_ino != m_ino)
@@ -288,9 +291,25 @@ int fileUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page)
 }
 
 const sqlite3_io_methods GuardedMethods = {
-    3, fileClose, fileRead, fileWrite, fileTruncate, fileSync, fileSize, fileLock, fileUnlock,
-    fileCheckReservedLock, fileControl, fileSectorSize, fileDeviceCharacteristics, fileShmMap, fileShmLock,
-    fileShmBarrier, fileShmUnmap, fileFetch, fileUnfetch,
+    3,
+    fileClose,
+    fileRead,
+    fileWrite,
+    fileTruncate,
+    fileSync,
+    fileSize,
+    fileLock,
+    fileUnlock,
+    fileCheckReservedLock,
+    fileControl,
+    fileSectorSize,
+    fileDeviceCharacteristics,
+    fileShmMap,
+    fileShmLock,
+    fileShmBarrier,
+    fileShmUnmap,
+    fileFetch,
+    fileUnfetch,
 };
 
 int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)

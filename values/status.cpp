@@ -9,18 +9,30 @@ namespace panelry {
 QString runtimeErrorText(int code)
 {
     switch (code) {
-    case err::None: return QString();
-    case err::FileNotFound: return QStringLiteral("File Not Found");
-    case err::PathNotFound: return QStringLiteral("Path Not Found");
-    case err::AccessDenied: return QStringLiteral("Access Denied");
-    case err::EntryNotFound: return QStringLiteral("Entry Not Found");
-    case err::FileLocked: return QStringLiteral("File Is Already Locked");
-    case err::RecordNotAvailable: return QStringLiteral("Record Not Available");
-    case err::KeysInvalid: return QStringLiteral("Key File Must Be Rebuilt");
-    case err::InvalidRecordDeclaration: return QStringLiteral("Invalid Record Declaration");
-    case err::FileAlreadyOpen: return QStringLiteral("File Already Open");
-    case err::FileSystemError: return QStringLiteral("File System Error");
-    default: return QStringLiteral("Unknown Error");
+    case err::None:
+        return QString();
+    case err::FileNotFound:
+        return QStringLiteral("File Not Found");
+    case err::PathNotFound:
+        return QStringLiteral("Path Not Found");
+    case err::AccessDenied:
+        return QStringLiteral("Access Denied");
+    case err::EntryNotFound:
+        return QStringLiteral("Entry Not Found");
+    case err::FileLocked:
+        return QStringLiteral("File Is Already Locked");
+    case err::RecordNotAvailable:
+        return QStringLiteral("Record Not Available");
+    case err::KeysInvalid:
+        return QStringLiteral("Key File Must Be Rebuilt");
+    case err::InvalidRecordDeclaration:
+        return QStringLiteral("Invalid Record Declaration");
+    case err::FileAlreadyOpen:
+        return QStringLiteral("File Already Open");
+    case err::FileSystemError:
+        return QStringLiteral("File System Error");
+    default:
+        return QStringLiteral("Unknown Error");
     }
 }
 
@@ -65,7 +77,8 @@ Status Status::changedOutside(Cause cause)
     };
     static constexpr Said Texts[] = {
         { Cause::Gone, ENOENT, "The file was deleted or renamed by another program" },
-        { Cause::Replaced, ESTALE, "The file was deleted or renamed by another program, and another file now has its name" },
+        { Cause::Replaced, ESTALE,
+            "The file was deleted or renamed by another program, and another file now has its name" },
         { Cause::Damaged, EILSEQ, "The file is damaged: it was truncated or overwritten" },
         { Cause::FolderReadOnly, EROFS, "The disk is read-only, or the folder of the file is read-only" },
     };
@@ -84,12 +97,19 @@ Status Status::fromErrno(int errnoValue)
 {
     Status s;
     switch (errnoValue) {
-    case 0: return success();
-    case ENOENT: s = error(err::FileNotFound); break;
+    case 0:
+        return success();
+    case ENOENT:
+        s = error(err::FileNotFound);
+        break;
     case EACCES:
     case EPERM:
-    case EROFS: s = error(err::AccessDenied); break;
-    default: s = fileSystem(errnoValue, QString::fromLocal8Bit(std::strerror(errnoValue))); break;
+    case EROFS:
+        s = error(err::AccessDenied);
+        break;
+    default:
+        s = fileSystem(errnoValue, QString::fromLocal8Bit(std::strerror(errnoValue)));
+        break;
     }
     s.sysErrno = errnoValue;
     return s;

@@ -24,10 +24,10 @@ inline constexpr int FileSystemError = 90;
 // What became of an open file that another program changed under us.
 enum class Cause : quint8 {
     Unknown,
-    Gone,            // deleted or renamed
-    Replaced,        // another file now has its name
-    Damaged,         // truncated or overwritten
-    FolderReadOnly,  // its folder no longer takes the journal written beside it
+    Gone, // deleted or renamed
+    Replaced, // another file now has its name
+    Damaged, // truncated or overwritten
+    FolderReadOnly, // its folder no longer takes the journal written beside it
 };
 
 // The runtime's own text for a code ("File Not Found" for 2, ...).
@@ -35,10 +35,10 @@ QString runtimeErrorText(int code);
 
 struct [[nodiscard]] Status {
     int code = err::None;
-    QString text;      // the runtime's text for code
-    int osCode = 0;    // for FileSystemError: the operating system's (or driver's) code
-    QString osText;    //   and its text
-    int sysErrno = 0;  // the system call's errno behind a failure, when known (ENOSPC, EROFS, ...)
+    QString text; // the runtime's text for code
+    int osCode = 0; // for FileSystemError: the operating system's (or driver's) code
+    QString osText; //   and its text
+    int sysErrno = 0; // the system call's errno behind a failure, when known (ENOSPC, EROFS, ...)
     Cause cause = Cause::Unknown;
 
     bool ok() const { return code == err::None; }

@@ -21,7 +21,8 @@ std::optional<TextMatch> findText(const QString& text, const QString& sought, bo
     std::vector<qsizetype> from;
     from.reserve(size_t(text.size()) + 1);
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const qsizetype n
+            = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         const QString upper = text.mid(i, n).toUpper();
         folded += upper;
         from.insert(from.end(), size_t(upper.size()), i);

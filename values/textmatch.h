@@ -11,7 +11,7 @@
 namespace panelry {
 
 struct TextMatch {
-    qsizetype start = 0;  // in UTF-16 units of the text searched
+    qsizetype start = 0; // in UTF-16 units of the text searched
     qsizetype length = 0;
     friend bool operator==(const TextMatch&, const TextMatch&) = default;
 };

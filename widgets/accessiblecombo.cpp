@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/accessiblecombo.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <vector>
@@ -37,7 +37,8 @@ public:
     QAccessibleInterface* child(int index) const override
     {
         const std::vector<QObject*> all = children();
-        return index >= 0 && index < int(all.size()) ? QAccessible::queryAccessibleInterface(all[size_t(index)]) : nullptr;
+        return index >= 0 && index < int(all.size()) ? QAccessible::queryAccessibleInterface(all[size_t(index)])
+                                                     : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
@@ -49,10 +50,7 @@ public:
     }
 
     // Besides focus, the drop-down opens, as with Alt+Down.
-    QStringList actionNames() const override
-    {
-        return QAccessibleWidget::actionNames() << showMenuAction();
-    }
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
     void doAction(const QString& name) override
     {
         if (name == showMenuAction())

@@ -52,7 +52,8 @@ public:
             return state;
         }
         state.selectable = state.focusable = true;
-        state.selected = m_view->selectionModel() && m_view->selectionModel()->isRowSelected(m_row, m_view->rootIndex());
+        state.selected
+            = m_view->selectionModel() && m_view->selectionModel()->isRowSelected(m_row, m_view->rootIndex());
         state.focused = m_view->hasFocus() && m_view->currentIndex().row() == m_row;
         state.invisible = !m_view->viewport()->rect().intersects(m_view->visualRect(index()));
         return state;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/uniformlist.h"
 #include "widgets/windowdef.h"
+#include "widgets/uniformlist.h"
 
 #include "widgets/accessiblecombo.h"
 #include "widgets/boundentry.h"
@@ -170,8 +170,7 @@ void applyTextColour(QWidget* w)
     // which common styles draw in the button colour lightened by up to a third.
     const QColor own = palette.color(backgroundOf(w));
     const QColor button = palette.color(QPalette::Button);
-    const QColor shown
-        = readableColour(wanted, { own, palette.color(QPalette::Window), button, button.lighter(135) });
+    const QColor shown = readableColour(wanted, { own, palette.color(QPalette::Window), button, button.lighter(135) });
     bool changed = false;
     for (auto role : { QPalette::WindowText, QPalette::ButtonText, QPalette::Text }) {
         changed = changed || palette.color(role) != shown;
