@@ -98,12 +98,12 @@ WindowDef LendDialog::definition()
 }
 
 LendDialog::LendDialog(
-    Loan& loan, std::function<void(const QString&)> refuse, std::function<void()> beep, QWidget* parent)
+    Loan& loan, std::function<void(const QString&)> refuse, const std::function<void()>& beep, QWidget* parent)
     : QDialog(parent)
     , m_loan(loan)
     , m_refuse(std::move(refuse))
 {
-    m_built = buildWindow(*this, definition(), std::move(beep));
+    m_built = buildWindow(*this, definition(), beep);
     if (auto* entry = m_built.get<BoundEntry>(QStringLiteral("Borrower")))
         entry->setStoredText(loan.borrower);
     if (auto* entry = m_built.get<BoundEntry>(QStringLiteral("LentSince")))

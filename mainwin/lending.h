@@ -31,8 +31,8 @@ inline const QString LentTabText = QStringLiteral("Lent");
 class LendDialog : public QDialog {
     Q_OBJECT
 public:
-    LendDialog(
-        Loan& loan, std::function<void(const QString&)> refuse, std::function<void()> beep, QWidget* parent = nullptr);
+    LendDialog(Loan& loan, std::function<void(const QString&)> refuse, const std::function<void()>& beep,
+        QWidget* parent = nullptr);
     const BuiltWindow& controls() const { return m_built; }
     static WindowDef definition();
 
