@@ -256,7 +256,7 @@ Status CatalogCommands::keysOfferedRebuild(const QString& path, const Status& op
     file.setName(rtrimmed(path));
     if (const Status rebuilt = file.buildKeys(); !rebuilt)
         StandardWarning(desktop, warning::KeyRebuildError, rebuilt, name); // stops the program
-    const Status reopened = file.open();
+    Status reopened = file.open();
     file.close();
     return reopened;
 }

@@ -145,7 +145,7 @@ Status FilterIndex::build(CatalogFile& file)
                 return s;
             lateValues.reserve(qsizetype(values.size()));
             for (RecordFile::FieldValue& v : values)
-                lateValues.insert(v.position, std::move(v.text));
+                lateValues.insert(v.position, v.text);
             scan.fields.push_back(cf::Deleted); // a stand-in column: the value comes from lateValues
         } else {
             scan.fields.push_back(f.field);
@@ -154,7 +154,7 @@ Status FilterIndex::build(CatalogFile& file)
     // Numbers take few distinct values (prices, days): each is shown once.
     std::vector<QHash<qint64, QByteArray>> numbers(fields.size());
     m_text.reserve(size_t(std::max<qint64>(file.records(), 0)) * 160);
-    const Status status = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
+    Status status = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
         for (size_t i = 0; i < fields.size(); ++i) {
             const RecordFile::ShownField& f = fields[i];
             const FieldDef& def = schema.fields[size_t(f.field)];

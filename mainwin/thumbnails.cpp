@@ -52,7 +52,7 @@ QImage readCachePng(const QString& path)
     reader.setDecideFormatFromContent(false);
     // A thumbnail is small; anything far larger is not one of the cache's
     // (nor a file another program may have put there to make us decode it).
-    if (QFileInfo(path).size() > 4 * 1024 * 1024)
+    if (QFileInfo(path).size() > qint64(4) * 1024 * 1024)
         return {};
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > 1024 || size.height() > 1024)

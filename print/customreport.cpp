@@ -422,7 +422,7 @@ ReportRun customReportRun(App& app)
         if (customBandWanted(custom, Bands[i]))
             bands.push_back(int(i));
     }
-    const int separator = int(Bands.size());
+    const int separator = int(customBands().size());
     run.printRecord = [bands, separator](Report& report, const CatalogRecord& record) {
         const ReportValueSource values = recordValues(record);
         for (int band : bands) {
