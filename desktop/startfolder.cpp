@@ -33,7 +33,7 @@ bool holdsAny(const QString& folder, const QStringList& patterns)
 
 QString desktopFolder(StartKind kind)
 {
-    const QString found = QStandardPaths::writableLocation(
+    QString found = QStandardPaths::writableLocation(
         kind == StartKind::Pictures ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation);
     if (!found.isEmpty() && QFileInfo(found).isDir() && !isHiddenPath(found))
         return found;

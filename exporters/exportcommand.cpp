@@ -76,7 +76,7 @@ void ExportToAnotherProgram(App& app)
         QStringLiteral("Tellico collection|*.tc|GCstar collection|*.gcs"), targetName(catalog, QStringLiteral("tc")) });
     if (!chosen || chosen->trimmed().isEmpty())
         return;
-    const QString target = *chosen;
+    const QString& target = *chosen;
     const std::optional<Format> format = formatOf(target);
     if (!format) {
         tell(app,

@@ -75,7 +75,7 @@ QString isoDate(qint64 day)
 
 QString isoDateOf(const QString& dayDigits)
 {
-    const QString digits = dayDigits.trimmed();
+    QString digits = dayDigits.trimmed();
     bool ok = false;
     const qint64 day = digits.toLongLong(&ok);
     if (!ok || day <= 0)

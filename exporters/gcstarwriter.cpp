@@ -130,7 +130,7 @@ Status writeCollection(const QString& catalogPath, const QString& built, const C
     observer.started();
     quint32 count = 0;
     for (;;) {
-        const Status status = entries.next();
+        Status status = entries.next();
         if (status.code == err::RecordNotAvailable)
             break;
         if (!status)
@@ -204,7 +204,7 @@ Status exportGcstar(const QString& catalogPath, const QString& target, const Cap
     if (!counted)
         return counted;
     CoverFolder covers(target);
-    const Status written = writeBesideAndRename(target, [&](const QString& built) {
+    Status written = writeBesideAndRename(target, [&](const QString& built) {
         if (Status status = writeCollection(catalogPath, built, captions, items, covers, observer, summary); !status)
             return status;
         return covers.place(); // before the file that names them is in place

@@ -58,7 +58,7 @@ QStringList valuesOf(const Record& record, const TellicoFieldOut& field)
 {
     if (field.field == cf::Count)
         return {};
-    const QString text = record.text(field.field);
+    const QString& text = record.text(field.field);
     switch (field.field) {
     case cf::BuyPrice:
     case cf::Value: {
@@ -82,7 +82,7 @@ Status survey(const QString& catalogPath, Survey& found)
         return status;
     const QStringList known = DefaultConditions.split(u';');
     for (;;) {
-        const Status status = entries.next();
+        Status status = entries.next();
         if (status.code == err::RecordNotAvailable)
             return Status::success();
         if (!status)
@@ -288,7 +288,7 @@ Status writeArchive(const QString& catalogPath, const QString& built, const Capt
     quint32 count = 0;
     int covers = 0;
     for (;;) {
-        const Status status = entries.next();
+        Status status = entries.next();
         if (status.code == err::RecordNotAvailable)
             break;
         if (!status)

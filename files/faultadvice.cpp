@@ -73,7 +73,7 @@ QString faultRemedy(const Status& status)
 
 QString faultAdvice(const Status& status)
 {
-    const QString remedy = faultRemedy(status);
+    QString remedy = faultRemedy(status);
     // Such a status's own text already says what happened.
     if (status.cause != Cause::Unknown)
         return remedy;

@@ -176,7 +176,7 @@ Status openWith(App&, ImportWindows&, const QString& path, std::unique_ptr<Forei
 Status openTellico(App& app, ImportWindows&, const QString& path, std::unique_ptr<ForeignReader>& reader)
 {
     auto opened = std::make_unique<TellicoReader>(app.captions);
-    const Status status = opened->open(path);
+    Status status = opened->open(path);
     if (status)
         reader = std::move(opened);
     return status;
@@ -230,7 +230,7 @@ ImportOutcome importFromAnotherProgram(App& app, ImportWindows& windows)
         = app.desktop.openFile({ QStringLiteral("Select File to Import"), dialogFilter(), importStartPath(app) });
     if (!chosen)
         return {};
-    const QString source = *chosen;
+    const QString& source = *chosen;
     const ForeignFormat* format = formatOf(source);
     if (!format) {
         tell(app,

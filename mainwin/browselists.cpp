@@ -347,14 +347,16 @@ void BrowseLists::replaceInTab(qint64 pointer, ListRow row)
     removeFromTab(pointer);
     const bool shown = m_model.isBoundTo(m_tab);
     RowList probe = m_tab;
+    const bool mirror = isFiltered() && m_base == &m_tab;
+    const ListRow mirrored = mirror ? row : ListRow {};
     const int at = insertBySortKey(probe, std::move(row));
     if (shown)
         m_model.beginInsert(at);
     m_tab = std::move(probe);
     if (shown)
         m_model.endInsert();
-    if (isFiltered() && m_base == &m_tab)
-        mirrorInsert(row);
+    if (mirror)
+        mirrorInsert(mirrored);
 }
 
 bool BrowseLists::buildTabQueue(QStringView category)

@@ -98,6 +98,7 @@ void CoverWallView::scrollTo(const QModelIndex& index, ScrollHint hint)
     const int top = index.row() / columns() * height;
     const int shown = viewport()->height();
     QScrollBar* bar = verticalScrollBar();
+    // NOLINTNEXTLINE(bugprone-branch-clone): one branch a hint reads plainer
     if (hint == PositionAtTop)
         bar->setValue(top);
     else if (hint == PositionAtCenter)

@@ -144,12 +144,12 @@ WindowDef findDialogDef()
     return def;
 }
 
-FindDialog::FindDialog(QString& findString, bool& ignoreCase, std::function<void()> beep, QWidget* parent)
+FindDialog::FindDialog(QString& findString, bool& ignoreCase, const std::function<void()>& beep, QWidget* parent)
     : QDialog(parent)
     , m_findString(findString)
     , m_ignoreCase(ignoreCase)
 {
-    m_built = buildWindow(*this, findDialogDef(), std::move(beep));
+    m_built = buildWindow(*this, findDialogDef(), beep);
     if (auto* entry = m_built.get<BoundEntry>(QStringLiteral("FindString"))) {
         entry->setStoredText(findString);
         // The previous search, selected: typing replaces it.

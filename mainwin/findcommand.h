@@ -42,7 +42,7 @@ WindowDef findDialogDef();
 class FindDialog : public QDialog {
     Q_OBJECT
 public:
-    FindDialog(QString& findString, bool& ignoreCase, std::function<void()> beep, QWidget* parent = nullptr);
+    FindDialog(QString& findString, bool& ignoreCase, const std::function<void()>& beep, QWidget* parent = nullptr);
     const BuiltWindow& controls() const { return m_built; }
 
 private:

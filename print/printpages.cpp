@@ -76,7 +76,7 @@ protected:
 
 private:
     QRadioButton* m_all;
-    QRadioButton* m_range;
+    [[maybe_unused]] QRadioButton* m_range;
     BoundEntry* m_from;
     BoundEntry* m_to;
     bool m_allPages = true;

@@ -233,7 +233,7 @@ Status gatherFigures(CatalogFile& file, CollectionFigures& out)
     // The most valuable are kept here: few entries make the list, and only
     // those are decoded.
     std::vector<ValuableEntry> top; // a heap whose front is the least valuable kept
-    const Status status = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
+    Status status = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
         if (blankBytes(row.bytes(TitleColumn)))
             return; // never listed: opening the file removes it
         ScannedEntry stored;
