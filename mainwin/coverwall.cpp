@@ -98,16 +98,13 @@ void CoverWallView::scrollTo(const QModelIndex& index, ScrollHint hint)
     const int top = index.row() / columns() * height;
     const int shown = viewport()->height();
     QScrollBar* bar = verticalScrollBar();
-    // NOLINTNEXTLINE(bugprone-branch-clone): one branch a hint reads plainer
-    if (hint == PositionAtTop)
-        bar->setValue(top);
-    else if (hint == PositionAtCenter)
+    const bool above = top < bar->value();
+    const bool below = top + height > bar->value() + shown;
+    if (hint == PositionAtCenter)
         bar->setValue(top - (shown - height) / 2);
-    else if (hint == PositionAtBottom)
-        bar->setValue(top + height - shown);
-    else if (top < bar->value())
+    else if (hint == PositionAtTop || (hint != PositionAtBottom && above))
         bar->setValue(top);
-    else if (top + height > bar->value() + shown)
+    else if (hint == PositionAtBottom || below)
         bar->setValue(top + height - shown);
 }
 
