@@ -11,6 +11,11 @@ trap 'rm -rf "$work"' EXIT
 file=$work/catalogue.pnl
 cp "$2" "$file" || exit 1
 command -v sqlite3 >/dev/null || { echo "sqlite3 is not installed"; exit 77; }
+# A sanitized build's extension needs its runtime loaded first in the shell.
+sanitizers=$(ldd "$1" 2>/dev/null | awk '/lib(a|ub)san/ {print $3}' | paste -sd:)
+if [ -n "$sanitizers" ]; then
+    export LD_PRELOAD=$sanitizers ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+fi
 fail() { echo "FAIL: $*"; exit 1; }
 
 without=$(sqlite3 "$file" 'PRAGMA integrity_check;' 2>&1)
