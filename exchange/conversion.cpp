@@ -144,6 +144,11 @@ Status buildCatalogue(RecordSource& source, FileReplacement& built, ConversionOb
         return status;
     if (Status status = target.open(); !status)
         return status;
+    // Building the keys of many records takes a while, and so may the commit.
+    target.setWhileBusy([&observer] {
+        observer.stillWorking();
+        return !observer.cancelled();
+    });
     if (Status status = target.stream(); !status)
         return status;
     target.buffer().clear();
@@ -170,9 +175,10 @@ Status buildCatalogue(RecordSource& source, FileReplacement& built, ConversionOb
     }
     // The keys are built inside the stream's transaction: the whole import is
     // one transaction.
-    if (Status status = target.buildKeys(); !status)
-        return status;
-    return target.flush();
+    Status status = target.buildKeys();
+    if (status)
+        status = target.flush();
+    return observer.cancelled() ? conversionCancelled() : status;
 }
 
 // The lines of a comma-delimited file in the exchange layout, as records.
@@ -212,10 +218,17 @@ template <class Build, class Place> Status replaceWhole(FileReplacement& built, 
     return place(built);
 }
 
+// Tells `observer` when the conversion is over, on every way out.
+struct FinishedOnExit {
+    ConversionObserver& observer;
+    ~FinishedOnExit() { observer.finished(); }
+};
+
 } // namespace
 
 Status exportToCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer)
 {
+    const FinishedOnExit finished { observer };
     FileReplacement built(csvPath);
     if (Status status = built.begin(); !status)
         return status;
@@ -226,6 +239,7 @@ Status exportToCsv(const QString& catalogPath, const QString& csvPath, Conversio
 
 Status writeNewCatalogue(RecordSource& source, const QString& catalogPath, ConversionObserver& observer)
 {
+    const FinishedOnExit finished { observer };
     FileReplacement built(catalogPath);
     if (Status status = built.beginNamed(); !status)
         return status;
