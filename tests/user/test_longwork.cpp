@@ -53,9 +53,11 @@ QWidget* shownWindow(const QString& name)
 
 // Runs `step` on the window named `name` once it is shown and `ready` holds for
 // it, from a timer of the event loop (the command that shows it is running).
-void whenShown(const QString& name, std::function<bool(QWidget&)> ready, std::function<void(QWidget&)> step)
+// A step not taken when `scope` goes is dropped with it.
+void whenShown(QObject& scope, const QString& name, std::function<bool(QWidget&)> ready,
+    std::function<void(QWidget&)> step)
 {
-    auto* poll = new QTimer(qApp);
+    auto* poll = new QTimer(&scope);
     poll->setInterval(5);
     const QDeadlineTimer deadline(StepWaitMs);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, name, deadline, ready, step] {
@@ -75,9 +77,9 @@ void whenShown(const QString& name, std::function<bool(QWidget&)> ready, std::fu
     poll->start();
 }
 
-void whenShown(const QString& name, std::function<void(QWidget&)> step)
+void whenShown(QObject& scope, const QString& name, std::function<void(QWidget&)> step)
 {
-    whenShown(name, [](QWidget&) { return true; }, std::move(step));
+    whenShown(scope, name, [](QWidget&) { return true; }, std::move(step));
 }
 
 // The conversion windows' count of records done.
@@ -133,8 +135,9 @@ protected:
     // window named `progress` showed meanwhile.
     bool runWatched(const QString& action, const QString& progress, AnswerClock& clock)
     {
+        QObject steps;
         bool shown = false;
-        whenShown(progress, [&shown](QWidget&) { shown = true; });
+        whenShown(steps, progress, [&shown](QWidget&) { shown = true; });
         user.chooseMenu(action);
         clock.stop();
         return shown;
@@ -153,10 +156,10 @@ TEST_F(LongWork, ConvertingToCsvAnswersAndItsCancelKeepsTheEarlierFile)
     user.start();
     const auto before = folder();
 
+    QObject steps; // what the user does once a window shows
     user.desktop().fileAnswers.push_back(user.catalogPath());
     user.desktop().messageAnswers.push_back(button::Yes); // write over the earlier export
-    whenShown(
-        QStringLiteral("ToCsvProgress"), [](QWidget& w) { return countedAtLeast(w, 2000); }, pressEscape);
+    whenShown(steps, QStringLiteral("ToCsvProgress"), [](QWidget& w) { return countedAtLeast(w, 2000); }, pressEscape);
     user.chooseMenu(QStringLiteral("ConvertToCSV"));
     EXPECT_EQ(shownWindow(QStringLiteral("ToCsvProgress")), nullptr);
     EXPECT_EQ(folder(), before) << "a cancelled export changed or left files";
@@ -219,17 +222,17 @@ TEST_F(LongImport, AnswersWhileItRunsAndClosesItsProgressBeforeTheLastMessage)
 
     ASSERT_FALSE(user.desktop().messages.empty());
     const MessageRequest& last = user.desktop().messages.back();
-    EXPECT_TRUE(last.text.contains(QStringLiteral("%1 entries of Shelf.csv").arg(Lines))) << last.text;
+    EXPECT_TRUE(last.text.contains(QStringLiteral("%1 entries of Shelf.csv").arg(Lines))) << last.text.toStdString();
     EXPECT_FALSE(user.desktop().windowsAtMessage.back().contains(QStringLiteral("ImportProgress")))
         << "the progress window stood behind the final message";
 }
 
 TEST_F(LongImport, CancelLeavesNoCatalogueAndNothingBeside)
 {
+    QObject steps; // what the user does once a window shows
     const auto before = folder();
     user.desktop().fileAnswers.push_back(source);
-    whenShown(
-        QStringLiteral("ImportProgress"), [](QWidget& w) { return countedAtLeast(w, 2000); }, pressEscape);
+    whenShown(steps, QStringLiteral("ImportProgress"), [](QWidget& w) { return countedAtLeast(w, 2000); }, pressEscape);
     user.chooseMenu(QStringLiteral("ImportForeign"));
     EXPECT_EQ(shownWindow(QStringLiteral("ImportProgress")), nullptr);
     EXPECT_EQ(folder(), before) << "a cancelled import changed or left files";
@@ -254,15 +257,19 @@ protected:
     }
 
     // Runs the report `action`, choosing every page; `inPreview` works the
-    // preview and closes it. True when the preview showed.
+    // preview and closes it. True when the preview showed. The clock runs
+    // until the preview is left: the main window then opens the catalogue
+    // again, which is its own work, not the report's.
     bool runToPreview(const QString& action, AnswerClock& clock, const std::function<void(QMainWindow&)>& inPreview)
     {
+        QObject steps;
         bool previewed = false;
-        whenShown(QStringLiteral("PrintPage"), [&](QWidget& range) {
+        whenShown(steps, QStringLiteral("PrintPage"), [&](QWidget& range) {
             rangeShownWithProgress = shownWindow(QStringLiteral("ProgressWindow")) != nullptr;
-            whenShown(QStringLiteral("ReportPreview"), [&](QWidget& preview) {
+            whenShown(steps, QStringLiteral("ReportPreview"), [&](QWidget& preview) {
                 previewed = true;
                 inPreview(static_cast<QMainWindow&>(preview));
+                clock.stop();
                 UserDriver::clickWidget(preview.findChild<QWidget*>(QStringLiteral("ExitButton")));
             });
             UserDriver::clickWidget(range.findChild<QWidget*>(QStringLiteral("OK")));
@@ -274,16 +281,16 @@ protected:
 
     void cancelWhileGenerating(const QString& action)
     {
+        QObject steps;
         bool previewed = false;
-        whenShown(QStringLiteral("PrintPage"), [&](QWidget& range) {
-            whenShown(
-                QStringLiteral("ProgressWindow"),
+        whenShown(steps, QStringLiteral("PrintPage"), [&](QWidget& range) {
+            whenShown(steps, QStringLiteral("ProgressWindow"),
                 [](QWidget& w) {
                     auto* bar = w.findChild<QProgressBar*>(QStringLiteral("Progress:Thermometer"));
                     return bar && bar->maximum() == 0; // past the first 500 records
                 },
                 pressEscape);
-            whenShown(QStringLiteral("ReportPreview"), [&](QWidget& preview) {
+            whenShown(steps, QStringLiteral("ReportPreview"), [&](QWidget& preview) {
                 previewed = true;
                 UserDriver::clickWidget(preview.findChild<QWidget*>(QStringLiteral("ExitButton")));
             });
@@ -318,7 +325,7 @@ TEST_F(LongReport, AListReportAnswersThroughItsRunItsPreviewAndItsPdf)
     EXPECT_FALSE(rangeShownWithProgress) << "the progress window stood behind the range dialog at 0%";
     EXPECT_EQ(reportFolders(), pageFolders) << "the report's pages were left behind";
     ASSERT_NE(user.lastMessage(), nullptr);
-    EXPECT_TRUE(user.lastMessage()->text.contains(QStringLiteral("%1 pages").arg(pages))) << user.lastMessage()->text;
+    EXPECT_TRUE(user.lastMessage()->text.contains(QStringLiteral("%1 pages").arg(pages))) << user.lastMessage()->text.toStdString();
     EXPECT_TRUE(testfiles::contents(pdf).endsWith("%%EOF\n"));
     EXPECT_FALSE(user.desktop().windowsAtMessage.back().contains(QStringLiteral("PrintProgress")))
         << "the progress window stood behind the last message";
@@ -326,14 +333,14 @@ TEST_F(LongReport, AListReportAnswersThroughItsRunItsPreviewAndItsPdf)
 
 TEST_F(LongReport, APdfCancelledFromThePreviewWritesNothing)
 {
+    QObject steps; // what the user does once a window shows
     user.window().app().durations.longWorkMs = 0; // the progress window at once, however quick the machine
     const QString pdf = user.path(QStringLiteral("Titles.pdf"));
     user.desktop().fileAnswers.push_back(pdf);
     const auto before = folder();
     AnswerClock clock;
     EXPECT_TRUE(runToPreview(QStringLiteral("JustTitleReport"), clock, [&](QMainWindow& preview) {
-        whenShown(
-            QStringLiteral("PrintProgress"), [](QWidget& w) { return countedAtLeast(w, 20); }, pressEscape);
+        whenShown(steps, QStringLiteral("PrintProgress"), [](QWidget& w) { return countedAtLeast(w, 20); }, pressEscape);
         chooseFromMenu(preview, "SaveAsPdf");
     }));
     EXPECT_EQ(shownWindow(QStringLiteral("PrintProgress")), nullptr);
@@ -360,9 +367,10 @@ TEST_F(LongWork, TheStatisticsWindowOpensAnswering)
     constexpr int Entries = 100000;
     user.writeCatalog(manyEntries(Entries));
     user.start();
+    QObject steps; // what the user does once a window shows
     AnswerClock clock;
     QString totalShown;
-    whenShown(QStringLiteral("CollectionStatistics"), [&](QWidget& window) {
+    whenShown(steps, QStringLiteral("CollectionStatistics"), [&](QWidget& window) {
         auto* table = window.findChild<QTableView*>(QStringLiteral("Table"));
         totalShown = table ? QString::number(table->model()->rowCount()) : QString();
         pressEscape(window);
