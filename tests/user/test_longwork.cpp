@@ -127,6 +127,7 @@ protected:
 
     void expectAnswered(const AnswerClock& clock, const char* what)
     {
+        RecordProperty(what, QStringLiteral("longest wait %1 ms of %2 answered").arg(clock.longestWaitMs()).arg(clock.answered()).toStdString());
         EXPECT_GT(clock.answered(), 0) << what;
         EXPECT_LT(clock.longestWaitMs(), AnswerBoundMs) << what << ": the window was kept waiting";
     }
@@ -244,6 +245,11 @@ protected:
     static constexpr int Entries = 30000;
     void SetUp() override
     {
+        // Page images go to a temporary folder of this test's own: other tests
+        // running beside it make and remove theirs in the system's.
+        savedTemp = qgetenv("TMPDIR");
+        QDir().mkpath(user.path(QStringLiteral("tmp")));
+        qputenv("TMPDIR", user.path(QStringLiteral("tmp")).toLocal8Bit());
         user.writeCatalog(manyEntries(Entries));
         user.start();
         // Ticks as fast as the machine goes: the answer time is the run's own.
@@ -304,6 +310,15 @@ protected:
         EXPECT_EQ(user.desktop().printDialogs, 0);
     }
 
+    void TearDown() override
+    {
+        if (savedTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemp);
+    }
+
+    QByteArray savedTemp;
     QStringList pageFolders;
     bool rangeShownWithProgress = true;
 };
@@ -379,6 +394,28 @@ TEST_F(LongWork, TheStatisticsWindowOpensAnswering)
     clock.stop();
     expectAnswered(clock, "Collection Statistics");
     EXPECT_EQ(totalShown, QStringLiteral("6")) << "one row per category";
+}
+
+TEST_F(LongWork, TheStatisticsCancelledWhileReadingShowNothing)
+{
+    user.writeCatalog(manyEntries(100000));
+    user.start();
+    user.window().app().durations.longWorkMs = 0; // the progress window at once, however quick the machine
+    QObject steps;
+    bool cancelled = false, statisticsShown = false;
+    whenShown(steps, QStringLiteral("StatisticsProgress"), [&](QWidget& window) {
+        cancelled = true;
+        pressEscape(window);
+    });
+    whenShown(steps, QStringLiteral("CollectionStatistics"), [&](QWidget& window) {
+        statisticsShown = true;
+        pressEscape(window);
+    });
+    user.chooseMenu(QStringLiteral("CollectionStatistics"));
+    EXPECT_TRUE(cancelled) << "no progress window showed";
+    EXPECT_FALSE(statisticsShown) << "the statistics showed after a cancel";
+    EXPECT_EQ(shownWindow(QStringLiteral("StatisticsProgress")), nullptr);
+    EXPECT_TRUE(user.desktop().messages.empty()) << "a cancel is not an error";
 }
 
 } // namespace panelry::test
