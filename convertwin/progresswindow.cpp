@@ -104,8 +104,8 @@ const WindowDef& statisticsProgressWindow()
 
 const WindowDef& printProgressWindow()
 {
-    static const WindowDef def = progressWindow(
-        QStringLiteral("PrintProgress"), QStringLiteral("Printing"), QStringLiteral("Printing page:"));
+    static const WindowDef def
+        = progressWindow(QStringLiteral("PrintProgress"), QStringLiteral("Printing"), QStringLiteral("Printing page:"));
     return def;
 }
 

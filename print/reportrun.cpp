@@ -36,7 +36,8 @@ void previewPages(App& app, Report& report, ReportRunResult& result)
 PrintOutcome closeReport(App& app, Report& report)
 {
     WorkWatch watch(app.desktop, app.durations.longWorkMs, printProgressWindow());
-    PrintOutcome outcome = report.close(app.desktop, [&watch](int done, int total) { return watch(done, total, done + 1); });
+    PrintOutcome outcome
+        = report.close(app.desktop, [&watch](int done, int total) { return watch(done, total, done + 1); });
     watch.finished();
     return outcome;
 }
@@ -194,7 +195,7 @@ bool Runner::position()
 
 void Runner::startGenerating()
 {
-    // Back from the range dialog: the progress window is where the user looks.
+    // The range is chosen: the progress window is where the user looks now.
     m_window.raise();
     m_window.activateWindow();
     m_timer.start();

@@ -373,7 +373,8 @@ void CollectionStatistics(App& app, const ShowEntries& show)
     CollectionFigures figures;
     WorkWatch watch(app.desktop, app.durations.longWorkMs, statisticsProgressWindow());
     const qint64 total = app.catalog.records();
-    const Status read = gatherFigures(app.catalog, figures, [&](qint64 entries) { return watch(entries, total, entries); });
+    const Status read
+        = gatherFigures(app.catalog, figures, [&](qint64 entries) { return watch(entries, total, entries); });
     watch.finished();
     if (watch.cancelled())
         return; // as though never asked

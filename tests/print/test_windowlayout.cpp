@@ -131,7 +131,7 @@ void clickButton(QWidget* window, const char* name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-class WindowLayout : public ReportTest, public ::testing::WithParamInterface<WindowRow> {};
+class WindowLayout : public ReportTest, public ::testing::WithParamInterface<WindowRow> { };
 
 } // namespace
 
@@ -177,8 +177,8 @@ TEST_P(WindowLayout, EveryControlStandsWhereItsTablePutsIt)
     EXPECT_TRUE(checked);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowLayout, ::testing::ValuesIn(Windows),
-    [](const ::testing::TestParamInfo<WindowRow>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    EveryWindow, WindowLayout, ::testing::ValuesIn(Windows), [](const ::testing::TestParamInfo<WindowRow>& info) {
         return std::string(info.param.want.name) + (info.param.reach == Reach::CustomRun ? "OfTheCustomReport" : "");
     });
 

@@ -62,8 +62,8 @@ bool ScriptedDesktop::choosePrinter(QPrinter& printer, int, QWidget*)
 
 void ScriptedDesktop::halt(const QString& text)
 {
-    messages.push_back({text, QStringLiteral("Halt"), MessageIcon::Warning, button::Ok, button::Ok});
-    throw ProgramHalted{text};
+    messages.push_back({ text, QStringLiteral("Halt"), MessageIcon::Warning, button::Ok, button::Ok });
+    throw ProgramHalted { text };
 }
 
 } // namespace panelry::test

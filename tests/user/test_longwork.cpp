@@ -54,8 +54,8 @@ QWidget* shownWindow(const QString& name)
 // Runs `step` on the window named `name` once it is shown and `ready` holds for
 // it, from a timer of the event loop (the command that shows it is running).
 // A step not taken when `scope` goes is dropped with it.
-void whenShown(QObject& scope, const QString& name, std::function<bool(QWidget&)> ready,
-    std::function<void(QWidget&)> step)
+void whenShown(
+    QObject& scope, const QString& name, std::function<bool(QWidget&)> ready, std::function<void(QWidget&)> step)
 {
     auto* poll = new QTimer(&scope);
     poll->setInterval(5);
@@ -79,7 +79,8 @@ void whenShown(QObject& scope, const QString& name, std::function<bool(QWidget&)
 
 void whenShown(QObject& scope, const QString& name, std::function<void(QWidget&)> step)
 {
-    whenShown(scope, name, [](QWidget&) { return true; }, std::move(step));
+    whenShown(
+        scope, name, [](QWidget&) { return true; }, std::move(step));
 }
 
 // The conversion windows' count of records done.
@@ -127,7 +128,11 @@ protected:
 
     void expectAnswered(const AnswerClock& clock, const char* what)
     {
-        RecordProperty(what, QStringLiteral("longest wait %1 ms of %2 answered").arg(clock.longestWaitMs()).arg(clock.answered()).toStdString());
+        RecordProperty(what,
+            QStringLiteral("longest wait %1 ms of %2 answered")
+                .arg(clock.longestWaitMs())
+                .arg(clock.answered())
+                .toStdString());
         EXPECT_GT(clock.answered(), 0) << what;
         EXPECT_LT(clock.longestWaitMs(), AnswerBoundMs) << what << ": the window was kept waiting";
     }
@@ -160,7 +165,8 @@ TEST_F(LongWork, ConvertingToCsvAnswersAndItsCancelKeepsTheEarlierFile)
     QObject steps; // what the user does once a window shows
     user.desktop().fileAnswers.push_back(user.catalogPath());
     user.desktop().messageAnswers.push_back(button::Yes); // write over the earlier export
-    whenShown(steps, QStringLiteral("ToCsvProgress"), [](QWidget& w) { return countedAtLeast(w, 2000); }, pressEscape);
+    whenShown(
+        steps, QStringLiteral("ToCsvProgress"), [](QWidget& w) { return countedAtLeast(w, 2000); }, pressEscape);
     user.chooseMenu(QStringLiteral("ConvertToCSV"));
     EXPECT_EQ(shownWindow(QStringLiteral("ToCsvProgress")), nullptr);
     EXPECT_EQ(folder(), before) << "a cancelled export changed or left files";
@@ -233,7 +239,8 @@ TEST_F(LongImport, CancelLeavesNoCatalogueAndNothingBeside)
     QObject steps; // what the user does once a window shows
     const auto before = folder();
     user.desktop().fileAnswers.push_back(source);
-    whenShown(steps, QStringLiteral("ImportProgress"), [](QWidget& w) { return countedAtLeast(w, 2000); }, pressEscape);
+    whenShown(
+        steps, QStringLiteral("ImportProgress"), [](QWidget& w) { return countedAtLeast(w, 2000); }, pressEscape);
     user.chooseMenu(QStringLiteral("ImportForeign"));
     EXPECT_EQ(shownWindow(QStringLiteral("ImportProgress")), nullptr);
     EXPECT_EQ(folder(), before) << "a cancelled import changed or left files";
@@ -290,7 +297,8 @@ protected:
         QObject steps;
         bool previewed = false;
         whenShown(steps, QStringLiteral("PrintPage"), [&](QWidget& range) {
-            whenShown(steps, QStringLiteral("ProgressWindow"),
+            whenShown(
+                steps, QStringLiteral("ProgressWindow"),
                 [](QWidget& w) {
                     auto* bar = w.findChild<QProgressBar*>(QStringLiteral("Progress:Thermometer"));
                     return bar && bar->maximum() == 0; // past the first 500 records
@@ -340,7 +348,8 @@ TEST_F(LongReport, AListReportAnswersThroughItsRunItsPreviewAndItsPdf)
     EXPECT_FALSE(rangeShownWithProgress) << "the progress window stood behind the range dialog at 0%";
     EXPECT_EQ(reportFolders(), pageFolders) << "the report's pages were left behind";
     ASSERT_NE(user.lastMessage(), nullptr);
-    EXPECT_TRUE(user.lastMessage()->text.contains(QStringLiteral("%1 pages").arg(pages))) << user.lastMessage()->text.toStdString();
+    EXPECT_TRUE(user.lastMessage()->text.contains(QStringLiteral("%1 pages").arg(pages)))
+        << user.lastMessage()->text.toStdString();
     EXPECT_TRUE(testfiles::contents(pdf).endsWith("%%EOF\n"));
     EXPECT_FALSE(user.desktop().windowsAtMessage.back().contains(QStringLiteral("PrintProgress")))
         << "the progress window stood behind the last message";
@@ -355,11 +364,40 @@ TEST_F(LongReport, APdfCancelledFromThePreviewWritesNothing)
     const auto before = folder();
     AnswerClock clock;
     EXPECT_TRUE(runToPreview(QStringLiteral("JustTitleReport"), clock, [&](QMainWindow& preview) {
-        whenShown(steps, QStringLiteral("PrintProgress"), [](QWidget& w) { return countedAtLeast(w, 20); }, pressEscape);
+        whenShown(
+            steps, QStringLiteral("PrintProgress"), [](QWidget& w) { return countedAtLeast(w, 20); }, pressEscape);
         chooseFromMenu(preview, "SaveAsPdf");
     }));
     EXPECT_EQ(shownWindow(QStringLiteral("PrintProgress")), nullptr);
     EXPECT_EQ(folder(), before) << "a cancelled PDF left a file";
+    EXPECT_TRUE(user.desktop().messages.empty()) << "a cancel is not an error";
+}
+
+TEST_F(LongReport, PrintingCancelledWhileThePagesGoWritesNothing)
+{
+    user.window().app().durations.longWorkMs = 0; // the progress window at once, however quick the machine
+    user.desktop().printToPdf = user.path(QStringLiteral("Printed.pdf")); // the printer the user picks
+    const auto before = folder();
+    QObject steps;
+    bool printing = false;
+    whenShown(steps, QStringLiteral("PrintPage"), [&](QWidget& range) {
+        whenShown(steps, QStringLiteral("ReportPreview"), [&](QWidget& preview) {
+            whenShown(
+                steps, QStringLiteral("PrintProgress"), [](QWidget& w) { return countedAtLeast(w, 20); },
+                [&](QWidget& window) {
+                    printing = true;
+                    pressEscape(window);
+                });
+            UserDriver::clickWidget(preview.findChild<QWidget*>(QStringLiteral("PrintButton")));
+        });
+        UserDriver::clickWidget(range.findChild<QWidget*>(QStringLiteral("OK")));
+    });
+    user.chooseMenu(QStringLiteral("JustTitleReport"));
+    EXPECT_TRUE(printing) << "no progress window showed while the pages were printed";
+    EXPECT_EQ(user.desktop().printDialogs, 1);
+    EXPECT_EQ(shownWindow(QStringLiteral("PrintProgress")), nullptr);
+    EXPECT_EQ(folder(), before) << "a cancelled print left a file";
+    EXPECT_EQ(reportFolders(), pageFolders) << "the report's pages were left behind";
     EXPECT_TRUE(user.desktop().messages.empty()) << "a cancel is not an error";
 }
 
@@ -371,7 +409,7 @@ TEST_F(LongReport, AListReportCancelledPreviewsNothingAndLeavesNoPages)
 TEST_F(LongReport, LabelsAnswerThroughTheirRunAndCancelLeavesNoPages)
 {
     AnswerClock clock;
-    EXPECT_TRUE(runToPreview(QStringLiteral("Avery5160"), clock, [](QMainWindow&) { }));
+    EXPECT_TRUE(runToPreview(QStringLiteral("Avery5160"), clock, [](QMainWindow&) {}));
     expectAnswered(clock, "the address labels");
     EXPECT_FALSE(rangeShownWithProgress) << "the progress window stood behind the range dialog at 0%";
     cancelWhileGenerating(QStringLiteral("Avery5160"));

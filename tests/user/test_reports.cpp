@@ -138,7 +138,8 @@ TEST_F(UserTest, PreviewSavesTheChosenPagesAsAPdfTheUserNames)
     // The titles run in order, as many to a page: the first of page 2 and the
     // last of page 3 are there, the first of pages 1 and 4 are not.
     const QString text = run(QStringLiteral("pdftotext"), { written, QStringLiteral("-") });
-    const QStringList titles = text.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Title \\d{3}$")));
+    const QStringList titles
+        = text.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Title \\d{3}$")));
     ASSERT_FALSE(titles.isEmpty()) << text.left(400).toStdString();
     const int perPage = int(titles.size()) / 2;
     EXPECT_EQ(titles.front(), QStringLiteral("Title %1").arg(perPage + 1, 3, 10, QLatin1Char('0')));
@@ -199,7 +200,8 @@ TEST_F(UserTest, ProgressStaysInSightAndGoesOnUntilThePagesAreWritten)
             && (phases.isEmpty() || phases.back() != s.phase))
             phases << s.phase;
     ASSERT_GE(phases.size(), 2) << "no pages shown after 100%";
-    EXPECT_TRUE(phases.front().startsWith(QStringLiteral("Writing page images: page "))) << phases.front().toStdString();
+    EXPECT_TRUE(phases.front().startsWith(QStringLiteral("Writing page images: page ")))
+        << phases.front().toStdString();
     const auto pageOf = [](const QString& text) { return text.section(QLatin1Char(' '), -1).toInt(); };
     EXPECT_LT(pageOf(phases.front()), pageOf(phases.back()));
     // Before 100 % the percentage alone, on a bar that fills.
