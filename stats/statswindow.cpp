@@ -8,12 +8,15 @@
 #include "stats/statstables.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -105,8 +108,8 @@ StatisticsWindow::StatisticsWindow(App& app, CollectionFigures figures, ShowEntr
     setSizeGripEnabled(true);
     m_valuableModel.setEntries(m_figures.mostValuable);
     buildControls();
+    openLargeEnough();
     showView(0);
-    resize(980, 600);
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
@@ -165,6 +168,7 @@ void StatisticsWindow::buildControls()
     layout->addLayout(choices);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
+    m_split = split;
     m_table = new QTableView(split);
     m_table->setObjectName(QStringLiteral("Table"));
     m_table->setAccessibleName(QStringLiteral("Figures"));
@@ -231,15 +235,77 @@ void StatisticsWindow::buildControls()
     connect(m_table, &QTableView::activated, this, &StatisticsWindow::rowActivated);
 }
 
+void StatisticsWindow::setTableSource(int view)
+{
+    if (view == MostValuableView) {
+        m_sorted->setSourceModel(&m_valuableModel);
+    } else {
+        m_groupModel.setTable(groupTable(m_figures, AllGroupings[size_t(view)], m_app.captions));
+        m_sorted->setSourceModel(&m_groupModel);
+    }
+}
+
+// Large enough that every table shows its names and headings whole and the
+// chart has a line for each bar's name and room for the longest, within the
+// screen; the table and the chart each get the width they need.
+void StatisticsWindow::openLargeEnough()
+{
+    const QFontMetrics metrics = fontMetrics();
+    QHeaderView* header = m_table->horizontalHeader();
+    int tableWidth = 0, tableHeight = 0, barLines = 0, labelWidth = 0;
+    for (int view = 0; view <= MostValuableView; ++view) {
+        setTableSource(view);
+        int width = 0;
+        const QAbstractItemView& cells = *m_table;
+        for (int column = 0; column < m_sorted->columnCount(); ++column)
+            width += std::max(header->sectionSizeHint(column), cells.sizeHintForColumn(column));
+        tableWidth = std::max(tableWidth, width);
+        tableHeight = std::max(tableHeight, header->sizeHint().height() + m_sorted->rowCount() * m_table->verticalHeader()->defaultSectionSize());
+        int bars = 0;
+        if (view == MostValuableView) {
+            bars = int(m_valuableModel.entries().size());
+            for (const ValuableEntry& e : m_valuableModel.entries())
+                labelWidth = std::max(labelWidth, metrics.horizontalAdvance(shortLabel(e.title)));
+        } else {
+            const std::vector<ChartBar> chart = chartBars(m_groupModel.table(), Measure::Entries);
+            bars = int(chart.size());
+            for (const QString& label : uniqueLabels(chart))
+                labelWidth = std::max(labelWidth, metrics.horizontalAdvance(label));
+        }
+        barLines = std::max(barLines, bars);
+    }
+    const int line = metrics.height();
+    const int frame = 2 * m_table->frameWidth() + m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + line;
+    tableWidth += frame;
+    tableHeight += frame;
+    // The chart: its title, the value axis and margins take some eight lines;
+    // each bar a line and a half; the names stand beside a plot at least as wide.
+    const int chartWidth = std::max(m_chartView->minimumWidth(), labelWidth * 2 + 6 * line);
+    const int chartHeight = barLines * line * 3 / 2 + 8 * line;
+    const int body = std::max(tableHeight, chartHeight);
+    QSize wanted = sizeHint();
+    wanted.setWidth(std::max(wanted.width(), tableWidth + chartWidth + m_split->handleWidth() + 4 * line));
+    wanted.setHeight(std::max(wanted.height(), wanted.height() - m_split->sizeHint().height() + body));
+    if (const QScreen* screen = this->screen()) {
+        const QSize room = screen->availableGeometry().size() * 9 / 10;
+        wanted = wanted.boundedTo(room);
+    }
+    resize(wanted);
+    m_split->setSizes({ tableWidth, std::max(chartWidth, wanted.width() - tableWidth) });
+}
+
+void StatisticsWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // The chart takes its colours from the palette when it is drawn anew.
+    if (event->type() == QEvent::PaletteChange && m_showChart)
+        rebuildChart();
+}
+
 void StatisticsWindow::showView(int view)
 {
     m_view = std::clamp(view, 0, MostValuableView);
-    if (m_view == MostValuableView) {
-        m_sorted->setSourceModel(&m_valuableModel);
-    } else {
-        m_groupModel.setTable(groupTable(m_figures, AllGroupings[size_t(m_view)], m_app.captions));
-        m_sorted->setSourceModel(&m_groupModel);
-    }
+    setTableSource(m_view);
     // The table's own order until the user clicks a heading.
     m_sorted->sort(-1);
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);

@@ -4,12 +4,15 @@
 
 #include "widgets/accessiblecombo.h"
 #include "widgets/boundentry.h"
+#include "widgets/focusring.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -28,6 +31,9 @@ namespace panelry {
 namespace {
 
 const QString SubstituteFamily = QStringLiteral("Liberation Sans");
+// The window's icon, its close button and the bar's margins, in lines of the
+// title's font; room for a centred title with a button on one side.
+constexpr int TitleBarAllowanceLines = 8;
 
 int roundToInt(double value)
 {
@@ -348,10 +354,20 @@ void installFontSubstitutions()
         QFont::insertSubstitution(QString::fromLatin1(family), SubstituteFamily);
 }
 
+double desktopFontScale()
+{
+    const QFont desktop = QGuiApplication::font();
+    // A font set in pixels has no point size of its own: ask what it comes to.
+    const double points = desktop.pointSizeF() > 0 ? desktop.pointSizeF() : QFontInfo(desktop).pointSizeF();
+    return points > 0 ? points / DesktopDesignPoints : 1.0;
+}
+
 QFont makeFont(const FontDef& def)
 {
     installFontSubstitutions();
     QFont font(def.family, def.points, def.bold ? QFont::Bold : QFont::Normal);
+    if (const double scale = desktopFontScale(); scale != 1.0)
+        font.setPointSizeF(def.points * scale);
     return font;
 }
 
@@ -387,6 +403,14 @@ QString literalTitle(const QString& text)
     return escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
+int titleBarWidth(const QString& title)
+{
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + TitleBarAllowanceLines * metrics.height();
+}
+
 void BuiltWindow::setPromptText(const QString& labelName, const QString& text) const
 {
     auto* label = get<QLabel>(labelName);
@@ -419,8 +443,12 @@ BuiltWindow buildWindow(QWidget& window, const WindowDef& def, const std::functi
         window.setWindowModality(Qt::ApplicationModal);
     built.units = DialogUnits::of(window.font());
     const DialogUnits& du = built.units;
-    if (def.width > 0 && def.height > 0)
-        window.resize(du.toPixelsX(def.width), du.toPixelsY(def.height));
+    if (def.width > 0 && def.height > 0) {
+        int width = du.toPixelsX(def.width);
+        if (qobject_cast<QDialog*>(&window))
+            width = std::max(width, titleBarWidth(def.title));
+        window.resize(width, du.toPixelsY(def.height));
+    }
     if (def.maximised)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
 
@@ -446,8 +474,12 @@ BuiltWindow buildWindow(QWidget& window, const WindowDef& def, const std::functi
         } else {
             place(w, c, du);
         }
-        if (c.kind == ControlKind::Sheet)
+        if (c.kind == ControlKind::Sheet) {
             lastSheet = static_cast<QTabWidget*>(w);
+            showFocusRing(*lastSheet->tabBar(), window);
+        }
+        if (auto* tool = qobject_cast<QToolButton*>(w))
+            showFocusRing(*tool, window);
         if (c.kind == ControlKind::Group || c.kind == ControlKind::Panel)
             w->lower(); // frames sit under the controls drawn over them
 
