@@ -33,6 +33,7 @@ const QString WindowTitle = QStringLiteral("Collection Statistics");
 const QString MostValuableTitle = QStringLiteral("Most Valuable Entries");
 const QString MostValuableTab = QStringLiteral("Most Valuable");
 constexpr int ChartLabelChars = 30;
+const QSize LeastOpeningSize(980, 600);
 
 double chartAmount(qint64 figure, Measure measure)
 {
@@ -279,11 +280,12 @@ void StatisticsWindow::openLargeEnough()
     tableWidth += frame;
     tableHeight += frame;
     // The chart: its title, the value axis and margins take some eight lines;
-    // each bar a line and a half; the names stand beside a plot at least as wide.
-    const int chartWidth = std::max(m_chartView->minimumWidth(), labelWidth * 2 + 6 * line);
+    // each bar a line and a half; the chart gives its names at most some two
+    // fifths of its width.
+    const int chartWidth = std::max(m_chartView->minimumWidth(), labelWidth * 5 / 2 + 6 * line);
     const int chartHeight = barLines * line * 3 / 2 + 8 * line;
     const int body = std::max(tableHeight, chartHeight);
-    QSize wanted = sizeHint();
+    QSize wanted = sizeHint().expandedTo(LeastOpeningSize);
     wanted.setWidth(std::max(wanted.width(), tableWidth + chartWidth + m_split->handleWidth() + 4 * line));
     wanted.setHeight(std::max(wanted.height(), wanted.height() - m_split->sizeHint().height() + body));
     if (const QScreen* screen = this->screen()) {
@@ -298,8 +300,9 @@ void StatisticsWindow::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
     // The chart takes its colours from the palette when it is drawn anew.
+    // Once every child has the new palette.
     if (event->type() == QEvent::PaletteChange && m_showChart)
-        rebuildChart();
+        QMetaObject::invokeMethod(this, &StatisticsWindow::rebuildChart, Qt::QueuedConnection);
 }
 
 void StatisticsWindow::showView(int view)
