@@ -212,13 +212,15 @@ QRect FormGrowth::grownRect(const QString& name, const QRect& base, const Growth
     if (name == QLatin1String("Sheet"))
         return base.adjusted(0, 0, g.list + g.panel, g.height);
     QRect r = base;
-    const int move = m_moveShare.value(name, 0);
-    const int widen = m_widthShare.value(name, 0);
-    if (move || widen || base.left() > m_list.right())
-        r.translate(g.list + g.panel * move / 2, 0);
-    r.setWidth(base.width() + g.panel * widen / 2);
-    if (base.top() > m_list.bottom())
-        r.translate(0, g.height);
+    if (m_moveShare.contains(name) || m_widthShare.contains(name)) {
+        // The edit panel, its fields and the tool buttons over it.
+        r.translate(g.list + g.panel * m_moveShare.value(name, 0) / 2, 0);
+        r.setWidth(base.width() + g.panel * m_widthShare.value(name, 0) / 2);
+    } else if (base.top() > m_list.bottom()) {
+        r.translate(0, g.height); // what stands below the list, the letters in one row
+    } else if (base.left() > m_list.right()) {
+        r.translate(g.list, 0);
+    }
     return r;
 }
 

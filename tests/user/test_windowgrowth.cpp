@@ -138,6 +138,15 @@ TEST_F(WindowGrowth, ALargerWindowGivesTheListWholeTitlesAndTheFieldsTheirValues
         ASSERT_NE(date, nullptr);
         EXPECT_EQ(date->text(), IssueDate);
         EXPECT_GE(textRoom(*date), date->fontMetrics().horizontalAdvance(IssueDate)) << "the issue date is cut";
+        // The letters stay one row, evenly spaced, below the list.
+        for (int letter = 2; letter <= 26; ++letter) {
+            const QRect at = control(qPrintable(letterName(letter)))->geometry();
+            const QRect a = control("A")->geometry();
+            EXPECT_EQ(at.topLeft() - a.topLeft(),
+                settled.at(letterName(letter)).topLeft() - settled.at(QStringLiteral("A")).topLeft())
+                << letterName(letter).toStdString();
+            EXPECT_GT(at.top(), list->geometry().bottom());
+        }
         // The form fills the window, overlapping nothing and needing no scroll bar.
         EXPECT_EQ(scroll()->horizontalScrollBar()->maximum(), 0);
         EXPECT_EQ(scroll()->verticalScrollBar()->maximum(), 0);
