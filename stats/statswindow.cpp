@@ -16,10 +16,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -246,61 +246,65 @@ void StatisticsWindow::setTableSource(int view)
     }
 }
 
+// What the tables and the chart need, over every view: the widest table whole,
+// the longest table, the most bars and the widest bar name.
+StatisticsWindow::Needs StatisticsWindow::measureViews()
+{
+    Needs needs;
+    const QFontMetrics metrics = fontMetrics();
+    QHeaderView* header = m_table->horizontalHeader();
+    const QAbstractItemView& cells = *m_table;
+    for (int view = 0; view <= MostValuableView; ++view) {
+        setTableSource(view);
+        int width = 0;
+        for (int column = 0; column < m_sorted->columnCount(); ++column)
+            width += std::max(header->sectionSizeHint(column), cells.sizeHintForColumn(column));
+        const int height
+            = header->sizeHint().height() + m_sorted->rowCount() * m_table->verticalHeader()->defaultSectionSize();
+        needs.table = needs.table.expandedTo(QSize(width, height));
+        QStringList names;
+        if (view == MostValuableView) {
+            for (const ValuableEntry& e : m_valuableModel.entries())
+                names << shortLabel(e.title);
+        } else {
+            names = uniqueLabels(chartBars(m_groupModel.table(), Measure::Entries));
+        }
+        needs.bars = std::max(needs.bars, int(names.size()));
+        for (const QString& name : names)
+            needs.nameWidth = std::max(needs.nameWidth, metrics.horizontalAdvance(name));
+    }
+    return needs;
+}
+
 // Large enough that every table shows its names and headings whole and the
 // chart has a line for each bar's name and room for the longest, within the
 // screen; the table and the chart each get the width they need.
 void StatisticsWindow::openLargeEnough()
 {
-    const QFontMetrics metrics = fontMetrics();
-    QHeaderView* header = m_table->horizontalHeader();
-    int tableWidth = 0, tableHeight = 0, barLines = 0, labelWidth = 0;
-    for (int view = 0; view <= MostValuableView; ++view) {
-        setTableSource(view);
-        int width = 0;
-        const QAbstractItemView& cells = *m_table;
-        for (int column = 0; column < m_sorted->columnCount(); ++column)
-            width += std::max(header->sectionSizeHint(column), cells.sizeHintForColumn(column));
-        tableWidth = std::max(tableWidth, width);
-        tableHeight = std::max(tableHeight, header->sizeHint().height() + m_sorted->rowCount() * m_table->verticalHeader()->defaultSectionSize());
-        int bars = 0;
-        if (view == MostValuableView) {
-            bars = int(m_valuableModel.entries().size());
-            for (const ValuableEntry& e : m_valuableModel.entries())
-                labelWidth = std::max(labelWidth, metrics.horizontalAdvance(shortLabel(e.title)));
-        } else {
-            const std::vector<ChartBar> chart = chartBars(m_groupModel.table(), Measure::Entries);
-            bars = int(chart.size());
-            for (const QString& label : uniqueLabels(chart))
-                labelWidth = std::max(labelWidth, metrics.horizontalAdvance(label));
-        }
-        barLines = std::max(barLines, bars);
-    }
-    const int line = metrics.height();
+    const Needs needs = measureViews();
+    const int line = fontMetrics().height();
     const int frame = 2 * m_table->frameWidth() + m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + line;
-    tableWidth += frame;
-    tableHeight += frame;
-    // The chart: its title, the value axis and margins take some eight lines;
-    // each bar a line and a half; the chart gives its names at most some two
-    // fifths of its width.
-    const int chartWidth = std::max(m_chartView->minimumWidth(), labelWidth * 5 / 2 + 6 * line);
-    const int chartHeight = barLines * line * 3 / 2 + 8 * line;
-    const int body = std::max(tableHeight, chartHeight);
+    const QSize table = needs.table + QSize(frame, frame);
+    // The chart: its title, the value axis and margins take some eight lines,
+    // each bar a line and a half; it gives its names at most some two fifths
+    // of its width.
+    const int chartWidth = std::max(m_chartView->minimumWidth(), needs.nameWidth * 5 / 2 + 6 * line);
+    const int chartHeight = needs.bars * line * 3 / 2 + 8 * line;
     QSize wanted = sizeHint().expandedTo(LeastOpeningSize);
-    wanted.setWidth(std::max(wanted.width(), tableWidth + chartWidth + m_split->handleWidth() + 4 * line));
-    wanted.setHeight(std::max(wanted.height(), wanted.height() - m_split->sizeHint().height() + body));
-    if (const QScreen* screen = this->screen()) {
-        const QSize room = screen->availableGeometry().size() * 9 / 10;
-        wanted = wanted.boundedTo(room);
-    }
+    wanted.setWidth(std::max(wanted.width(), table.width() + chartWidth + m_split->handleWidth() + 4 * line));
+    wanted.setHeight(std::max(
+        wanted.height(), wanted.height() - m_split->sizeHint().height() + std::max(table.height(), chartHeight)));
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(wanted);
-    m_split->setSizes({ tableWidth, std::max(chartWidth, wanted.width() - tableWidth) });
+    m_split->setSizes({ table.width(), std::max(chartWidth, wanted.width() - table.width()) });
 }
 
 void StatisticsWindow::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    // The chart takes its colours from the palette when it is drawn anew.
-    // Once every child has the new palette.
+    // The chart takes its colours from the palette when it is drawn anew, once
+    // every child has the new palette.
     if (event->type() == QEvent::PaletteChange && m_showChart)
         QMetaObject::invokeMethod(this, &StatisticsWindow::rebuildChart, Qt::QueuedConnection);
 }

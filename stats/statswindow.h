@@ -62,6 +62,12 @@ private:
     void buildControls();
     void setTableSource(int view);
     void showView(int view);
+    struct Needs {
+        QSize table; // pixels, the cells and headings whole
+        int bars = 0;
+        int nameWidth = 0; // pixels
+    };
+    Needs measureViews();
     void openLargeEnough();
     void setMeasure(int index);
     void rebuildChart();

@@ -12,8 +12,8 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,6 +206,32 @@ protected:
 
 private:
     bool m_applying = false;
+};
+
+// Widens a dialog to show its title whole, now and whenever the title changes.
+class TitleRoom : public QObject {
+public:
+    explicit TitleRoom(QWidget* window)
+        : QObject(window)
+    {
+        fit(*window);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && watched == parent())
+            fit(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void fit(QWidget& window)
+    {
+        const int wanted = titleBarWidth(window.windowTitle());
+        if (window.width() < wanted)
+            window.resize(std::min(wanted, window.maximumWidth()), window.height());
+    }
 };
 
 double relativeLuminance(const QColor& c)
@@ -444,10 +470,9 @@ BuiltWindow buildWindow(QWidget& window, const WindowDef& def, const std::functi
     built.units = DialogUnits::of(window.font());
     const DialogUnits& du = built.units;
     if (def.width > 0 && def.height > 0) {
-        int width = du.toPixelsX(def.width);
-        if (qobject_cast<QDialog*>(&window))
-            width = std::max(width, titleBarWidth(def.title));
-        window.resize(width, du.toPixelsY(def.height));
+        window.resize(du.toPixelsX(def.width), du.toPixelsY(def.height));
+        if (window.windowType() == Qt::Dialog)
+            window.installEventFilter(new TitleRoom(&window));
     }
     if (def.maximised)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);

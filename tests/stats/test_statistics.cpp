@@ -7,8 +7,8 @@
 #include "support/filebytes.h"
 #include "user/userdriver.h"
 
-#include "stats/statswindow.h"
 #include "exchange/conversion.h"
+#include "stats/statswindow.h"
 #include "widgets/windowdef.h"
 
 #include <QAbstractButton>
@@ -28,11 +28,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <memory>
 #include <set>
 #include <sqlite3.h>
@@ -459,7 +459,8 @@ TEST_F(Statistics, TiesForMostValuableComeInTheOrderTheEntriesWereAddedAlsoAtThe
     const QList<QByteArray> lines = testfiles::contents(csv).split('\n');
     ASSERT_EQ(lines.size(), 22);
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_TRUE(lines[qsizetype(i) + 1].startsWith(expected[i].toUtf8() + ',')) << lines[qsizetype(i) + 1].toStdString();
+        EXPECT_TRUE(lines[qsizetype(i) + 1].startsWith(expected[i].toUtf8() + ','))
+            << lines[qsizetype(i) + 1].toStdString();
 }
 
 TEST_F(Statistics, EveryAltKeyOfTheWindowReachesOneControl)
@@ -663,9 +664,8 @@ TEST(StatisticsFigures, AFileFromBeforeTheFigureIndexCountsTheSameAndGetsItOnOpe
     writeFilled(file, fillers);
     // Another program deletes "Creepy" (Good) without our collation, then the
     // file loses the index, as one written before it had none.
-    ASSERT_EQ(runWithoutOurCollation(file,
-                  "UPDATE Catalog SET Deleted = 1 WHERE Title = 'Creepy' AND Value = 825"),
-        "");
+    ASSERT_EQ(
+        runWithoutOurCollation(file, "UPDATE Catalog SET Deleted = 1 WHERE Title = 'Creepy' AND Value = 825"), "");
     ASSERT_EQ(runWithoutOurCollation(file, "DROP INDEX FigureLines"), "");
     const Figures expected { 4, 12000 + 4550 + 3000, 1500 + 5000 + 350 };
 
@@ -690,8 +690,8 @@ constexpr const char* StatsScreenChild = "PANELRY_STATS_SCREEN_CHILD";
 // categories with names up to 30 characters, titles up to 60.
 std::vector<Filler> twoThousandComics()
 {
-    static const char* const words[] = { "Amazing", "Clockwork", "Midnight", "Ironbark", "Harbour", "Lantern",
-        "Copper", "Northstar", "Pebblebrook", "Gullwing", "Meridian", "Kettle", "Foundry", "Phantom", "Éditions" };
+    static const char* const words[] = { "Amazing", "Clockwork", "Midnight", "Ironbark", "Harbour", "Lantern", "Copper",
+        "Northstar", "Pebblebrook", "Gullwing", "Meridian", "Kettle", "Foundry", "Phantom", "Éditions" };
     std::vector<Filler> out;
     for (int n = 0; n < 2000; ++n) {
         out.push_back([n](CatalogRecord& r) {
@@ -701,7 +701,8 @@ std::vector<Filler> twoThousandComics()
                 title += (k ? QStringLiteral(" ") : QString()) + word(n + k * 3);
             r.setText(cf::Title, title.left(60));
             r.setText(cf::Artist,
-                QStringLiteral("%1 %2 Publishing House").arg(word(n % 200), word(n % 200 / 15)).left(30) + QString::number(n % 200));
+                QStringLiteral("%1 %2 Publishing House").arg(word(n % 200), word(n % 200 / 15)).left(30)
+                    + QString::number(n % 200));
             r.setText(cf::Category, QStringLiteral("%1 and %2 Stories").arg(word(n % 30), word(n % 30 + 4)).left(30));
             r.setText(cf::Condition, word(n % 6));
             r.setText(cf::LendDate, buyDate(1960 + n % 60, 1 + n % 12, 1 + n % 28));
@@ -751,7 +752,10 @@ QStringList clippedTexts(StatisticsWindow& w, const QString& view)
                       .arg(plot.left())
                       .arg(chart->size().width());
     if (plot.height() < axis->count() * metrics.height())
-        faults << QStringLiteral("%1: %2 bar names in %3 pixels of height").arg(view).arg(axis->count()).arg(plot.height());
+        faults << QStringLiteral("%1: %2 bar names in %3 pixels of height")
+                      .arg(view)
+                      .arg(axis->count())
+                      .arg(plot.height());
     if (QFontMetrics(chart->titleFont()).horizontalAdvance(chart->title()) > chart->size().width())
         faults << view + QStringLiteral(": the chart's title is wider than the chart");
     return faults;
@@ -777,8 +781,7 @@ TEST_F(Statistics, OneScreenShowsEveryHeadingAndName)
     }
     openStatistics([&](StatisticsWindow& w) {
         const QRect screen = w.screen()->availableGeometry();
-        EXPECT_TRUE(screen.contains(QRect(w.mapToGlobal(QPoint()), w.size())))
-            << "the window runs off the screen";
+        EXPECT_TRUE(screen.contains(QRect(w.mapToGlobal(QPoint()), w.size()))) << "the window runs off the screen";
         auto* combo = w.findChild<QComboBox*>(QStringLiteral("Grouping"));
         for (int i = 0; i < combo->count(); ++i) {
             const QString view = combo->itemText(i);

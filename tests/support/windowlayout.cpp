@@ -3,7 +3,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,7 +96,7 @@ void expectWindowLayout(const QWidget* window, const WindowWant& want)
     }
     // A dialog narrower than its title needs is widened to show it whole.
     std::optional<int> width = want.width;
-    if (width && qobject_cast<const QDialog*>(window)) {
+    if (width && window->windowType() == Qt::Dialog) {
         const double titled = units.fromPixelsX(titleBarWidth(window->windowTitle()));
         if (titled > *width) {
             EXPECT_NEAR(units.fromPixelsX(window->width()), titled, UnitTolerance)

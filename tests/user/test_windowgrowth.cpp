@@ -24,8 +24,7 @@ using namespace panelry::test;
 
 namespace {
 
-const QString LongTitle
-    = QStringLiteral("The Copper Heron and the Clockwork Foundry of Millbrook: Silver Age Saga");
+const QString LongTitle = QStringLiteral("The Copper Heron and the Clockwork Foundry of Millbrook: Silver Age Saga");
 const QString IssueDate = QStringLiteral("September 1964");
 
 // Room inside a one-line entry for its text, as the entry draws it.
@@ -216,8 +215,7 @@ TEST_F(WindowGrowth, TheKeyboardFocusIsRingedOnTabsLettersAndToolButtons)
         Qt::KeyboardModifiers modifiers;
     } stops[] = {
         { "a tool button", [](QWidget* w) { return w->objectName() == QLatin1String("Duplicate"); }, Qt::NoModifier },
-        { "a letter button",
-            [](QWidget* w) { return qobject_cast<QToolButton*>(w) && w->objectName().size() <= 2; },
+        { "a letter button", [](QWidget* w) { return qobject_cast<QToolButton*>(w) && w->objectName().size() <= 2; },
             Qt::ShiftModifier },
         { "the tabs", [](QWidget* w) { return qobject_cast<QTabBar*>(w) != nullptr; }, Qt::ShiftModifier },
     };
