@@ -28,8 +28,10 @@ namespace panelry::test {
 namespace {
 
 // The program must answer within 0.2 s; the bound is wide for a loaded machine
-// and a sanitizer's pass.
-constexpr qint64 AnswerBoundMs = 1000;
+// and a sanitizer's pass (a lone wait of 1.26 s was seen here under a load of
+// 25 on 15 cores). The work these tests run held the window for 2 to 2.5 s
+// before it let the window answer.
+constexpr qint64 AnswerBoundMs = 1500;
 constexpr int StepWaitMs = 60000;
 
 std::vector<EntrySpec> manyEntries(int count)
