@@ -58,6 +58,19 @@ bool deflateWhole(const QByteArray& in, QByteArray& out)
 
 } // namespace
 
+void ZipWriter::putPartFields(QByteArray& out, const Part& part)
+{
+    put16(out, NeededVersion);
+    put16(out, Utf8Names);
+    put16(out, part.method);
+    put16(out, DosTime);
+    put16(out, DosDate);
+    put32(out, part.crc);
+    put32(out, part.compressedSize);
+    put32(out, part.size);
+    put16(out, quint16(part.name.size()));
+}
+
 Status ZipWriter::create(const QString& path)
 {
     m_file.setFileName(path);
@@ -99,16 +112,8 @@ Status ZipWriter::add(const QString& name, const QByteArray& bytes, bool deflate
 
     QByteArray header;
     put32(header, 0x04034b50);
-    put16(header, NeededVersion);
-    put16(header, Utf8Names);
-    put16(header, part.method);
-    put16(header, DosTime);
-    put16(header, DosDate);
-    put32(header, part.crc);
-    put32(header, part.compressedSize);
-    put32(header, part.size);
-    put16(header, quint16(part.name.size()));
-    put16(header, 0);
+    putPartFields(header, part);
+    put16(header, 0); // extra
     header += part.name;
     if (Status status = write(header); !status)
         return status;
@@ -124,15 +129,7 @@ Status ZipWriter::finish()
     for (const Part& part : m_parts) {
         put32(directory, 0x02014b50);
         put16(directory, (3 << 8) | NeededVersion); // made on Unix
-        put16(directory, NeededVersion);
-        put16(directory, Utf8Names);
-        put16(directory, part.method);
-        put16(directory, DosTime);
-        put16(directory, DosDate);
-        put32(directory, part.crc);
-        put32(directory, part.compressedSize);
-        put32(directory, part.size);
-        put16(directory, quint16(part.name.size()));
+        putPartFields(directory, part);
         put16(directory, 0); // extra
         put16(directory, 0); // comment
         put16(directory, 0); // disk
