@@ -7,6 +7,7 @@
 #include "values/picture.h"
 
 #include <QBuffer>
+#include <cerrno>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -158,6 +159,12 @@ QString xmlText(const QString& text)
         out += c;
     }
     return out;
+}
+
+Status fileFailure(const QFileDevice& file)
+{
+    const int e = errno;
+    return e != 0 ? Status::fromErrno(e) : Status::fileSystem(EIO, file.errorString());
 }
 
 Status writeBesideAndRename(const QString& target, const std::function<Status(const QString& built)>& build)

@@ -10,6 +10,7 @@
 #include "values/status.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -88,6 +89,11 @@ struct EntryOut {
 // up to `total` and may cancel; `written` is how many entries were written.
 Status writeLiveEntries(const QString& catalogPath, quint32 total, const EntryOut& out, ConversionObserver& observer,
     ExportSummary& summary, quint32& written);
+
+// What went wrong with `file`, read from errno just after its failed call: the
+// system's reason where there is one, so that the message can say what to do
+// (a full disk, one that can only be read); the device's own text otherwise.
+Status fileFailure(const QFileDevice& file);
 
 // Builds the file that replaces `target` beside it and renames it into place
 // only when `build` succeeded, as every export does.

@@ -122,7 +122,7 @@ Status writeCollection(const QString& catalogPath, const QString& built, const C
     QFile file(built);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return Status::fileSystem(errno ? errno : EIO, file.errorString());
+        return fileFailure(file);
     GcstarXml xml(file, captions, items);
     EntryOut out;
     out.cover = [&covers](const CoverPicture& picture, const QString& named, std::optional<QString>& reference,
@@ -138,7 +138,7 @@ Status writeCollection(const QString& catalogPath, const QString& built, const C
         return status;
     errno = 0;
     if (!xml.finish() || !file.flush() || ::fsync(file.handle()) != 0)
-        return Status::fileSystem(errno ? errno : EIO, file.errorString());
+        return fileFailure(file);
     summary.entries = count;
     return Status::success();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exporters/zipwriter.h"
 
+#include "exporters/exportentries.h"
+
 #include <QtEndian>
 #include <cerrno>
 #include <limits>
@@ -76,7 +78,7 @@ Status ZipWriter::create(const QString& path)
     m_file.setFileName(path);
     errno = 0;
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return Status::fileSystem(errno ? errno : EIO, m_file.errorString());
+        return fileFailure(m_file);
     return Status::success();
 }
 
@@ -84,7 +86,7 @@ Status ZipWriter::write(const QByteArray& bytes)
 {
     errno = 0;
     if (m_file.write(bytes) != bytes.size())
-        return Status::fileSystem(errno ? errno : EIO, m_file.errorString());
+        return fileFailure(m_file);
     m_offset += bytes.size();
     return Status::success();
 }
@@ -154,7 +156,7 @@ Status ZipWriter::finish()
         return status;
     errno = 0;
     if (!m_file.flush() || ::fsync(m_file.handle()) != 0)
-        return Status::fileSystem(errno ? errno : EIO, m_file.errorString());
+        return fileFailure(m_file);
     m_file.close();
     return Status::success();
 }
