@@ -25,7 +25,7 @@ protected:
     {
         ConversionObserver quiet;
         summary = {};
-        return exportTellico(catalogue, target, exportCaptions(), quiet, summary);
+        return exportTellico(catalogue, target, defaultCaptions(), quiet, summary);
     }
 
     // tellico.xml of the archive at `tc`, and the names of its parts.
@@ -222,21 +222,6 @@ TEST_F(TellicoExport, ACoverThatCannotBeReadIsLeftOutAndNamed)
     EXPECT_FALSE(QString::fromUtf8(xmlOf(path(QStringLiteral("c.tc")))).contains(QStringLiteral("<cover>")));
 }
 
-// Stops the export once `after` entries are written.
-class CancelAfter : public ConversionObserver {
-public:
-    explicit CancelAfter(quint32 after)
-        : m_after(after)
-    {
-    }
-    void converted(quint32 count) override { m_count = count; }
-    bool cancelled() const override { return m_count >= m_after; }
-
-private:
-    quint32 m_after;
-    quint32 m_count = 0;
-};
-
 TEST_F(TellicoExport, ACancelledExportLeavesTheFileThatWasThere)
 {
     const QString catalogue = writeSampleCatalogue(dir);
@@ -248,7 +233,7 @@ TEST_F(TellicoExport, ACancelledExportLeavesTheFileThatWasThere)
     const QStringList before = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
     CancelAfter cancel(2);
-    const Status status = exportTellico(catalogue, target, exportCaptions(), cancel, summary);
+    const Status status = exportTellico(catalogue, target, defaultCaptions(), cancel, summary);
     EXPECT_TRUE(isCancelled(status)) << status.describe().toStdString();
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
