@@ -515,6 +515,22 @@ void RecordFile::Impl::stopScan()
     }
 }
 
+Status RecordFile::Impl::readyToWrite()
+{
+    if (Status s = writable(); !s)
+        return s;
+    stopScan();
+    return Status::success();
+}
+
+Status RecordFile::Impl::readyIfOpen()
+{
+    if (!db.isOpen())
+        return notOpen();
+    stopScan();
+    return Status::success();
+}
+
 void RecordFile::Impl::readRow(const sqlite::Statement& row)
 {
     position = row.columnInt(0);
@@ -730,9 +746,8 @@ const Record& RecordFile::buffer() const
 Status RecordFile::setToStart()
 {
     Impl& d = *m_impl;
-    if (!d.db.isOpen())
-        return notOpen();
-    d.stopScan();
+    if (Status s = d.readyIfOpen(); !s)
+        return s;
     d.scanAfter = 0;
     return Status::success();
 }
@@ -782,9 +797,8 @@ Status RecordFile::get(qint64 position)
 Status RecordFile::add()
 {
     Impl& d = *m_impl;
-    if (Status s = d.writable(); !s)
+    if (Status s = d.readyToWrite(); !s)
         return s;
-    d.stopScan();
     d.bindFields(d.st.insert);
     Status s = d.stepWrite(d.st.insert);
     if (s) {
@@ -797,13 +811,11 @@ Status RecordFile::add()
 namespace {
 
 // Put and erase act on the record read last, which must have been read.
-Status currentWritable(const RecordFile::Impl& d)
+Status currentWritable(RecordFile::Impl& d)
 {
-    if (Status s = d.writable(); !s)
+    if (Status s = d.readyToWrite(); !s)
         return s;
-    if (d.position <= 0)
-        return Status::error(err::RecordNotAvailable);
-    return Status::success();
+    return d.position > 0 ? Status::success() : Status::error(err::RecordNotAvailable);
 }
 
 // A change of the current record that touched no row found it gone.
@@ -822,7 +834,6 @@ Status RecordFile::put()
     Impl& d = *m_impl;
     if (Status s = currentWritable(d); !s)
         return s;
-    d.stopScan();
     d.bindFields(d.st.update);
     d.st.update.bindInt(int(d.schema.fields.size()) + 1, d.position);
     return stepOnCurrent(d, d.st.update);
@@ -835,7 +846,6 @@ Status RecordFile::putField(int field)
         return Status::error(err::InvalidRecordDeclaration);
     if (Status s = currentWritable(d); !s)
         return s;
-    d.stopScan();
     sqlite::Statement one;
     if (Status s = one.prepare(d.db.get(), sql::updateField(d.schema, field)); !s)
         return s;
@@ -852,7 +862,6 @@ Status RecordFile::erase()
     Impl& d = *m_impl;
     if (Status s = currentWritable(d); !s)
         return s;
-    d.stopScan();
     d.st.erase.bindInt(1, d.position);
     return stepOnCurrent(d, d.st.erase);
 }
@@ -912,11 +921,10 @@ Status RecordFile::buildKeys()
 Status RecordFile::stream()
 {
     Impl& d = *m_impl;
-    if (Status s = d.writable(); !s)
+    if (Status s = d.readyToWrite(); !s)
         return s;
     if (!sqlite3_get_autocommit(d.db.get()))
         return Status::success(); // already inside a transaction
-    d.stopScan();
     Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     d.streaming = s.ok();
     d.addsInTransaction = 0;
@@ -962,9 +970,8 @@ qint64 RecordFile::records() const
 Status RecordFile::begin()
 {
     Impl& d = *m_impl;
-    if (Status s = d.writable(); !s)
+    if (Status s = d.readyToWrite(); !s)
         return s;
-    d.stopScan();
     if (d.streaming) {
         // The stream's transaction becomes the caller's, to end with commit().
         d.streaming = false;
@@ -979,19 +986,16 @@ Status RecordFile::begin()
 Status RecordFile::commit()
 {
     Impl& d = *m_impl;
-    if (!d.db.isOpen())
-        return notOpen();
-    d.stopScan();
-    Status s = d.commitTransaction();
-    return s;
+    if (Status s = d.readyIfOpen(); !s)
+        return s;
+    return d.commitTransaction();
 }
 
 Status RecordFile::rollback()
 {
     Impl& d = *m_impl;
-    if (!d.db.isOpen())
-        return notOpen();
-    d.stopScan();
+    if (Status s = d.readyIfOpen(); !s)
+        return s;
     Status s = d.db.exec(QStringLiteral("ROLLBACK"));
     // Indexes dropped inside the transaction are back; dropped before it, they are not.
     if (s) {

@@ -56,6 +56,7 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         { "EntryReturned", "Returned", "Ctrl+R" },
         { "GraphicView", "View Graphic", "Ctrl+I" },
         { "GraphicNew", "New Graphic", "Ctrl+G" },
+        { "GraphicRemove", "Remove Graphic", "" },
         { "ViewFilter", "&Filter", "Ctrl+Shift+F" },
         { "ViewCovers", "&Cover Wall", "Ctrl+T" },
         { "ViewLent", "&Lent Comic Books...", "Ctrl+Shift+L" },
