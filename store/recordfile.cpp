@@ -590,9 +590,8 @@ Status RecordFile::create(FirstRecord first)
         // thrown away. So the file is made in one transaction, and nothing in it
         // waits for the disk: each write made durable on its own cost a start
         // nineteen waits.
-        QStringList script { QStringLiteral("PRAGMA journal_mode = MEMORY"),
-            QStringLiteral("PRAGMA synchronous = OFF"), QStringLiteral("BEGIN"),
-            QStringLiteral("PRAGMA application_id = %1").arg(d.applicationId),
+        QStringList script { QStringLiteral("PRAGMA journal_mode = MEMORY"), QStringLiteral("PRAGMA synchronous = OFF"),
+            QStringLiteral("BEGIN"), QStringLiteral("PRAGMA application_id = %1").arg(d.applicationId),
             QStringLiteral("PRAGMA user_version = %1").arg(d.formatVersion), sql::createTable(d.schema) };
         for (int k = 0; k < int(d.schema.keys.size()); ++k)
             script << sql::createIndex(d.schema, k);
