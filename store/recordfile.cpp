@@ -577,7 +577,7 @@ QString RecordFile::name() const
     return m_impl->path;
 }
 
-Status RecordFile::create()
+Status RecordFile::create(FirstRecord first)
 {
     Impl& d = *m_impl;
     if (d.db.isOpen())
@@ -601,20 +601,33 @@ Status RecordFile::create()
     {
         sqlite::Connection db;
         s = db.open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        QStringList script { QStringLiteral("PRAGMA journal_mode = DELETE"),
-            QStringLiteral("PRAGMA application_id = %1").arg(d.applicationId),
-            QStringLiteral("PRAGMA user_version = %1").arg(d.formatVersion), QStringLiteral("BEGIN"),
-            sql::createTable(d.schema) };
+        // Nobody sees the file before it is renamed into place, and the rename
+        // waits until its bytes are on the disk; a file left half made is
+        // thrown away. So the file is made in one transaction, and nothing in it
+        // waits for the disk: each write made durable on its own cost a start
+        // nineteen waits.
+        QStringList script { QStringLiteral("PRAGMA journal_mode = MEMORY"), QStringLiteral("PRAGMA synchronous = OFF"),
+            QStringLiteral("BEGIN"), QStringLiteral("PRAGMA application_id = %1").arg(d.applicationId),
+            QStringLiteral("PRAGMA user_version = %1").arg(d.formatVersion), sql::createTable(d.schema) };
         for (int k = 0; k < int(d.schema.keys.size()); ++k)
             script << sql::createIndex(d.schema, k);
         for (int i = 0; i < int(d.schema.listIndexes.size()); ++i)
             script << sql::createListIndex(d.schema, i);
-        script << QStringLiteral("COMMIT");
         for (const QString& statement : script) {
             if (!s)
                 break;
             s = db.exec(statement);
         }
+        if (s && first == FirstRecord::Buffer) {
+            sqlite::Statement insert;
+            s = insert.prepare(db.get(), sql::insert(d.schema));
+            if (s) {
+                d.bindFields(insert);
+                s = sqlite::statusOf(db.get(), sqlite3_step(insert.get()));
+            }
+        }
+        if (s)
+            s = db.exec(QStringLiteral("COMMIT"));
     }
     if (!s)
         return s;
