@@ -364,5 +364,39 @@ TEST(CatalogueOntoAFifo, SaveAsAndNewFileAreRefusedAndTheOpenCatalogueStaysOpen)
     }
 }
 
+// The save dialog asked about the name typed ("report"); the program adds ".pdf",
+// and a file already under that name is asked about before it is replaced.
+TEST(ReportPdfNamedWithoutItsSuffix, AFileUnderTheSuffixedNameIsAskedAboutFirst)
+{
+    UserDriver user;
+    user.writeCatalog({ { "Alpha", "Pub", "Horror" } });
+    user.start();
+    const QString folder = user.path(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString typed = QDir(folder).filePath(QStringLiteral("report"));
+    const QString written = typed + QStringLiteral(".pdf");
+    testfiles::writeBytes(written, "an earlier report");
+    const Export& asPdf = exports()[2];
+    ASSERT_STREQ(asPdf.name, "the report as PDF");
+    const QString question
+        = QDir::toNativeSeparators(written) + QStringLiteral(" already exists.\nDo you want to replace it?");
+
+    user.desktop().messageAnswers.push_back(button::No);
+    asPdf.run(user, typed);
+    ASSERT_FALSE(user.desktop().messages.empty());
+    EXPECT_EQ(user.desktop().messages.front().text, question);
+    EXPECT_EQ(user.desktop().messages.front().defaultButton, button::No);
+    EXPECT_EQ(testfiles::contents(written), QByteArray("an earlier report"));
+    EXPECT_FALSE(QFileInfo::exists(typed));
+
+    user.desktop().messages.clear();
+    user.desktop().messageAnswers.push_back(button::Yes);
+    asPdf.run(user, typed);
+    ASSERT_FALSE(user.desktop().messages.empty());
+    EXPECT_EQ(user.desktop().messages.front().text, question);
+    EXPECT_TRUE(testfiles::contents(written).startsWith("%PDF"));
+    user.close();
+}
+
 } // namespace
 } // namespace panelry::test
