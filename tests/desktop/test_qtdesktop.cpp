@@ -226,8 +226,9 @@ TEST(QtDesktop, SaveDialogAsksOfATakenFileButLeavesLinksAndWhatIsNoFileToTheProg
         const auto chosen = desktop.saveFile({ "Save Panelry File As ...", "Panelry|*.pnl|ALL|*.*", dir.path() });
         EXPECT_EQ(chosen, dir.filePath(QString::fromLatin1(c.name)));
         ASSERT_EQ(asked.size(), c.qtAsks ? 1 : 0) << asked.join(u'|').toStdString();
-        if (c.qtAsks)
+        if (c.qtAsks) {
             EXPECT_TRUE(asked.front().contains(QStringLiteral("already exists"))) << asked.front().toStdString();
+        }
     }
 }
 
