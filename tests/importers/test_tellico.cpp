@@ -134,7 +134,7 @@ TEST_F(TellicoImport, LoansStayWithTheEntriesTheyName)
 TEST_F(TellicoImport, LoansAfterTheCollectionAreKeptToo)
 {
     // The loans may stand in the collection or after it, beside it in <tellico>.
-    QByteArray xml = tellicoXml("<entry id=\"4\"><title>Lent</title><loaned>true</loaned></entry>");
+    QByteArray xml = tellicoXml("<entry id=\"4\"><title>Lent</title></entry>");
     xml.replace("</tellico>", R"( <borrowers>
   <borrower name="Lucas" uid="b2"><loan uid="l2" entryRef="4" loanDate="2011-02-03"/></borrower>
  </borrowers>
