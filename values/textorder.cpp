@@ -176,20 +176,58 @@ bool sameLetterButCase(char32_t a, char32_t b)
         && !QChar::isMark(a) && !QChar::isMark(b);
 }
 
-template <typename Char> bool equalButCase(const Char* a, qsizetype na, const Char* b, qsizetype nb)
+// The first code point of a character's form in the order without accents:
+// its compatibility decomposition's first character, case-folded.
+char32_t primaryStart(char32_t c)
+{
+    if (c < 0x80)
+        return char32_t(lowerAscii(char(c)));
+    while (QChar::decompositionTag(c) != QChar::NoDecomposition) {
+        const QString parts = QChar::decomposition(c);
+        if (parts.isEmpty())
+            break;
+        c = parts.at(0).isHighSurrogate() && parts.size() > 1 ? QChar::surrogateToUcs4(parts.at(0), parts.at(1))
+                                                                 : char32_t(parts.at(0).unicode());
+    }
+    const QString folded = QString::fromUcs4(&c, 1).toCaseFolded();
+    return folded.isEmpty() ? c : folded.toUcs4().front();
+}
+
+// Along both texts while their characters are the same, or the same letter in
+// another case: those fold alike. At the first other difference, where both
+// characters begin afresh and their base letters differ, those decide; where
+// one text ends there and the other goes on with such a character, the
+// shorter is first. Anything else is left to the definition.
+template <typename Char> Fast compareByLetters(const Char* a, qsizetype na, const Char* b, qsizetype nb, int& result)
 {
     qsizetype i = 0, j = 0;
+    char32_t ca = 0, cb = 0;
+    qsizetype la = 0, lb = 0;
     while (i < na && j < nb) {
-        char32_t ca = 0, cb = 0;
-        qsizetype la = 0, lb = 0;
         if (!decodeAt(a, na, i, ca, la) || !decodeAt(b, nb, j, cb, lb))
-            return false;
-        if (ca != cb && !sameLetterButCase(ca, cb))
-            return false;
-        i += la;
-        j += lb;
+            return Fast::Undecided;
+        if (ca == cb || sameLetterButCase(ca, cb)) {
+            i += la;
+            j += lb;
+            continue;
+        }
+        if (!startsAfresh(ca) || !startsAfresh(cb))
+            return Fast::Undecided;
+        const char32_t pa = primaryStart(ca), pb = primaryStart(cb);
+        if (pa == pb)
+            return Fast::Undecided;
+        result = pa < pb ? -1 : 1;
+        return Fast::Decided;
     }
-    return i == na && j == nb;
+    if (i == na && j == nb) {
+        result = 0;
+        return Fast::Decided;
+    }
+    const bool aLonger = i < na;
+    if (!(aLonger ? decodeAt(a, na, i, ca, la) : decodeAt(b, nb, j, cb, lb)) || !startsAfresh(aLonger ? ca : cb))
+        return Fast::Undecided;
+    result = aLonger ? 1 : -1;
+    return Fast::Decided;
 }
 
 QString textOf(const char16_t* s, qsizetype n)
@@ -203,9 +241,9 @@ QString textOf(const char* s, qsizetype n)
 }
 
 // The order's shortcuts, then its definition. A beginning both texts share
-// folds alike and decides nothing, so only what follows it is compared, by
-// the ASCII codes when it is ASCII; texts that differ only in the case of
-// their letters are equal at once.
+// folds alike and decides nothing, so only what follows it is compared: by
+// the ASCII codes when it is ASCII, else letter by letter, which also finds
+// texts that differ only in the case of their letters equal at once.
 template <typename Char> int compareFolded(const Char* a, qsizetype na, const Char* b, qsizetype nb)
 {
     int result = 0;
@@ -227,8 +265,8 @@ template <typename Char> int compareFolded(const Char* a, qsizetype na, const Ch
     nb -= same;
     if (same > 0 && compareAscii(a, na, b, nb, result) == Fast::Decided)
         return result;
-    if (equalButCase(a, na, b, nb))
-        return 0;
+    if (compareByLetters(a, na, b, nb, result) == Fast::Decided)
+        return result;
     return compareSlow(textOf(a, na), textOf(b, nb));
 }
 

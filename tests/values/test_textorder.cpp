@@ -70,6 +70,29 @@ TEST(NoCaseShortcuts, EveryLetterBesideItsOtherCases)
     }
 }
 
+// Every character of the Basic Multilingual Plane first, against a few others
+// first: where the base letters decide at once.
+TEST(NoCaseShortcuts, EveryCharacterFirstAgainstOthersFirst)
+{
+    const QStringList others = { "a", "m", "z", "É", "é", "e\u0301", "_", "0", "東", "Ω", "ß", "ﬁ" };
+    for (char32_t c = 0x20; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString text = QString::fromUcs4(&c, 1) + QStringLiteral("x");
+        const QByteArray utf8 = text.toUtf8();
+        for (const QString& other : others) {
+            const QString against = other + QStringLiteral("y");
+            const QByteArray againstUtf8 = against.toUtf8();
+            const int full = sign(compareNoCaseFull(text, against));
+            ASSERT_EQ(sign(compareNoCase(text, against)), full) << std::hex << unsigned(c) << " / " << other.toStdString();
+            ASSERT_EQ(sign(compareNoCaseUtf8(utf8.constData(), int(utf8.size()), againstUtf8.constData(),
+                          int(againstUtf8.size()))),
+                full)
+                << std::hex << unsigned(c) << " / " << other.toStdString();
+        }
+    }
+}
+
 // Bytes that are no UTF-8 compare as the decoder reads them, shortcut or not.
 TEST(NoCaseShortcuts, BrokenUtf8ComparesAsDecoded)
 {
