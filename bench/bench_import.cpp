@@ -31,6 +31,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtEndian>
 #include <random>
@@ -512,14 +513,39 @@ void BM_ImportTellicoWindow(benchmark::State& state)
         state.SkipWithError("no File > Import From Another Program");
         return;
     }
+    // How soon the progress shows, and the longest the window leaves its
+    // events unserved while the import runs.
+    QElapsedTimer clock;
+    qint64 shownAt = -1, lastTick = -1, longestGap = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("ImportProgress") || !w->isVisible())
+                continue;
+            if (shownAt < 0)
+                shownAt = now;
+            else
+                longestGap = std::max(longestGap, now - lastTick);
+            lastTick = now;
+        }
+    });
     size_t shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
         removeImport(folder.filePath(QStringLiteral("comics.pnl")));
+        shownAt = lastTick = -1;
+        longestGap = 0;
+        watch.start();
+        clock.start();
         state.ResumeTiming();
         import->trigger();
         shown = window.lists().all().size();
+        watch.stop();
     }
+    state.counters["progress_shown_ms"] = double(shownAt);
+    state.counters["longest_unanswered_ms"] = double(longestGap);
     if (shown != size_t(count))
         state.SkipWithError(qPrintable(QStringLiteral("the window lists %1 entries: %2").arg(shown).arg(desktop.told.left(300))));
     state.counters["listed"] = double(shown);

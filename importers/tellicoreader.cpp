@@ -67,6 +67,18 @@ QString loanLine(const QString& borrower, const QString& since, const QString& d
 
 // What pictures held in the XML may come to while entries wait for them.
 constexpr qint64 MaxHeldPictureBytes = qint64(1) << 30;
+// What the entries waiting for the end of the file may hold.
+constexpr qint64 MaxWaitingBytes = qint64(32) << 20;
+
+qint64 heldBytes(const ForeignEntry& entry)
+{
+    qint64 bytes = 256;
+    for (const auto& [field, text] : entry.fields)
+        bytes += 2 * text.size();
+    for (const auto& [label, text] : entry.unplaced)
+        bytes += 2 * (label.size() + text.size());
+    return bytes;
+}
 
 const QString Predecessor = QStringLiteral("it is a Bookcase file (the format of Tellico's predecessor) holding ");
 const QString OnlyComics = QStringLiteral("Panelry imports only Tellico comic book collections (type 6)");
@@ -475,7 +487,15 @@ Status TellicoReader::readEntry(ForeignEntry& entry)
     waiting.coverId = m_coverWaits;
     waiting.coverLabel = m_coverWaitsLabel;
     const bool loansKnown = m_ended || m_loans.contains(waiting.id);
-    if (waiting.coverId.isEmpty() && (waiting.loanedAt < 0 || loansKnown)) {
+    // A file whose pictures are all gone would keep every entry waiting: past
+    // a bound, a picture not found yet is given up at once, and a loan is
+    // added to the entry at the end.
+    const bool room = m_waitingBytes < MaxWaitingBytes;
+    if (!room && !waiting.coverId.isEmpty()) {
+        placeCover(entry, waiting.coverId, waiting.coverLabel, true);
+        waiting.coverId.clear();
+    }
+    if (waiting.coverId.isEmpty() && (waiting.loanedAt < 0 || loansKnown || !room)) {
         waiting.entry = std::move(entry);
         complete(waiting);
         entry = std::move(waiting.entry);
@@ -484,6 +504,7 @@ Status TellicoReader::readEntry(ForeignEntry& entry)
         return Status::success();
     }
     // Handed on blank now, whole once the end of the file is read.
+    m_waitingBytes += heldBytes(entry);
     waiting.entry = std::move(entry);
     entry.clear();
     m_waiting.push_back(std::move(waiting));

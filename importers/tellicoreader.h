@@ -103,6 +103,7 @@ private:
     QSet<QString> m_wanted; // picture ids entries wait for
     QHash<QString, QList<Lending>> m_loans; // by entry id, in the file's order
     std::vector<Waiting> m_waiting;
+    qint64 m_waitingBytes = 0;
     // Entries handed on whole before the loans were read, by their id.
     QHash<uint, qint64> m_handedNumbers;
     QHash<QString, qint64> m_handedNames;

@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <fstream>
 #include <string>
@@ -407,6 +408,59 @@ TEST_F(ImportAttack, SixtyThousandPartsAreListedQuickly)
     ASSERT_EQ(records.size(), 3u);
     EXPECT_FALSE(records[1].isBlank(cf::GraphicFile));
     EXPECT_LT(seconds, 20);
+}
+
+// Each entry names a picture the file does not hold. One might still come,
+// held in the XML after the entries, so an entry can wait for the end of the
+// file; but only so many: the rest give the picture up at once.
+TEST_F(ImportAttack, EntriesWaitingForPicturesThatNeverComeStayInBoundedMemory)
+{
+    // 14 kB of text an entry: all of them waiting would hold 84 MB.
+    constexpr int Count = 6000;
+    QByteArray file;
+    {
+        QRandomGenerator random(11);
+        QByteArray entries;
+        for (int n = 0; n < Count; ++n) {
+            QByteArray comment(7000, ' ');
+            for (char& c : comment)
+                c = char('a' + random.bounded(26));
+            const QByteArray id = QByteArray::number(n);
+            entries += "<entry id=\"" + id + "\"><title>T" + id + "</title><comments>" + comment
+                + "</comments><cover>gone" + id + ".png</cover></entry>\n";
+        }
+        file = tellicoFile(tellicoXml(entries));
+    }
+    source = QDir(folder).filePath(QStringLiteral("comics.tc"));
+    testfiles::writeBytes(source, file);
+    file.clear();
+    // The reader alone, its entries let go as they come, as the import does.
+    resetPeakResident();
+    const long before = peakResidentKb();
+    TellicoReader reader;
+    ASSERT_TRUE(reader.open(source).ok());
+    ForeignEntry entry;
+    int handed = 0, completed = 0;
+    while (reader.next(entry).ok())
+        ++handed;
+    for (qint64 index = 0; reader.amended(index, entry).ok();)
+        ++completed;
+    EXPECT_LT(peakResidentKb() - before, 48 * 1024 + SanitizerSlackKb) << "kB of memory taken beyond what the test had";
+    EXPECT_EQ(handed, Count);
+    EXPECT_GT(completed, 0) << "some entries waited for the end of the file";
+    EXPECT_LT(completed, Count) << "not all of them";
+    // Each picture that never came is told of.
+    EXPECT_EQ(reader.warnings().size(), Count);
+
+    // And imported: each entry keeps the name of its picture, waiting or not.
+    const std::vector<Record> records = attack(Kind::Tellico, testfiles::contents(source));
+    ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
+    ASSERT_EQ(records.size(), size_t(Count));
+    for (const int n : { 0, Count - 1 }) {
+        EXPECT_EQ(records[size_t(n)].text(cf::Title), QStringLiteral("T%1").arg(n));
+        EXPECT_TRUE(records[size_t(n)].text(cf::Songs).endsWith(QStringLiteral("Cover: gone%1.png").arg(n)))
+            << records[size_t(n)].text(cf::Songs).right(60).toStdString();
+    }
 }
 
 // ---- XML ------------------------------------------------------------------
