@@ -36,9 +36,11 @@ TEST_F(Lifecycle, FirstStartWithoutExampleMakesNewfileWithOnlyItsPlaceholder)
     ASSERT_EQ(records.size(), 1u);
     const CatalogRecord& placeholder = records[0].record;
     EXPECT_EQ(records[0].position, 1);
-    for (int field = 0; field < int(catalogSchema().fields.size()); ++field)
-        if (catalogSchema().fields[size_t(field)].type == FieldType::Text)
+    for (int field = 0; field < int(catalogSchema().fields.size()); ++field) {
+        if (catalogSchema().fields[size_t(field)].type == FieldType::Text) {
             EXPECT_TRUE(placeholder.text(field).isEmpty()) << field;
+        }
+    }
     EXPECT_EQ(placeholder.number(cf::Deleted), 0);
     // Stamped with the moment it was made, changed then too.
     EXPECT_EQ(placeholder.number(cf::CreatedDate), today(moment));
