@@ -157,14 +157,7 @@ struct FilterFloor {
         file.setName(bench::standardCatalog(count));
         if (!file.open(Access::ReadOnly).ok())
             return;
-        FilterIndex index;
-        (void)index.build(file);
-        RecordFile::ColumnScan scan;
-        scan.skipFirst = true;
-        scan.zeroField = cf::Deleted;
-        scan.fields = { cf::Deleted };
-        (void)file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
-            const QByteArrayView text = index.textOf(row.position());
+        (void)scanFilteredText(file, [this](qint64, QByteArrayView text) {
             starts.push_back(block.size());
             block.insert(block.end(), text.begin(), text.end());
         });

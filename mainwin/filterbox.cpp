@@ -66,6 +66,7 @@ FilterBox::FilterBox(MainWindow& window)
         // Another file, or the same one read again: the filter starts empty.
         m_index.clear();
         m_words.clear();
+        m_sought = {};
         m_every.clear();
         const QSignalBlocker quiet(m_edit);
         m_edit->clear();
@@ -101,6 +102,7 @@ void FilterBox::apply(const QString& typed)
     std::vector<QByteArray> words = filterWords(typed);
     if (words.empty()) {
         m_words.clear();
+        m_sought = {};
         m_every.clear();
         if (lists.isFiltered()) {
             lists.clearFilter();
@@ -114,14 +116,15 @@ void FilterBox::apply(const QString& typed)
     }
     const bool narrower = lists.isFiltered() && filterNarrows(m_words, words);
     m_words = std::move(words);
+    m_sought = m_index.seek(m_words);
     // Narrowing a short list asks its rows; anything longer is answered for
     // every entry at once.
     const bool few = narrower && lists.active().size() * 16 < lists.unfiltered().size();
-    m_every = few ? std::vector<quint8>() : m_index.matchEvery(m_words);
+    m_every = few ? std::vector<quint8>() : m_index.matchEvery(m_sought);
     lists.setFilter(
         [this](const ListRow& row) {
-            return m_every.empty() ? m_index.matches(row.pointer, m_words)
-                                   : m_index.matches(row.pointer, m_words, m_every);
+            return m_every.empty() ? m_index.matches(row.pointer, m_sought)
+                                   : m_index.matches(row.pointer, m_sought, m_every);
         },
         narrower);
     showShownEntry();

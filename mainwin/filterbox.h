@@ -45,6 +45,7 @@ private:
     QLineEdit* m_edit = nullptr;
     FilterIndex m_index;
     std::vector<QByteArray> m_words;
+    FilterIndex::Sought m_sought; // m_words sought in the index
     std::vector<quint8> m_every; // matchEvery() for m_words; empty when each row is asked
 };
 
