@@ -207,7 +207,8 @@ bool EntryEditing::saveRecord()
     App& app = m_window.app();
     CatalogFile& file = app.catalog;
     BrowseController& browse = m_window.browse();
-    if (!state.fileOpen || (m_window.lists().all().empty() && m_window.shownEntry().pendingAdd == 0))
+    if (!state.fileOpen
+        || ((m_window.lists().all().empty() || state.currentPointer == 0) && m_window.shownEntry().pendingAdd == 0))
         return false; // nothing is shown, so there is no version to replace
 
     UndoRow row;
@@ -320,6 +321,8 @@ void EntryEditing::deletePendingAdd()
     else if (state.currentText != AllTabText)
         m_window.browse().updateTabQueue(pending, nullptr);
     m_window.enableNewAndDuplicate();
+    // Filtered away, its row left the list unseen: the total counts it no more.
+    m_window.showTotal();
 }
 
 void EntryEditing::deleteEntry()

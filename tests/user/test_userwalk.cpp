@@ -105,6 +105,11 @@ public:
             takeStep();
             if (::testing::Test::HasFailure() || !checkAll())
                 return report();
+            if (qEnvironmentVariableIsSet("PANELRY_WALK_TRACE"))
+                std::fprintf(stderr, "    rows %s; fields %s; filter \"%s\"; model: shown %d, pending %d, kept %d\n",
+                    qPrintable(m_user.rows().join(" / ")), qPrintable(describe(fieldsShown())),
+                    qPrintable(m_model.filter), m_model.shown.value_or(0), m_model.pending ? m_model.pending->uid : 0,
+                    m_model.kept.value_or(0));
         }
         return true;
     }
@@ -188,10 +193,8 @@ private:
             { 1, [this] { exitCancelled(); } },
             { !find && m_model.pending ? 3 : 0, [this] { pickPicture(); } },
             { 1, [this] { reopen(); } },
-            // The filter's and the wall's steps wait until their model follows
-            // the rules of leaving the shown entry; their own tests drive them.
-            { 0, [this] { typeFilter(); } },
-            { 0, [this] { toggleWall(); } },
+            { 6, [this] { typeFilter(); } },
+            { 2, [this] { toggleWall(); } },
             { m_model.wallShown ? 5 : 0, [this] { arrowInWall(); } },
         };
         int total = 0;
@@ -420,7 +423,7 @@ private:
             log(QStringLiteral("click %1, then undo by Ctrl+U").arg(field));
             if (m_user.focusedName() != field) {
                 m_user.click(field);
-                if (!m_model.findShown())
+                if (!m_model.findShown() && m_model.shown) // with no entry shown there is none to save
                     m_model.touched = true;
             }
             way = Way::Shortcut;
@@ -664,6 +667,8 @@ private:
     // --- the filter and the wall of covers ---------------------------------------
 
     QLineEdit* filterBox() { return m_user.window().filter().edit(); }
+    // The tab has entries, and the filter lists none of them.
+    bool filterHidesAll() const { return m_model.filterTyped() && m_model.expectedRows().isEmpty() && !m_model.expectedRows(false).isEmpty(); }
     CoverWallView* wall() { return m_user.window().coverWall().view(); }
 
     void typeFilter()
@@ -819,7 +824,23 @@ private:
         const QStringList rows = m_user.rows();
         const int row = m_user.highlightedRow();
         if (rows.isEmpty()) {
+            // A filter that lets nothing through leaves the fields on their
+            // entry while it is there; one deleted or discarded leaves them blank.
+            if (!filterHidesAll()) {
+                m_model.shown.reset();
+                return;
+            }
+            if (m_model.shown && (m_model.find(*m_model.shown) || m_model.isPending(*m_model.shown)))
+                return;
+            // A discarded new entry gives way to the entry shown before it,
+            // listed or not.
             m_model.shown.reset();
+            m_model.onScreen = {};
+            for (const Entry& e : m_model.live)
+                if (e.values == fieldsShown()) {
+                    m_model.showAfterDisplay(e.uid);
+                    break;
+                }
             return;
         }
         const QString highlighted = m_user.highlightedLine();
@@ -913,6 +934,9 @@ private:
             QStringLiteral("the file's live entries are\n    %1\n  where the model has\n    %2")
                 .arg(fileList.join(" "), modelList.join(" ")));
 
+        if (!m_model.shown && rows.isEmpty() && filterHidesAll())
+            expect(fieldsShown() == Values {},
+                QStringLiteral("the fields show %1 where no entry is left to show").arg(describe(fieldsShown())));
         if (m_model.shown) {
             expect(fieldsShown() == m_model.onScreen,
                 QStringLiteral("the fields show %1, the model %2")
