@@ -484,6 +484,12 @@ void BrowseController::orderToggled(bool byPublisher)
         fitPicture();
         return;
     }
+    if (lists.allFilteredOut()) {
+        // The purge read every record into the buffer: the fields go back to
+        // the entry they show, as stored, or to none when it is gone.
+        displaySelection();
+        return;
+    }
     if (lists.active().empty()) {
         // A filter shows nothing, or the tab's switch to "ALL" is posted and
         // shows its first entry.

@@ -68,6 +68,7 @@ FilterBox::FilterBox(MainWindow& window)
         m_words.clear();
         m_sought = {};
         m_every.clear();
+        m_typed.clear();
         const QSignalBlocker quiet(m_edit);
         m_edit->clear();
     });
@@ -98,6 +99,11 @@ QString FilterBox::totalText() const
 
 void FilterBox::apply(const QString& typed)
 {
+    // A letter typed over the same letter selected changes nothing: the entry
+    // last brought in stays listed.
+    if (typed == m_typed)
+        return;
+    m_typed = typed;
     BrowseLists& lists = m_window.lists();
     std::vector<QByteArray> words = filterWords(typed);
     if (words.empty()) {

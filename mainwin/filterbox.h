@@ -44,6 +44,7 @@ private:
     QToolBar* m_bar = nullptr;
     QLineEdit* m_edit = nullptr;
     FilterIndex m_index;
+    QString m_typed; // what the box held when last applied
     std::vector<QByteArray> m_words;
     FilterIndex::Sought m_sought; // m_words sought in the index
     std::vector<quint8> m_every; // matchEvery() for m_words; empty when each row is asked

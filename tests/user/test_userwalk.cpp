@@ -434,7 +434,11 @@ private:
         start(UndoCommand, way);
         if (!enabled)
             return;
+        const UndoOp op = m_model.undo.back();
         m_model.undoLast();
+        // The entry brought back is shown, listed or not.
+        if (op.kind != UndoOp::New && m_model.find(op.uid))
+            m_model.shown = op.uid;
         m_model.dropEmptyTab();
         m_model.touched = false;
         resolveShown();
@@ -830,12 +834,20 @@ private:
                 m_model.shown.reset();
                 return;
             }
-            if (m_model.shown && (m_model.find(*m_model.shown) || m_model.isPending(*m_model.shown)))
+            if (m_model.shown && m_model.isPending(*m_model.shown))
                 return;
-            // A discarded new entry gives way to the entry shown before it,
-            // listed or not.
+            if (m_model.shown && m_model.find(*m_model.shown)) {
+                if (fresh) // read again as stored (an undo may have changed it)
+                    m_model.showAfterDisplay(*m_model.shown);
+                return;
+            }
+            // The entry went: the fields show none, unless the command showed
+            // another on its way while rows were listed (a discarded new entry
+            // gives way to the row then selected).
             m_model.shown.reset();
             m_model.onScreen = {};
+            if (fieldsShown() == Values {})
+                return;
             for (const Entry& e : m_model.live)
                 if (e.values == fieldsShown()) {
                     m_model.showAfterDisplay(e.uid);
