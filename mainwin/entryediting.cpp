@@ -392,8 +392,8 @@ void EntryEditing::undo()
         if (!undoFlags(row, producedLine))
             return; // the row stays for the next try
         const qint64 replaced = row.action == UndoRow::Save ? row.pointer : 0;
-        if (row.action == UndoRow::Save)
-            state.currentPointer = row.oldPointer;
+        // The entry brought back is the one shown, also where no row lists it.
+        state.currentPointer = row.action == UndoRow::Save ? row.oldPointer : row.pointer;
         const ListRow restored = reinsertFromBuffer(replaced, producedLine);
         if (state.currentText != AllTabText && state.pendingFind == 0)
             browse.updateTabQueue(replaced, &restored);

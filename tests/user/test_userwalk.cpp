@@ -106,8 +106,8 @@ public:
             if (::testing::Test::HasFailure() || !checkAll())
                 return report();
             if (qEnvironmentVariableIsSet("PANELRY_WALK_TRACE"))
-                std::fprintf(stderr, "    rows %s; fields %s; filter \"%s\"; model: shown %d, pending %d, kept %d\n",
-                    qPrintable(m_user.rows().join(" / ")), qPrintable(describe(fieldsShown())),
+                std::fprintf(stderr, "    rows (%d) %s; fields %s; filter \"%s\"; model: shown %d, pending %d, kept %d\n",
+                    int(m_user.rows().size()), qPrintable(m_user.rows().join(" / ")), qPrintable(describe(fieldsShown())),
                     qPrintable(m_model.filter), m_model.shown.value_or(0), m_model.pending ? m_model.pending->uid : 0,
                     m_model.kept.value_or(0));
         }
@@ -869,10 +869,7 @@ private:
             return;
         }
         for (const Entry& e : m_model.live) {
-            const bool listed = m_model.findShown()
-                ? std::count(m_model.findResults.begin(), m_model.findResults.end(), e.uid) > 0
-                : (m_model.tab == AllTab || e.values.category == m_model.tab);
-            if (listed && e.values == shown && m_model.lineOf(e.values) == highlighted) {
+            if (m_model.listed(e.uid) && e.values == shown && m_model.lineOf(e.values) == highlighted) {
                 m_model.showAfterDisplay(e.uid);
                 return;
             }
