@@ -138,6 +138,7 @@ void BM_FilterKeystroke(benchmark::State& state)
         benchmark::DoNotOptimize(b.window->lists().active().size());
     }
     press(box, { Qt::Key_Escape, QChar() });
+    state.counters["indexMiB"] = double(b.window->filter().index().bytes()) / (1024.0 * 1024.0);
     state.counters["firstKeyMs"] = buildMs;
     state.counters["rssBeforeMiB"] = b.before;
     state.counters["rssAfterMiB"] = residentMiB();

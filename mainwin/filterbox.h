@@ -27,6 +27,7 @@ public:
     explicit FilterBox(MainWindow& window);
 
     QLineEdit* edit() const { return m_edit; }
+    const FilterIndex& index() const { return m_index; }
     QToolBar* toolBar() const { return m_bar; }
     // The total while the list is narrowed: "N of M"; empty otherwise.
     QString totalText() const;

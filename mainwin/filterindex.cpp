@@ -206,13 +206,13 @@ Status scanFilteredText(CatalogFile& file, const std::function<void(qint64 posit
 void FilterIndex::clear()
 {
     m_built = false;
-    m_tokenText = {};
-    m_tokenStart = {};
-    m_table = {};
-    m_entries = {};
-    m_entryStart = {};
-    m_ids = {};
-    m_slotByPosition = {};
+    m_tokenText = decltype(m_tokenText)();
+    m_tokenStart = decltype(m_tokenStart)();
+    m_table = decltype(m_table)();
+    m_entries = decltype(m_entries)();
+    m_entryStart = decltype(m_entryStart)();
+    m_ids = decltype(m_ids)();
+    m_slotByPosition = decltype(m_slotByPosition)();
     m_farSlots.clear();
 }
 
@@ -298,7 +298,7 @@ Status FilterIndex::build(CatalogFile& file)
     const Status status
         = scanFilteredText(file, [this](qint64 position, QByteArrayView text) { appendEntry(position, text); });
     m_entries.shrink_to_fit();
-    m_ids = {};
+    m_ids = decltype(m_ids)();
     m_built = true;
     return status;
 }
@@ -362,35 +362,49 @@ quint32 FilterIndex::wordsIn(quint32 id, const Sought& sought) const
     return bits;
 }
 
+namespace {
+
+// The next token id of an entry: its difference from the one before, in 7-bit
+// groups, most of them one byte.
+inline quint32 nextId(const quint8*& p, quint32 before)
+{
+    quint8 byte = *p++;
+    if (byte < 0x80)
+        return before + byte;
+    quint32 delta = byte & 0x7f;
+    int shift = 7;
+    do {
+        byte = *p++;
+        delta |= quint32(byte & 0x7f) << shift;
+        shift += 7;
+    } while (byte & 0x80);
+    return before + delta;
+}
+
+} // namespace
+
 bool FilterIndex::slotMatches(size_t slot, const Sought& sought) const
 {
     const quint8* p = m_entries.data() + m_entryStart[slot];
     const quint8* end = m_entries.data() + m_entryStart[slot + 1];
-    const auto next = [&p](quint32& id) {
-        quint32 delta = 0;
-        int shift = 0;
-        quint8 byte = 0;
-        do {
-            byte = *p++;
-            delta |= quint32(byte & 0x7f) << shift;
-            shift += 7;
-        } while (byte & 0x80);
-        id += delta;
-    };
+    const quint32* bits = sought.wordsOf.data();
+    const size_t known = sought.tokens;
     quint32 held = 0;
     quint32 id = 0;
-    while (p < end && held != sought.every) {
-        next(id);
-        held |= wordsIn(id, sought);
+    while (p < end) {
+        id = nextId(p, id);
+        held |= id < known ? bits[id] : wordsIn(id, sought);
+        if (held == sought.every)
+            break;
     }
     if (held != sought.every)
         return false;
     // More than 32 words: each of the rest in one of the entry's tokens.
     return std::all_of(sought.rest.begin(), sought.rest.end(), [&](const QByteArray& word) {
-        p = m_entries.data() + m_entryStart[slot];
+        const quint8* q = m_entries.data() + m_entryStart[slot];
         quint32 at = 0;
-        while (p < end) {
-            next(at);
+        while (q < end) {
+            at = nextId(q, at);
             if (tokenText(at).contains(word))
                 return true;
         }
