@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string.h> // memmem
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace panelry {
 
@@ -172,8 +175,13 @@ Status scanFilteredText(CatalogFile& file, const std::function<void(qint64 posit
             scan.fields.push_back(f.field);
         }
     }
-    // Numbers take few distinct values (prices, days): each is shown once.
-    std::vector<QHash<qint64, QByteArray>> numbers(fields.size());
+    // Numbers take few distinct values (prices, days): each is shown once,
+    // kept in one block, so that the many small values leave no litter behind.
+    struct Shown {
+        quint32 at = 0, size = 0;
+    };
+    std::vector<QHash<qint64, Shown>> numbers(fields.size());
+    std::vector<char> shownNumbers;
     std::vector<char> text;
     return file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
         text.clear();
@@ -186,9 +194,12 @@ Status scanFilteredText(CatalogFile& file, const std::function<void(qint64 posit
             } else if (def.type != FieldType::Text) {
                 const qint64 value = row.number(int(i));
                 auto it = numbers[i].find(value);
-                if (it == numbers[i].end())
-                    it = numbers[i].insert(value, foldForFilter(f.picture.format(value)).toUtf8());
-                text.insert(text.end(), it->begin(), it->end());
+                if (it == numbers[i].end()) {
+                    const QByteArray folded = foldForFilter(f.picture.format(value)).toUtf8();
+                    it = numbers[i].insert(value, { quint32(shownNumbers.size()), quint32(folded.size()) });
+                    shownNumbers.insert(shownNumbers.end(), folded.begin(), folded.end());
+                }
+                text.insert(text.end(), shownNumbers.begin() + it->at, shownNumbers.begin() + it->at + it->size);
             } else if (const QByteArrayView bytes = row.bytes(int(i)); f.picture.kind() == Picture::Kind::Text
                        && isPlainAscii(bytes) && bytes.size() <= def.width
                        && (bytes.isEmpty() || bytes.back() != ' ')) {
@@ -300,6 +311,11 @@ Status FilterIndex::build(CatalogFile& file)
     m_entries.shrink_to_fit();
     m_ids = decltype(m_ids)();
     m_built = true;
+#ifdef __GLIBC__
+    // The read left freed blocks all over the heap (SQLite's pages, decoded
+    // values): given back now, they do not stay with the process.
+    malloc_trim(0);
+#endif
     return status;
 }
 
