@@ -11,6 +11,7 @@
 #include "mainwin/filterbox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QImage>
 #include <QLineEdit>
 
@@ -162,7 +163,16 @@ private:
         }
         m_user.writeCatalog(entries);
         m_user.start();
+        watchListModel();
         resolveShown();
+    }
+
+    // The list's model, which the wall of covers shows too, checked through
+    // every change the walk makes of it: tabs, letters, filter, saves, undos.
+    void watchListModel()
+    {
+        m_modelTester = std::make_unique<QAbstractItemModelTester>(
+            &m_user.window().lists().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
     // --- steps -----------------------------------------------------------------------
@@ -661,7 +671,9 @@ private:
     void reopen()
     {
         log(QStringLiteral("close and reopen the catalogue"));
+        m_modelTester.reset(); // the window and its model go
         m_user.reopen();
+        watchListModel();
         m_model.reopen();
         m_model.wallShown = false; // a new window shows the list
         resolveShown();
@@ -1013,6 +1025,7 @@ private:
     }
 
     UserDriver& m_user;
+    std::unique_ptr<QAbstractItemModelTester> m_modelTester;
     int m_pictures = 0;
     quint64 m_seed;
     std::mt19937_64 m_random;
