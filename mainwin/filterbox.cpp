@@ -113,6 +113,7 @@ void FilterBox::apply(const QString& typed)
         if (lists.isFiltered()) {
             lists.clearFilter();
             showShownEntry();
+            releaseFreedMemory(); // the narrowed lists of every keystroke
         }
         return;
     }

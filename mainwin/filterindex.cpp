@@ -94,6 +94,15 @@ void appendVarint(std::vector<quint8>& out, quint32 value)
 
 } // namespace
 
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    // glibc keeps up to twice its largest mapping threshold of freed heap, which
+    // after lists of hundreds of thousands of rows is tens of megabytes.
+    malloc_trim(0);
+#endif
+}
+
 const std::vector<RecordFile::ShownField>& filteredFields()
 {
     // The history and story texts are left out: at 300,000 entries they are
@@ -311,11 +320,7 @@ Status FilterIndex::build(CatalogFile& file)
     m_entries.shrink_to_fit();
     m_ids = decltype(m_ids)();
     m_built = true;
-#ifdef __GLIBC__
-    // The read left freed blocks all over the heap (SQLite's pages, decoded
-    // values): given back now, they do not stay with the process.
-    malloc_trim(0);
-#endif
+    releaseFreedMemory(); // the read left freed blocks all over the heap
     return status;
 }
 

@@ -37,6 +37,9 @@ std::vector<QByteArray> filterWords(const QString& typed);
 // entries `before` let through.
 bool filterNarrows(const std::vector<QByteArray>& before, const std::vector<QByteArray>& next);
 
+// Gives the heap's freed blocks back to the system, after work that left many.
+void releaseFreedMemory();
+
 // Find's fields that an edit field shows, as the filter searches them.
 const std::vector<RecordFile::ShownField>& filteredFields();
 // The folded text of those fields of every live entry of the open file (the
