@@ -133,9 +133,13 @@ void BM_FilterKeystroke(benchmark::State& state)
     const double buildMs = double(build.nsecsElapsed()) / 1e6;
     press(box, { Qt::Key_Escape, QChar() });
     size_t i = 0;
+    double peak = 0;
     for (auto _ : state) {
         press(box, keys[i++ % keys.size()]);
         benchmark::DoNotOptimize(b.window->lists().active().size());
+        state.PauseTiming();
+        peak = std::max(peak, anonymousMiB()); // while the list is narrowed
+        state.ResumeTiming();
     }
     press(box, { Qt::Key_Escape, QChar() });
     state.counters["indexMiB"] = double(b.window->filter().index().bytes()) / (1024.0 * 1024.0);
@@ -146,6 +150,7 @@ void BM_FilterKeystroke(benchmark::State& state)
     state.counters["ownBeforeMiB"] = b.beforeOwn;
     state.counters["ownAfterMiB"] = anonymousMiB();
     state.counters["ownGrowth"] = anonymousMiB() / b.beforeOwn;
+    state.counters["ownPeakMiB"] = peak;
 }
 
 // The floor: every entry's folded shown text in one block, each typed word
