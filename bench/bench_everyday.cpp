@@ -142,6 +142,7 @@ void BM_FilterKeystroke(benchmark::State& state)
         state.ResumeTiming();
     }
     press(box, { Qt::Key_Escape, QChar() });
+    state.counters["tokens"] = double(b.window->filter().index().tokens());
     state.counters["indexMiB"] = double(b.window->filter().index().bytes()) / (1024.0 * 1024.0);
     state.counters["firstKeyMs"] = buildMs;
     state.counters["rssBeforeMiB"] = b.before;
