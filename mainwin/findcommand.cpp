@@ -6,6 +6,7 @@
 #include "mainwin/browse.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
+#include "mainwin/smalldialog.h"
 #include "values/picture.h"
 #include "values/textmatch.h"
 #include "values/textorder.h"
@@ -14,15 +15,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
-#include <climits>
-#include <memory>
 
 namespace panelry {
 
@@ -122,25 +118,13 @@ RowList findMatches(
 
 WindowDef findDialogDef()
 {
-    WindowDef def;
-    def.name = QStringLiteral("GetFindString");
-    def.title = QStringLiteral("Find Matching Entries");
-    def.width = 202;
-    def.height = 72;
-    def.icon = QStringLiteral(":/icons/panelrylite.png");
-    auto add = [&def](ControlKind kind, const char* name, const char* text, int x, int y, int width = -1,
-                   int height = -1) -> ControlDef& {
-        def.controls.push_back(
-            control(kind, QString::fromLatin1(name), QString::fromLatin1(text), x, y, width, height));
-        return def.controls.back();
-    };
-    add(ControlKind::Text, "FindPrompt", "&Find what:", 7, 14);
-    ControlDef& entry = add(ControlKind::Entry, "FindString", "", 47, 12, 129, 12);
+    WindowDef def = smallDialogDef(QStringLiteral("GetFindString"), QStringLiteral("Find Matching Entries"), 202, 72);
+    addControl(def, ControlKind::Text, "FindPrompt", "&Find what:", 7, 14);
+    ControlDef& entry = addControl(def, ControlKind::Entry, "FindString", "", 47, 12, 129, 12);
     entry.picture = QStringLiteral("s20");
     entry.label = QStringLiteral("FindPrompt");
-    add(ControlKind::CheckBox, "IgnoreCase", "&Ignore Upper/Lower Case", 47, 33);
-    add(ControlKind::Button, "OK", "&OK", 47, 51, 40, 14).isDefault = true;
-    add(ControlKind::Button, "Cancel", "&Cancel", 119, 51, 40, 14);
+    addControl(def, ControlKind::CheckBox, "IgnoreCase", "&Ignore Upper/Lower Case", 47, 33);
+    addOkCancel(def, 47, 119, 51);
     return def;
 }
 
@@ -158,10 +142,7 @@ FindDialog::FindDialog(QString& findString, bool& ignoreCase, const std::functio
     }
     if (auto* box = m_built.get<QCheckBox>(QStringLiteral("IgnoreCase")))
         box->setChecked(ignoreCase);
-    if (auto* ok = m_built.get<QPushButton>(QStringLiteral("OK")))
-        connect(ok, &QPushButton::clicked, this, &FindDialog::accept);
-    if (auto* cancel = m_built.get<QPushButton>(QStringLiteral("Cancel")))
-        connect(cancel, &QPushButton::clicked, this, &FindDialog::reject);
+    connectOkCancel(m_built, *this);
 }
 
 void FindDialog::accept()
@@ -178,58 +159,6 @@ void FindDialog::reject()
     m_findString.clear();
     QDialog::reject();
 }
-
-namespace {
-
-// Keeps the window answering while a find runs: events are handled every few
-// dozen milliseconds, and once the find looks like lasting longer than the
-// App's long-work time, a progress window with Cancel shows. Until then the
-// user's input waits (a click would act on the file being searched); the
-// window is application modal, so afterwards its own is all that is heard.
-class FindWatch {
-public:
-    explicit FindWatch(App& app)
-        : m_app(app)
-    {
-        m_clock.start();
-    }
-
-    bool operator()(qint64 passed, qint64 total, qint64 found)
-    {
-        if (m_window) {
-            m_window->advanced(passed, total, true);
-            m_window->converted(quint32(std::min<qint64>(found, UINT32_MAX)));
-            return !m_window->cancelled();
-        }
-        const qint64 elapsed = m_clock.elapsed();
-        if (elapsed - m_lastEvents < EventsEveryMs)
-            return true;
-        m_lastEvents = elapsed;
-        const qint64 expected = passed > 0 ? elapsed * std::max(total, passed) / passed : elapsed;
-        const int longWork = m_app.durations.longWorkMs;
-        if (elapsed >= longWork || (elapsed >= FirstLookMs && expected >= longWork) || longWork <= 0) {
-            m_window
-                = std::make_unique<ProgressWindow>(m_app.desktop, findProgressWindow(), ProgressWindow::Sound::None);
-            m_window->started();
-            return (*this)(passed, total, found);
-        }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return true;
-    }
-
-    bool cancelled() const { return m_window && m_window->cancelled(); }
-
-private:
-    static constexpr qint64 EventsEveryMs = 40;
-    static constexpr qint64 FirstLookMs = 100; // enough of the file read to tell how long the rest takes
-
-    App& m_app;
-    QElapsedTimer m_clock;
-    qint64 m_lastEvents = 0;
-    std::unique_ptr<ProgressWindow> m_window;
-};
-
-} // namespace
 
 FindCommand::FindCommand(MainWindow& window)
     : m_window(window)
@@ -255,7 +184,8 @@ void FindCommand::findCommand()
         state.findString = state.findString.toUpper();
     RowList results;
     if (state.fileOpen) {
-        FindWatch watch(m_window.app());
+        App& app = m_window.app();
+        WorkWatch watch(app.desktop, app.durations.longWorkMs, findProgressWindow());
         results = findMatches(
             m_window.app().catalog, state.findString, state.ignoreCase, std::ref(watch), &m_window.lists().all());
         if (watch.cancelled())

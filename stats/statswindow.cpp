@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/statswindow.h"
 
+#include "convertwin/progresswindow.h"
 #include "files/lazymodule.h"
 #include "stats/barchart.h"
 #include "stats/statsexport.h"
@@ -443,7 +444,14 @@ void StatisticsWindow::saveTable()
 void CollectionStatistics(App& app, const ShowEntries& show)
 {
     CollectionFigures figures;
-    if (const Status read = gatherFigures(app.catalog, figures); !read.ok()) {
+    WorkWatch watch(app.desktop, app.durations.longWorkMs, statisticsProgressWindow());
+    const qint64 total = app.catalog.records();
+    const Status read
+        = gatherFigures(app.catalog, figures, [&](qint64 entries) { return watch(entries, total, entries); });
+    watch.finished();
+    if (watch.cancelled())
+        return; // as though never asked
+    if (!read.ok()) {
         app.desktop.message({ QStringLiteral("The entries of \"%1\" could not be read: %2.\n\n"
                                              "No statistics are shown. Close other programs that use the file "
                                              "and try again.")

@@ -36,7 +36,10 @@ public:
     void setName(const QString& path);
     QString name() const; // the path, for messages
 
-    Status create(); // an empty file with its keys; replaces an existing file; leaves it closed
+    // A new file with its keys, replacing an existing one, left closed. With
+    // FirstRecord::Buffer the buffer is its first record, written with it.
+    enum class FirstRecord { None, Buffer };
+    Status create(FirstRecord first = FirstRecord::None);
     Status open(Access access = Access::ReadWriteDenyWrite); // 52 when already open
     void close();
     bool isOpen() const;
@@ -67,6 +70,10 @@ public:
     Status stream(); // bracket a long run of sequential writes ...
     Status flush(); // ... and end it
     Status send(const QString& driverCommand); // "QUICKSCAN=on", "Recover=10", ...
+    // Asked now and then while a long statement runs (keys being built, a
+    // commit): a moment to answer the user. False interrupts the statement,
+    // which then fails.
+    void setWhileBusy(std::function<bool()> goOn);
     qint64 records() const; // number of records
 
     Status begin(); // waits at most one second for the file

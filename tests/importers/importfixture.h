@@ -40,7 +40,7 @@ private:
     size_t m_at = 0;
 };
 
-// Stops the import once `after` records are written.
+// Stops an import or export once `after` records are written.
 class CancelAfter : public ConversionObserver {
 public:
     explicit CancelAfter(quint32 after)
