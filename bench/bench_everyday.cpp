@@ -133,11 +133,17 @@ void BM_FilterKeystroke(benchmark::State& state)
     const double buildMs = double(build.nsecsElapsed()) / 1e6;
     press(box, { Qt::Key_Escape, QChar() });
     size_t i = 0;
+    double peak = 0;
     for (auto _ : state) {
         press(box, keys[i++ % keys.size()]);
         benchmark::DoNotOptimize(b.window->lists().active().size());
+        state.PauseTiming();
+        peak = std::max(peak, anonymousMiB()); // while the list is narrowed
+        state.ResumeTiming();
     }
     press(box, { Qt::Key_Escape, QChar() });
+    state.counters["tokens"] = double(b.window->filter().index().tokens());
+    state.counters["indexMiB"] = double(b.window->filter().index().bytes()) / (1024.0 * 1024.0);
     state.counters["firstKeyMs"] = buildMs;
     state.counters["rssBeforeMiB"] = b.before;
     state.counters["rssAfterMiB"] = residentMiB();
@@ -145,6 +151,7 @@ void BM_FilterKeystroke(benchmark::State& state)
     state.counters["ownBeforeMiB"] = b.beforeOwn;
     state.counters["ownAfterMiB"] = anonymousMiB();
     state.counters["ownGrowth"] = anonymousMiB() / b.beforeOwn;
+    state.counters["ownPeakMiB"] = peak;
 }
 
 // The floor: every entry's folded shown text in one block, each typed word
@@ -157,14 +164,7 @@ struct FilterFloor {
         file.setName(bench::standardCatalog(count));
         if (!file.open(Access::ReadOnly).ok())
             return;
-        FilterIndex index;
-        (void)index.build(file);
-        RecordFile::ColumnScan scan;
-        scan.skipFirst = true;
-        scan.zeroField = cf::Deleted;
-        scan.fields = { cf::Deleted };
-        (void)file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
-            const QByteArrayView text = index.textOf(row.position());
+        (void)scanFilteredText(file, [this](qint64, QByteArrayView text) {
             starts.push_back(block.size());
             block.insert(block.end(), text.begin(), text.end());
         });

@@ -254,6 +254,16 @@ void BrowseController::selectCurrentEntry()
     fitPicture();
 }
 
+void BrowseController::showNoEntry()
+{
+    CatalogFile& file = m_window.app().catalog;
+    file.buffer().clear();
+    m_window.shownEntry().asRead = file.buffer();
+    m_window.state().currentPointer = 0;
+    m_window.redisplay();
+    fitPicture();
+}
+
 void BrowseController::displaySelection()
 {
     MainState& state = m_window.state();
@@ -272,8 +282,21 @@ void BrowseController::displaySelection()
     }
     if (lists.allFilteredOut()) {
         // The tab has entries and the filter shows none: the fields keep what
-        // they show, as for an empty catalogue, and the total says so.
-        m_window.shownEntry().recordChanged = false;
+        // they show, as for an empty catalogue, and the total says so. An entry
+        // deleted or discarded meanwhile is no longer there to show or to save.
+        ShownEntry& shown = m_window.shownEntry();
+        const bool pending = shown.pendingAdd != 0 && state.currentPointer == shown.pendingAdd;
+        if (!pending && state.currentPointer != 0) {
+            CatalogFile& file = m_window.app().catalog;
+            if (lists.all().rowsOf(state.currentPointer).empty()) {
+                showNoEntry();
+            } else if (file.get(state.currentPointer)) {
+                // As a row shown: the version just saved is what the fields hold now.
+                m_window.redisplay();
+                shown.asRead = file.buffer();
+            }
+        }
+        shown.recordChanged = false;
         m_window.setEnabled({ "Save", "EntrySave" }, false);
         m_window.showTotal();
         return;
@@ -461,6 +484,12 @@ void BrowseController::orderToggled(bool byPublisher)
         m_window.enableNewAndDuplicate();
         m_window.showTotal();
         fitPicture();
+        return;
+    }
+    if (lists.allFilteredOut()) {
+        // The purge read every record into the buffer: the fields go back to
+        // the entry they show, as stored, or to none when it is gone.
+        displaySelection();
         return;
     }
     if (lists.active().empty()) {

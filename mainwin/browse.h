@@ -47,6 +47,8 @@ public:
     void deleteCategory();
     void selectCurrentEntry();
     void displaySelection();
+    // The fields show no entry: the one shown went while the filter lists nothing.
+    void showNoEntry();
     void fitPicture();
 
     // Category tabs from CategoryQueue, after the lists were rebuilt.

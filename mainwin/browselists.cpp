@@ -41,17 +41,20 @@ void BrowseLists::entering(const ListRow& row)
 
 void BrowseLists::selectFiltered(const RowList& from, int appended)
 {
-    RowList kept;
+    // Refilled in the room it already has: a keystroke at a time, a fresh list
+    // each time would leave the heap full of freed ones.
+    m_filtered.clear();
+    if (m_filtered.capacity() < from.size())
+        m_filtered.reserve(size_t(std::count_if(from.begin(), from.end(), [this](const ListRow& r) { return passes(r); })));
     int keptAppended = 0;
     const size_t sorted = from.size() - size_t(std::clamp(appended, 0, int(from.size())));
     for (size_t i = 0; i < from.size(); ++i) {
         if (!passes(from[i]))
             continue;
-        kept.push_back(from[i]);
+        m_filtered.push_back(from[i]);
         if (i >= sorted)
             ++keptAppended;
     }
-    m_filtered = std::move(kept);
     m_filteredAppended = keptAppended;
 }
 
@@ -60,7 +63,7 @@ void BrowseLists::setFilter(RowTest admits, bool narrower)
     const bool was = isFiltered();
     m_admits = std::move(admits);
     if (!m_admits) {
-        m_filtered = {};
+        m_filtered = RowList(); // its room too, not only its rows
         m_filteredAppended = 0;
         m_keep = -1;
         if (was)
@@ -72,18 +75,20 @@ void BrowseLists::setFilter(RowTest admits, bool narrower)
         bindShown(*m_base, m_model.shown());
         return;
     }
-    // The rows shown go on from the last result: moved, not copied.
+    // The rows shown go on from the last result, kept in place.
     m_model.beginReplace();
-    RowList before = std::move(m_filtered);
-    m_filtered.clear();
-    const size_t sorted = before.size() - size_t(m_filteredAppended);
+    const size_t sorted = m_filtered.size() - size_t(m_filteredAppended);
     int appended = 0;
-    for (size_t i = 0; i < before.size(); ++i) {
-        if (!passes(before[i]))
+    size_t to = 0;
+    for (size_t i = 0; i < m_filtered.size(); ++i) {
+        if (!passes(m_filtered[i]))
             continue;
-        m_filtered.push_back(std::move(before[i]));
+        if (to != i)
+            m_filtered[to] = std::move(m_filtered[i]);
+        ++to;
         appended += i >= sorted ? 1 : 0;
     }
+    m_filtered.erase(m_filtered.begin() + qsizetype(to), m_filtered.end());
     m_filteredAppended = appended;
     m_model.endReplace();
 }
@@ -130,7 +135,7 @@ void BrowseLists::rebuild(RowList rows, ShownLine order, std::vector<QString> ca
 {
     const bool filtered = isFiltered();
     m_admits = {};
-    m_filtered = {};
+    m_filtered = RowList(); // its room too, not only its rows
     m_filteredAppended = 0;
     m_keep = -1;
     m_model.beginReplace();

@@ -169,7 +169,8 @@ void EditFields::fieldEdited()
     // Typing into the field that kept the focus over a save touches the entry
     // again; otherwise the next row chosen would drop what was typed.
     MainState& state = m_window.state();
-    if (m_window.shownEntry().recordChanged || state.pendingFind != 0 || m_window.lists().all().empty())
+    if (m_window.shownEntry().recordChanged || state.pendingFind != 0 || m_window.lists().all().empty()
+        || !showsEntry())
         return;
     m_window.setEnabled({ "Save", "EntrySave" }, true);
     m_window.shownEntry().recordChanged = true;
@@ -180,12 +181,18 @@ void EditFields::fieldTookFocus()
     MainState& state = m_window.state();
     if (state.pendingFind != 0) {
         m_window.setEnabled({ "Save", "EntrySave" }, false);
-    } else if (!m_window.lists().all().empty()) {
+    } else if (m_window.lists().all().empty()) {
+        if (pressAdd)
+            pressAdd();
+    } else if (showsEntry()) {
         m_window.setEnabled({ "Save", "EntrySave" }, true);
         m_window.shownEntry().recordChanged = true;
-    } else if (pressAdd) {
-        pressAdd();
     }
+}
+
+bool EditFields::showsEntry() const
+{
+    return m_window.state().currentPointer != 0 || m_window.shownEntry().pendingAdd != 0;
 }
 
 } // namespace panelry

@@ -41,6 +41,8 @@ protected:
 private:
     void store(const EditFieldDef& def);
     void fieldEdited();
+    // An entry is there to save to (see BrowseController::showNoEntry).
+    bool showsEntry() const;
 
     MainWindow& m_window;
     QStringListModel* m_categoryChoices = nullptr;

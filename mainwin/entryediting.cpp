@@ -207,7 +207,8 @@ bool EntryEditing::saveRecord()
     App& app = m_window.app();
     CatalogFile& file = app.catalog;
     BrowseController& browse = m_window.browse();
-    if (!state.fileOpen || (m_window.lists().all().empty() && m_window.shownEntry().pendingAdd == 0))
+    if (!state.fileOpen
+        || ((m_window.lists().all().empty() || state.currentPointer == 0) && m_window.shownEntry().pendingAdd == 0))
         return false; // nothing is shown, so there is no version to replace
 
     UndoRow row;
@@ -320,6 +321,8 @@ void EntryEditing::deletePendingAdd()
     else if (state.currentText != AllTabText)
         m_window.browse().updateTabQueue(pending, nullptr);
     m_window.enableNewAndDuplicate();
+    // Filtered away, its row left the list unseen: the total counts it no more.
+    m_window.showTotal();
 }
 
 void EntryEditing::deleteEntry()
@@ -389,8 +392,8 @@ void EntryEditing::undo()
         if (!undoFlags(row, producedLine))
             return; // the row stays for the next try
         const qint64 replaced = row.action == UndoRow::Save ? row.pointer : 0;
-        if (row.action == UndoRow::Save)
-            state.currentPointer = row.oldPointer;
+        // The entry brought back is the one shown, also where no row lists it.
+        state.currentPointer = row.action == UndoRow::Save ? row.oldPointer : row.pointer;
         const ListRow restored = reinsertFromBuffer(replaced, producedLine);
         if (state.currentText != AllTabText && state.pendingFind == 0)
             browse.updateTabQueue(replaced, &restored);

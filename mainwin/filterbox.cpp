@@ -66,7 +66,9 @@ FilterBox::FilterBox(MainWindow& window)
         // Another file, or the same one read again: the filter starts empty.
         m_index.clear();
         m_words.clear();
+        m_sought = {};
         m_every.clear();
+        m_typed.clear();
         const QSignalBlocker quiet(m_edit);
         m_edit->clear();
     });
@@ -97,14 +99,21 @@ QString FilterBox::totalText() const
 
 void FilterBox::apply(const QString& typed)
 {
+    // A letter typed over the same letter selected changes nothing: the entry
+    // last brought in stays listed.
+    if (typed == m_typed)
+        return;
+    m_typed = typed;
     BrowseLists& lists = m_window.lists();
     std::vector<QByteArray> words = filterWords(typed);
     if (words.empty()) {
         m_words.clear();
+        m_sought = {};
         m_every.clear();
         if (lists.isFiltered()) {
             lists.clearFilter();
             showShownEntry();
+            releaseFreedMemory(); // the narrowed lists of every keystroke
         }
         return;
     }
@@ -114,14 +123,15 @@ void FilterBox::apply(const QString& typed)
     }
     const bool narrower = lists.isFiltered() && filterNarrows(m_words, words);
     m_words = std::move(words);
+    m_sought = m_index.seek(m_words);
     // Narrowing a short list asks its rows; anything longer is answered for
     // every entry at once.
     const bool few = narrower && lists.active().size() * 16 < lists.unfiltered().size();
-    m_every = few ? std::vector<quint8>() : m_index.matchEvery(m_words);
+    m_every = few ? std::vector<quint8>() : m_index.matchEvery(m_sought);
     lists.setFilter(
         [this](const ListRow& row) {
-            return m_every.empty() ? m_index.matches(row.pointer, m_words)
-                                   : m_index.matches(row.pointer, m_words, m_every);
+            return m_every.empty() ? m_index.matches(row.pointer, m_sought)
+                                   : m_index.matches(row.pointer, m_sought, m_every);
         },
         narrower);
     showShownEntry();

@@ -27,6 +27,7 @@ public:
     explicit FilterBox(MainWindow& window);
 
     QLineEdit* edit() const { return m_edit; }
+    const FilterIndex& index() const { return m_index; }
     QToolBar* toolBar() const { return m_bar; }
     // The total while the list is narrowed: "N of M"; empty otherwise.
     QString totalText() const;
@@ -44,7 +45,9 @@ private:
     QToolBar* m_bar = nullptr;
     QLineEdit* m_edit = nullptr;
     FilterIndex m_index;
+    QString m_typed; // what the box held when last applied
     std::vector<QByteArray> m_words;
+    FilterIndex::Sought m_sought; // m_words sought in the index
     std::vector<quint8> m_every; // matchEvery() for m_words; empty when each row is asked
 };
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 using namespace panelry;
 using namespace panelry::test;
 
@@ -41,6 +44,17 @@ TEST(FilterWords, BlanksSeparateAndNarrowingIsKnown)
             << c.before << " -> " << c.next;
 }
 
+TEST(FilterWords, UnicodeBlanksSeparateLikeSpaces)
+{
+    // No-break, ideographic and thin spaces are blanks in what the user types
+    // and in what a field shows alike.
+    EXPECT_EQ(filterWords(QString::fromUtf8("a\u00a0b\u3000c\u2009d\u2028e\u1680f")),
+        (std::vector<QByteArray> { "a", "b", "c", "d", "e", "f" }));
+    std::vector<QByteArray> tokens;
+    forEachToken("x\n\n y\u3000z", [&tokens](QByteArrayView t) { tokens.push_back(t.toByteArray()); });
+    EXPECT_EQ(tokens, (std::vector<QByteArray> { "x", "y", "z" }));
+}
+
 TEST(FilterIndexTest, TheFileAndARecordAtHandGiveTheSameText)
 {
     QTemporaryDir dir;
@@ -61,32 +75,119 @@ TEST(FilterIndexTest, TheFileAndARecordAtHandGiveTheSameText)
     CatalogFile file;
     file.setName(path);
     ASSERT_TRUE(file.open(Access::ReadOnly).ok());
+    std::map<qint64, QByteArray> scanned;
+    ASSERT_TRUE(scanFilteredText(file, [&](qint64 position, QByteArrayView text) {
+        scanned[position] = text.toByteArray();
+    }).ok());
+    ASSERT_EQ(scanned.size(), entries.size());
+    for (const auto& [position, text] : scanned) {
+        ASSERT_TRUE(file.get(position).ok());
+        EXPECT_EQ(filteredTextOf(file.buffer()), text) << position;
+    }
     FilterIndex fromFile;
     ASSERT_TRUE(fromFile.build(file).ok());
     FilterIndex fromRecords;
     ASSERT_TRUE(fromRecords.build(file).ok()); // built, then every entry added again by hand
-    ASSERT_TRUE(file.setToStart().ok());
-    bool first = true;
-    while (file.next().ok()) {
-        if (std::exchange(first, false))
-            continue;
-        fromRecords.add(file.position(), file.buffer());
-        EXPECT_EQ(fromRecords.textOf(file.position()), fromFile.textOf(file.position())) << file.position();
+    for (const auto& [position, text] : scanned) {
+        ASSERT_TRUE(file.get(position).ok());
+        fromRecords.add(position, file.buffer());
     }
-    const auto found = [&](const char* typed) {
+    const auto found = [&](const FilterIndex& index, const char* typed) {
         QStringList titles;
-        const std::vector<QByteArray> words = filterWords(QString::fromUtf8(typed));
-        for (qint64 position = 1; position <= 4; ++position)
-            if (fromFile.matches(position, words)) {
+        const FilterIndex::Sought sought = index.seek(filterWords(QString::fromUtf8(typed)));
+        for (const auto& [position, text] : scanned)
+            if (index.matches(position, sought)) {
                 (void)file.get(position);
                 titles << file.buffer().text(cf::Title);
             }
         return titles;
     };
-    EXPECT_EQ(found("eclair $1,234.50"), QStringList { QStringLiteral("Éclair Nights") });
-    EXPECT_EQ(found("variant cover o"), QStringList { QStringLiteral("Éclair Nights") });
-    EXPECT_EQ(found("printing"), QStringList()) << "beyond the 15 characters the field shows";
-    EXPECT_EQ(found("secret"), QStringList()) << "the history is no field of the form";
-    EXPECT_EQ(found("nights plain"), QStringList()) << "both words in one entry";
-    EXPECT_FALSE(fromFile.matches(99, filterWords(QStringLiteral("a")))) << "an entry not held matches nothing";
+    for (const FilterIndex* index : { &fromFile, &fromRecords }) {
+        EXPECT_EQ(found(*index, "eclair $1,234.50"), QStringList { QStringLiteral("Éclair Nights") });
+        EXPECT_EQ(found(*index, "variant cover o"), QStringList { QStringLiteral("Éclair Nights") });
+        EXPECT_EQ(found(*index, "printing"), QStringList()) << "beyond the 15 characters the field shows";
+        EXPECT_EQ(found(*index, "secret"), QStringList()) << "the history is no field of the form";
+        EXPECT_EQ(found(*index, "nights plain"), QStringList()) << "both words in one entry";
+        EXPECT_EQ(found(*index, "tab here"), QStringList { QStringLiteral("Tab\there") });
+        EXPECT_FALSE(index->matches(99, index->seek(filterWords(QStringLiteral("a")))))
+            << "an entry not held matches nothing";
+    }
+}
+
+// Every way of asking the index against the plain answer: each typed word
+// within one field's folded text.
+TEST(FilterIndexTest, AgreesWithTheFoldedFieldsWhicheverWayItIsAsked)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.pnl"));
+    const QStringList pieces = { "Star", "Ñandú", "STAR", "war", "x-men", "Wars", "straße", "12", "1,2",
+        "ＡＢ", "ab", "\u00a0", " ", "Ni", "nights", "Éclair" };
+    std::mt19937 random(25);
+    const auto phrase = [&] {
+        QString text;
+        for (int n = int(random() % 4); n > 0; --n)
+            text += pieces[int(random() % pieces.size())] + (random() % 3 ? QStringLiteral(" ") : QString());
+        return text;
+    };
+    std::vector<Filler> entries;
+    for (int i = 0; i < 60; ++i) {
+        const QString title = phrase(), artist = phrase(), location = phrase();
+        const qint64 value = qint64(random() % 3) * 1200;
+        entries.push_back([=](CatalogRecord& r) {
+            r.setText(cf::Title, title);
+            r.setText(cf::Artist, artist);
+            r.setText(cf::Location, location);
+            r.setNumber(cf::Value, value);
+        });
+    }
+    writeFilled(path, entries);
+    CatalogFile file;
+    file.setName(path);
+    ASSERT_TRUE(file.open(Access::ReadOnly).ok());
+    std::map<qint64, QStringList> fields; // by position: each field, folded
+    ASSERT_TRUE(scanFilteredText(file, [&](qint64 position, QByteArrayView text) {
+        fields[position] = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    }).ok());
+    FilterIndex index;
+    ASSERT_TRUE(index.build(file).ok());
+    const QString small = dir.filePath(QStringLiteral("small.pnl"));
+    writeFilled(small, { [](CatalogRecord& r) { r.setText(cf::Title, QStringLiteral("Plain")); } });
+    CatalogFile smallFile;
+    smallFile.setName(small);
+    ASSERT_TRUE(smallFile.open(Access::ReadOnly).ok());
+    std::vector<QString> typings = { "star", "STAR war", "ñandu", "nandu", "x-men", "strasse", "ab", "1,2",
+        "$12.00", "ni nights", "s", "wars star", "zzz", "star zzz", "r", "éclair ni star" };
+    QString many;
+    for (int i = 0; i < 40; ++i)
+        many += QStringLiteral("%1 ").arg(QChar('a' + i % 26)).repeated(1 + i / 26);
+    typings.push_back(many); // more than 32 distinct words
+    typings.push_back(QStringLiteral("s t a r w"));
+    for (const QString& typed : typings) {
+        SCOPED_TRACE(typed.toStdString());
+        const std::vector<QByteArray> words = filterWords(typed);
+        ASSERT_FALSE(words.empty());
+        const FilterIndex::Sought sought = index.seek(words);
+        // Every entry added to another index after the search was prepared, as
+        // saves add them: tokens it did not know then are asked as they come.
+        FilterIndex grown;
+        ASSERT_TRUE(grown.build(smallFile).ok());
+        const FilterIndex::Sought beforeAdding = grown.seek(words);
+        const std::vector<quint8> every = index.matchEvery(sought);
+        int matched = 0;
+        for (const auto& [position, shown] : fields) {
+            const bool expected = std::all_of(words.begin(), words.end(), [&](const QByteArray& w) {
+                return std::any_of(shown.begin(), shown.end(),
+                    [&](const QString& field) { return field.contains(QString::fromUtf8(w)); });
+            });
+            matched += expected;
+            EXPECT_EQ(index.matches(position, sought), expected) << position;
+            EXPECT_EQ(index.matches(position, sought, every), expected) << position;
+            ASSERT_TRUE(file.get(position).ok());
+            grown.add(position + 1000, file.buffer());
+            EXPECT_EQ(grown.matches(position + 1000, beforeAdding), expected) << position << " added later";
+        }
+        if (typed == "star" || typed == "s") {
+            EXPECT_GT(matched, 0);
+        }
+    }
 }

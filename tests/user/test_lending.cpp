@@ -7,6 +7,8 @@
 
 #include "mainwin/lending.h"
 
+#include <QAbstractItemModelTester>
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QDate>
 #include <QLabel>
@@ -175,6 +177,14 @@ TEST_F(Loans, TheLentViewListsWhoHasWhatAndShowsThemInTheList)
     UserDriver::whenDialogOpens([&seen, &summary](QDialog& dialog) {
         summary = dialog.findChild<QLabel*>(QStringLiteral("LentSummary"))->text();
         auto* table = dialog.findChild<QTableView*>(QStringLiteral("LentList"));
+        // The lent list's model, and any it stands on, as a view expects them.
+        std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+        for (QAbstractItemModel* model = table->model(); model;) {
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::Fatal));
+            auto* proxy = qobject_cast<QAbstractProxyModel*>(model);
+            model = proxy ? proxy->sourceModel() : nullptr;
+        }
         for (int row = 0; row < table->model()->rowCount(); ++row) {
             QStringList cells;
             for (int column = 0; column < table->model()->columnCount(); ++column)

@@ -11,6 +11,7 @@
 #include "mainwin/filterbox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QImage>
 #include <QLineEdit>
 
@@ -105,6 +106,11 @@ public:
             takeStep();
             if (::testing::Test::HasFailure() || !checkAll())
                 return report();
+            if (qEnvironmentVariableIsSet("PANELRY_WALK_TRACE"))
+                std::fprintf(stderr, "    rows (%d) %s; fields %s; filter \"%s\"; model: shown %d, pending %d, kept %d\n",
+                    int(m_user.rows().size()), qPrintable(m_user.rows().join(" / ")), qPrintable(describe(fieldsShown())),
+                    qPrintable(m_model.filter), m_model.shown.value_or(0), m_model.pending ? m_model.pending->uid : 0,
+                    m_model.kept.value_or(0));
         }
         return true;
     }
@@ -157,7 +163,16 @@ private:
         }
         m_user.writeCatalog(entries);
         m_user.start();
+        watchListModel();
         resolveShown();
+    }
+
+    // The list's model, which the wall of covers shows too, checked through
+    // every change the walk makes of it: tabs, letters, filter, saves, undos.
+    void watchListModel()
+    {
+        m_modelTester = std::make_unique<QAbstractItemModelTester>(
+            &m_user.window().lists().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
     // --- steps -----------------------------------------------------------------------
@@ -188,10 +203,8 @@ private:
             { 1, [this] { exitCancelled(); } },
             { !find && m_model.pending ? 3 : 0, [this] { pickPicture(); } },
             { 1, [this] { reopen(); } },
-            // The filter's and the wall's steps wait until their model follows
-            // the rules of leaving the shown entry; their own tests drive them.
-            { 0, [this] { typeFilter(); } },
-            { 0, [this] { toggleWall(); } },
+            { 6, [this] { typeFilter(); } },
+            { 2, [this] { toggleWall(); } },
             { m_model.wallShown ? 5 : 0, [this] { arrowInWall(); } },
         };
         int total = 0;
@@ -420,7 +433,7 @@ private:
             log(QStringLiteral("click %1, then undo by Ctrl+U").arg(field));
             if (m_user.focusedName() != field) {
                 m_user.click(field);
-                if (!m_model.findShown())
+                if (!m_model.findShown() && m_model.shown) // with no entry shown there is none to save
                     m_model.touched = true;
             }
             way = Way::Shortcut;
@@ -431,7 +444,11 @@ private:
         start(UndoCommand, way);
         if (!enabled)
             return;
+        const UndoOp op = m_model.undo.back();
         m_model.undoLast();
+        // The entry brought back is shown, listed or not.
+        if (op.kind != UndoOp::New && m_model.find(op.uid))
+            m_model.shown = op.uid;
         m_model.dropEmptyTab();
         m_model.touched = false;
         resolveShown();
@@ -654,7 +671,9 @@ private:
     void reopen()
     {
         log(QStringLiteral("close and reopen the catalogue"));
+        m_modelTester.reset(); // the window and its model go
         m_user.reopen();
+        watchListModel();
         m_model.reopen();
         m_model.wallShown = false; // a new window shows the list
         resolveShown();
@@ -664,6 +683,8 @@ private:
     // --- the filter and the wall of covers ---------------------------------------
 
     QLineEdit* filterBox() { return m_user.window().filter().edit(); }
+    // The tab has entries, and the filter lists none of them.
+    bool filterHidesAll() const { return m_model.filterTyped() && m_model.expectedRows().isEmpty() && !m_model.expectedRows(false).isEmpty(); }
     CoverWallView* wall() { return m_user.window().coverWall().view(); }
 
     void typeFilter()
@@ -819,7 +840,31 @@ private:
         const QStringList rows = m_user.rows();
         const int row = m_user.highlightedRow();
         if (rows.isEmpty()) {
+            // A filter that lets nothing through leaves the fields on their
+            // entry while it is there; one deleted or discarded leaves them blank.
+            if (!filterHidesAll()) {
+                m_model.shown.reset();
+                return;
+            }
+            if (m_model.shown && m_model.isPending(*m_model.shown))
+                return;
+            if (m_model.shown && m_model.find(*m_model.shown)) {
+                if (fresh) // read again as stored (an undo may have changed it)
+                    m_model.showAfterDisplay(*m_model.shown);
+                return;
+            }
+            // The entry went: the fields show none, unless the command showed
+            // another on its way while rows were listed (a discarded new entry
+            // gives way to the row then selected).
             m_model.shown.reset();
+            m_model.onScreen = {};
+            if (fieldsShown() == Values {})
+                return;
+            for (const Entry& e : m_model.live)
+                if (e.values == fieldsShown()) {
+                    m_model.showAfterDisplay(e.uid);
+                    break;
+                }
             return;
         }
         const QString highlighted = m_user.highlightedLine();
@@ -836,10 +881,7 @@ private:
             return;
         }
         for (const Entry& e : m_model.live) {
-            const bool listed = m_model.findShown()
-                ? std::count(m_model.findResults.begin(), m_model.findResults.end(), e.uid) > 0
-                : (m_model.tab == AllTab || e.values.category == m_model.tab);
-            if (listed && e.values == shown && m_model.lineOf(e.values) == highlighted) {
+            if (m_model.listed(e.uid) && e.values == shown && m_model.lineOf(e.values) == highlighted) {
                 m_model.showAfterDisplay(e.uid);
                 return;
             }
@@ -913,6 +955,9 @@ private:
             QStringLiteral("the file's live entries are\n    %1\n  where the model has\n    %2")
                 .arg(fileList.join(" "), modelList.join(" ")));
 
+        if (!m_model.shown && rows.isEmpty() && filterHidesAll())
+            expect(fieldsShown() == Values {},
+                QStringLiteral("the fields show %1 where no entry is left to show").arg(describe(fieldsShown())));
         if (m_model.shown) {
             expect(fieldsShown() == m_model.onScreen,
                 QStringLiteral("the fields show %1, the model %2")
@@ -980,6 +1025,7 @@ private:
     }
 
     UserDriver& m_user;
+    std::unique_ptr<QAbstractItemModelTester> m_modelTester;
     int m_pictures = 0;
     quint64 m_seed;
     std::mt19937_64 m_random;
