@@ -168,7 +168,9 @@ RowList findMatches(
         row.pointer = found.position();
         row.titleKey = file.textOf(cf::TitleKey, found.bytes(TitleKey), lines);
         row.starKey = file.textOf(cf::ArtistKey, found.bytes(ArtistKey), lines);
-        const bool byTitle = !rtrimmed(row.titleKey).isEmpty();
+        // A title line of blanks alone is none (and no copy is trimmed to tell).
+        const bool byTitle
+            = std::any_of(row.titleKey.cbegin(), row.titleKey.cend(), [](QChar c) { return c != QLatin1Char(' '); });
         row.sortKey = byTitle ? row.titleKey : row.starKey;
         row.keyType = byTitle ? 1 : 2;
     });
