@@ -175,8 +175,8 @@ qint64 findFloor(Bench& b, FloorConnection& connection)
 {
     if (!connection.db) {
         if (b.copy.path.isEmpty()
-            || sqlite3_open_v2(b.copy.path.toUtf8().constData(), &connection.db,
-                SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr))
+            || sqlite3_open_v2(
+                b.copy.path.toUtf8().constData(), &connection.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr))
             return -1;
         sqlite3_exec(connection.db, connection.mapped ? "PRAGMA mmap_size=1099511627776" : "PRAGMA mmap_size=0",
             nullptr, nullptr, nullptr);
@@ -212,7 +212,8 @@ qint64 findFloor(Bench& b, FloorConnection& connection)
         const QByteArrayView bytes(p, p ? sqlite3_column_bytes(st, column) : 0);
         const size_t used = lines.size();
         lines.resize(used + size_t(utf8.requiredSpace(bytes.size())));
-        auto* end = reinterpret_cast<char16_t*>(utf8.appendToBuffer(reinterpret_cast<QChar*>(lines.data() + used), bytes));
+        auto* end
+            = reinterpret_cast<char16_t*>(utf8.appendToBuffer(reinterpret_cast<QChar*>(lines.data() + used), bytes));
         lines.resize(size_t(end - lines.data()));
         found.push_back({ position, qsizetype(lines.size()) });
     };

@@ -71,8 +71,8 @@ public:
             const qint64 at = pointer - m_first;
             return at >= 0 && at < qint64(m_slots.size()) ? m_slots[size_t(at)] : -1;
         }
-        const auto at = std::lower_bound(m_found.begin(), m_found.end(), pointer,
-            [](const ListRow& r, qint64 p) { return r.pointer < p; });
+        const auto at = std::lower_bound(
+            m_found.begin(), m_found.end(), pointer, [](const ListRow& r, qint64 p) { return r.pointer < p; });
         return at != m_found.end() && at->pointer == pointer ? int(at - m_found.begin()) : -1;
     }
 

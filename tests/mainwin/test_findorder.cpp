@@ -133,10 +133,10 @@ TEST_F(FindOrder, TheListsOrderIsTakenOnlyWhereItIsTheFindsOwn)
         for (const Row& r : sorted)
             titles << r.titleKey.left(12);
         ASSERT_EQ(titles,
-            (QStringList { "Atom Spider ", "Beta spider ", "Écume spider", "Spider Tales", "spider tales", "Spider TALES",
-                "Spider Tales" }));
-        EXPECT_TRUE(std::is_sorted(sorted.begin() + 3, sorted.end(),
-            [](const Row& a, const Row& b) { return a.pointer < b.pointer; }));
+            (QStringList { "Atom Spider ", "Beta spider ", "Écume spider", "Spider Tales", "spider tales",
+                "Spider TALES", "Spider Tales" }));
+        EXPECT_TRUE(std::is_sorted(
+            sorted.begin() + 3, sorted.end(), [](const Row& a, const Row& b) { return a.pointer < b.pointer; }));
         for (const auto& [what, change] : lists) {
             RowList rows = everyEntry();
             AllQueue list;
