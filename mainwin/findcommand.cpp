@@ -107,25 +107,24 @@ bool inListOrder(RowList& found, const AllQueue* list)
     const FoundIndex index(found);
     std::vector<int> order; // indexes into found, in the list's order
     order.reserve(found.size());
+    const ListRow* before = nullptr; // the list's row of the match before
     for (const ListRow& row : list->rows()) {
         const int at = index.of(row.pointer);
         if (at < 0)
             continue;
         // The list's line must be the one read: otherwise its order says nothing.
+        // From here on the list's rows stand for the matches, and are at hand.
         if (!sameUnits(found[size_t(at)].titleKey, row.titleKey))
             return false;
+        // Equal lines stand in position order in a find; in the list they may not
+        // (an entry undone comes back after its equals).
+        if (before && row.pointer < before->pointer && compareNoCase(before->titleKey, row.titleKey) >= 0)
+            return false;
+        before = &row;
         order.push_back(at);
     }
     if (order.size() != found.size())
         return false;
-    // Equal lines stand in position order in a find; in the list they may not
-    // (an entry undone comes back after its equals).
-    for (size_t i = 1; i < order.size(); ++i) {
-        const ListRow& before = found[size_t(order[i - 1])];
-        const ListRow& row = found[size_t(order[i])];
-        if (row.pointer < before.pointer && compareNoCase(before.titleKey, row.titleKey) >= 0)
-            return false;
-    }
     RowList sorted;
     sorted.reserve(found.size());
     for (int at : order)
