@@ -45,7 +45,7 @@ namespace {
 
 // Small blocks: a find of a rare word keeps its few lines, and their block, for
 // as long as its tab is there.
-constexpr qsizetype LinePoolChars = 64 * 1024;
+constexpr qsizetype LinePoolChars = qsizetype(64) * 1024;
 
 // Where each record position stands among `found`, which is in position order:
 // one slot per position between the first and the last, when they lie close
