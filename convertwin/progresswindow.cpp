@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace panelry {
@@ -88,6 +90,25 @@ const WindowDef& findProgressWindow()
     return def;
 }
 
+const WindowDef& statisticsProgressWindow()
+{
+    static const WindowDef def = [] {
+        WindowDef def = progressWindow(QStringLiteral("StatisticsProgress"), QStringLiteral("Reading the Collection"),
+            QStringLiteral("Entries read:"));
+        // The file's records count the deleted ones too: the bar says how far.
+        std::erase_if(def.controls, [](const ControlDef& c) { return c.name == QLatin1String("Total"); });
+        return def;
+    }();
+    return def;
+}
+
+const WindowDef& printProgressWindow()
+{
+    static const WindowDef def
+        = progressWindow(QStringLiteral("PrintProgress"), QStringLiteral("Printing"), QStringLiteral("Printing page:"));
+    return def;
+}
+
 const WindowDef& importProgressWindow()
 {
     static const WindowDef def = progressWindow(
@@ -137,6 +158,19 @@ void ProgressWindow::started()
     m_sincePaint.start();
 }
 
+void ProgressWindow::stillWorking()
+{
+    if (m_sincePaint.elapsed() < PaintIntervalMs)
+        return;
+    showNow();
+    m_sincePaint.restart();
+}
+
+void ProgressWindow::finished()
+{
+    m_dialog->hide();
+}
+
 void ProgressWindow::showNow()
 {
     // User input too: Cancel and the close box must be heard while the
@@ -180,6 +214,43 @@ void ProgressWindow::converted(quint32 count)
     }
     showNow();
     m_sincePaint.restart();
+}
+
+WorkWatch::WorkWatch(DesktopServices& desktop, int longWorkMs, const WindowDef& window)
+    : m_desktop(desktop)
+    , m_longWorkMs(longWorkMs)
+    , m_def(window)
+{
+    m_clock.start();
+}
+
+WorkWatch::~WorkWatch() = default;
+
+bool WorkWatch::operator()(qint64 passed, qint64 total, qint64 counted)
+{
+    if (m_window) {
+        m_window->advanced(passed, total, true);
+        m_window->converted(quint32(std::clamp<qint64>(counted, 0, UINT32_MAX)));
+        return !m_window->cancelled();
+    }
+    const qint64 elapsed = m_clock.elapsed();
+    if (elapsed - m_lastEvents < EventsEveryMs)
+        return true;
+    m_lastEvents = elapsed;
+    const qint64 expected = passed > 0 ? elapsed * std::max(total, passed) / passed : elapsed;
+    if (elapsed >= m_longWorkMs || (elapsed >= FirstLookMs && expected >= m_longWorkMs) || m_longWorkMs <= 0) {
+        m_window = std::make_unique<ProgressWindow>(m_desktop, m_def, ProgressWindow::Sound::None);
+        m_window->started();
+        return (*this)(passed, total, counted);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+}
+
+void WorkWatch::finished()
+{
+    if (m_window)
+        m_window->finished();
 }
 
 } // namespace panelry

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 namespace panelry {
@@ -50,6 +53,25 @@ constexpr std::array CopiedFields = {
 bool isEnd(const Status& status)
 {
     return status.code == err::RecordNotAvailable;
+}
+
+// Runs `work` on a thread of its own while this one keeps telling `observer`,
+// whose window answers meanwhile: a sync to the disk may wait for seconds when
+// the disk is busy. `work` touches files only, never a window.
+Status aside(ConversionObserver& observer, const std::function<Status()>& work)
+{
+    Status result;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        result = work();
+        done = true;
+    });
+    while (!done) {
+        observer.stillWorking();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    return result;
 }
 
 } // namespace
@@ -123,7 +145,7 @@ Status writeCsv(const QString& catalogPath, const QString& csvPath, ConversionOb
     (void)source.flush();
     // The last block is written and synced here: a full disk shows now, and must
     // not pass as success.
-    return target.sync();
+    return aside(observer, [&target] { return target.sync(); });
 }
 
 Status buildCatalogue(RecordSource& source, FileReplacement& built, ConversionObserver& observer)
@@ -144,6 +166,11 @@ Status buildCatalogue(RecordSource& source, FileReplacement& built, ConversionOb
         return status;
     if (Status status = target.open(); !status)
         return status;
+    // Building the keys of many records takes a while, and so may the commit.
+    target.setWhileBusy([&observer] {
+        observer.stillWorking();
+        return !observer.cancelled();
+    });
     if (Status status = target.stream(); !status)
         return status;
     target.buffer().clear();
@@ -170,9 +197,12 @@ Status buildCatalogue(RecordSource& source, FileReplacement& built, ConversionOb
     }
     // The keys are built inside the stream's transaction: the whole import is
     // one transaction.
-    if (Status status = target.buildKeys(); !status)
-        return status;
-    return target.flush();
+    Status status = target.buildKeys();
+    // The commit syncs the whole file: no window may be answered from its thread.
+    target.setWhileBusy({});
+    if (status)
+        status = aside(observer, [&target] { return target.flush(); });
+    return observer.cancelled() ? conversionCancelled() : status;
 }
 
 // The lines of a comma-delimited file in the exchange layout, as records.
@@ -212,20 +242,28 @@ template <class Build, class Place> Status replaceWhole(FileReplacement& built, 
     return place(built);
 }
 
+// Tells `observer` when the conversion is over, on every way out.
+struct FinishedOnExit {
+    ConversionObserver& observer;
+    ~FinishedOnExit() { observer.finished(); }
+};
+
 } // namespace
 
 Status exportToCsv(const QString& catalogPath, const QString& csvPath, ConversionObserver& observer)
 {
+    const FinishedOnExit finished { observer };
     FileReplacement built(csvPath);
     if (Status status = built.begin(); !status)
         return status;
     return replaceWhole(
         built, [&](FileReplacement& csv) { return writeCsv(catalogPath, csv.temporaryPath(), observer); },
-        [](FileReplacement& csv) { return csv.commit(); });
+        [&observer](FileReplacement& csv) { return aside(observer, [&csv] { return csv.commit(); }); });
 }
 
 Status writeNewCatalogue(RecordSource& source, const QString& catalogPath, ConversionObserver& observer)
 {
+    const FinishedOnExit finished { observer };
     FileReplacement built(catalogPath);
     if (Status status = built.beginNamed(); !status)
         return status;
@@ -236,7 +274,7 @@ Status writeNewCatalogue(RecordSource& source, const QString& catalogPath, Conve
                 catalogue.discard();
                 return status;
             }
-            return replaceRecordFile(catalogue, catalogPath);
+            return aside(observer, [&] { return replaceRecordFile(catalogue, catalogPath); });
         });
 }
 

@@ -29,6 +29,12 @@ public:
     // Asked after every record: true ends the conversion, and the target stays
     // as it was before it began.
     virtual bool cancelled() const { return false; }
+    // Told now and then through a long step that reads no record (the new
+    // catalogue's keys being built): a moment to answer the user.
+    virtual void stillWorking() { }
+    // The conversion is over, whatever its end, and nothing more is written:
+    // what follows is a message about it.
+    virtual void finished() { }
 };
 
 // What a conversion that was cancelled returns ("Operation canceled").

@@ -15,16 +15,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
-#include <climits>
 #include <cstring>
-#include <memory>
 
 namespace panelry {
 
@@ -237,58 +233,6 @@ void FindDialog::reject()
     QDialog::reject();
 }
 
-namespace {
-
-// Keeps the window answering while a find runs: events are handled every few
-// dozen milliseconds, and once the find looks like lasting longer than the
-// App's long-work time, a progress window with Cancel shows. Until then the
-// user's input waits (a click would act on the file being searched); the
-// window is application modal, so afterwards its own is all that is heard.
-class FindWatch {
-public:
-    explicit FindWatch(App& app)
-        : m_app(app)
-    {
-        m_clock.start();
-    }
-
-    bool operator()(qint64 passed, qint64 total, qint64 found)
-    {
-        if (m_window) {
-            m_window->advanced(passed, total, true);
-            m_window->converted(quint32(std::min<qint64>(found, UINT32_MAX)));
-            return !m_window->cancelled();
-        }
-        const qint64 elapsed = m_clock.elapsed();
-        if (elapsed - m_lastEvents < EventsEveryMs)
-            return true;
-        m_lastEvents = elapsed;
-        const qint64 expected = passed > 0 ? elapsed * std::max(total, passed) / passed : elapsed;
-        const int longWork = m_app.durations.longWorkMs;
-        if (elapsed >= longWork || (elapsed >= FirstLookMs && expected >= longWork) || longWork <= 0) {
-            m_window
-                = std::make_unique<ProgressWindow>(m_app.desktop, findProgressWindow(), ProgressWindow::Sound::None);
-            m_window->started();
-            return (*this)(passed, total, found);
-        }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return true;
-    }
-
-    bool cancelled() const { return m_window && m_window->cancelled(); }
-
-private:
-    static constexpr qint64 EventsEveryMs = 40;
-    static constexpr qint64 FirstLookMs = 100; // enough of the file read to tell how long the rest takes
-
-    App& m_app;
-    QElapsedTimer m_clock;
-    qint64 m_lastEvents = 0;
-    std::unique_ptr<ProgressWindow> m_window;
-};
-
-} // namespace
-
 FindCommand::FindCommand(MainWindow& window)
     : m_window(window)
 {
@@ -313,7 +257,8 @@ void FindCommand::findCommand()
         state.findString = state.findString.toUpper();
     RowList results;
     if (state.fileOpen) {
-        FindWatch watch(m_window.app());
+        App& app = m_window.app();
+        WorkWatch watch(app.desktop, app.durations.longWorkMs, findProgressWindow());
         results = findMatches(
             m_window.app().catalog, state.findString, state.ignoreCase, std::ref(watch), &m_window.lists().all());
         if (watch.cancelled())

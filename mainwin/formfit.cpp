@@ -4,6 +4,7 @@
 #include "mainwin/mainwindowdef.h"
 #include "widgets/windowdef.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QWidget>
 #include <cmath>
@@ -151,8 +152,111 @@ QSize settleForm(const BuiltWindow& built, QWidget& form, QSize pictureMaximum)
         area = QSize(int(std::floor(du.fromPixelsX(pixels.width()) + 1e-6)),
             int(std::floor(du.fromPixelsY(pixels.height()) + 1e-6)));
     }
-    form.setFixedSize(extent.right() + 1 + du.toPixelsX(MarginUnits), extent.bottom() + 1 + du.toPixelsY(MarginUnits));
+    form.setMinimumSize(
+        extent.right() + 1 + du.toPixelsX(MarginUnits), extent.bottom() + 1 + du.toPixelsY(MarginUnits));
     return area;
+}
+
+Growth shareRoom(QSize extra, int panelWidth)
+{
+    Growth g;
+    const int width = std::max(0, extra.width());
+    g.panel = std::min(width / 3, panelWidth / 2);
+    g.list = width - g.panel;
+    g.height = std::max(0, extra.height());
+    return g;
+}
+
+FormGrowth::FormGrowth(const BuiltWindow& built, QWidget& form)
+    : QObject(&form)
+    , m_built(built)
+    , m_form(form)
+    , m_base(form.minimumSize())
+{
+    for (QWidget* w : built.inOrder())
+        if (w && !w->property("panelryTab").toBool())
+            m_settled.insert(w->objectName(), w->geometry());
+    m_list = m_settled.value(QStringLiteral("EntryList"));
+    m_panel = m_settled.value(QStringLiteral("PanelUse"));
+
+    // The panel's extra width, in halves: the right column moves by one half and
+    // every field widens by one, a field reaching over the right column by both.
+    const EditFieldDef* first = editFields().empty() ? nullptr : &editFields().front();
+    int rightColumnX = 0;
+    for (const EditFieldDef& field : editFields())
+        if (first && field.promptX > first->promptX)
+            rightColumnX = rightColumnX ? std::min(rightColumnX, field.x) : field.x;
+    for (const EditFieldDef& field : editFields()) {
+        const QString prompt = QStringLiteral("FC%1").arg(field.slot);
+        const bool right = first && field.promptX > first->promptX;
+        m_moveShare.insert(prompt, right ? 1 : 0);
+        m_moveShare.insert(field.name, right ? 1 : 0);
+        m_widthShare.insert(field.name, !right && rightColumnX && field.x + field.width > rightColumnX ? 2 : 1);
+    }
+    m_widthShare.insert(QStringLiteral("PanelUse"), 2);
+    // The tool buttons stay centred over the panel.
+    for (const ToolButtonDef& button : toolButtons()) {
+        m_moveShare.insert(button.name, 1);
+        m_moveShare.insert(button.capName, 1);
+    }
+    form.installEventFilter(this);
+    if (QWidget* view = form.parentWidget())
+        view->installEventFilter(this);
+    apply();
+}
+
+QRect FormGrowth::grownRect(const QString& name, const QRect& base, const Growth& g) const
+{
+    if (name == QLatin1String("EntryList"))
+        return base.adjusted(0, 0, g.list, g.height);
+    if (name == QLatin1String("Sheet"))
+        return base.adjusted(0, 0, g.list + g.panel, g.height);
+    QRect r = base;
+    if (m_moveShare.contains(name) || m_widthShare.contains(name)) {
+        // The edit panel, its fields and the tool buttons over it.
+        r.translate(g.list + g.panel * m_moveShare.value(name, 0) / 2, 0);
+        r.setWidth(base.width() + g.panel * m_widthShare.value(name, 0) / 2);
+    } else if (base.top() > m_list.bottom()) {
+        r.translate(0, g.height); // what stands below the list, the letters in one row
+    } else if (base.left() > m_list.right()) {
+        r.translate(g.list, 0);
+    }
+    return r;
+}
+
+void FormGrowth::apply()
+{
+    // While any of the layout is scrolled out of sight it stays as it is: the
+    // room to spare is for the list only once the whole layout is in view.
+    const QWidget* view = m_form.parentWidget();
+    const bool whole = !view || (view->width() >= m_base.width() && view->height() >= m_base.height());
+    const QSize extra = whole ? m_form.size() - m_base : QSize(0, 0);
+    const Growth g = shareRoom(extra, m_panel.width());
+    for (auto it = m_settled.cbegin(); it != m_settled.cend(); ++it) {
+        QWidget* w = m_built.widget(it.key());
+        if (!w)
+            continue;
+        const QRect r = grownRect(it.key(), it.value(), g);
+        // The list and the sheet grow both ways, the panel and its fields in
+        // width; others keep the size the program gives them (the picture, the total).
+        if (it.key() == QLatin1String("EntryList") || it.key() == QLatin1String("Sheet"))
+            w->setGeometry(r);
+        else if (m_widthShare.contains(it.key()))
+            w->setGeometry(r.x(), r.y(), r.width(), w->height());
+        else
+            w->move(r.topLeft());
+    }
+    // The wall of covers stands in the list's place.
+    if (QWidget* wall = m_form.findChild<QWidget*>(QStringLiteral("CoverWall"), Qt::FindDirectChildrenOnly))
+        if (QWidget* list = m_built.widget(QStringLiteral("EntryList")))
+            wall->setGeometry(list->geometry());
+}
+
+bool FormGrowth::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == &m_form || watched == m_form.parentWidget()) && event->type() == QEvent::Resize)
+        apply();
+    return false;
 }
 
 } // namespace panelry

@@ -42,10 +42,11 @@ MainWindow::MainWindow(App& app, QWidget* parent)
     , m_app(app)
 {
     const WindowDef def = mainWindowDef();
-    // The form keeps the size of its layout; on a screen too small for it (a
-    // small screen, a large scale factor) it scrolls. Scaling it down instead
+    // The form is at least the size of its layout; on a screen too small for it
+    // (a small screen, a large scale factor) it scrolls. Scaling it down instead
     // would undo the text size the user chose, and below a point no text is
-    // legible, while a scroll area reaches every control at any size.
+    // legible, while a scroll area reaches every control at any size. On a
+    // larger screen it grows once it is settled.
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("FormScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -189,6 +190,8 @@ void MainWindow::start(const StartOptions& options)
     setEnabled({ "Undo", "EntryUndo" }, false);
     m_dispatch->refreshCaptions();
     m_pictureArea = settleForm(m_built, *m_central, { PictureMaxWidth, PictureMaxHeight });
+    new FormGrowth(m_built, *m_central);
+    m_scroll->setWidgetResizable(true);
     m_browse->selectAllTab();
     const StartUpNotice notice = m_files->startUp(options.catalogPath);
     m_files->openCatalog();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 
 namespace panelry {
@@ -68,11 +69,44 @@ NoteDialog::NoteDialog(App& app, NoteField which)
     }
     m_box = m_built.get<QPlainTextEdit>(
         which == NoteField::History ? QStringLiteral("Contents") : QStringLiteral("Songs"));
+    fitTitle();
     m_box->setPlainText(record.text(m_field));
     m_box->setTabChangesFocus(true);
     m_box->setFocus();
     connect(m_box, &QPlainTextEdit::textChanged, this, &NoteDialog::keepWithinWidth);
     connect(m_built.get<QPushButton>(QStringLiteral("OK")), &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void NoteDialog::fitTitle()
+{
+    QWidget* panel = m_built.widget(QStringLiteral("Panel"));
+    QWidget* ok = m_built.widget(QStringLiteral("OK"));
+    auto* title = m_built.get<QLabel>(QStringLiteral("TitleKey"));
+    if (!panel || !ok || !title)
+        return;
+    m_base = size();
+    m_panel = panel->geometry();
+    m_boxAt = m_box->geometry();
+    m_okAt = ok->geometry();
+    setMinimumSize(m_base);
+    // The title with the same margin on its right as on its left, within the screen.
+    int wanted = std::max(width(), title->x() * 2 + title->sizeHint().width());
+    if (const QScreen* screen = this->screen())
+        wanted = std::min(wanted, std::max(m_base.width(), screen->availableGeometry().width() * 9 / 10));
+    resize(wanted, height());
+}
+
+void NoteDialog::resizeEvent(QResizeEvent* event)
+{
+    TableDialog::resizeEvent(event);
+    if (m_base.isEmpty())
+        return;
+    const QSize extra = (size() - m_base).expandedTo(QSize(0, 0));
+    if (QWidget* panel = m_built.widget(QStringLiteral("Panel")))
+        panel->setGeometry(m_panel.adjusted(0, 0, extra.width(), extra.height()));
+    m_box->setGeometry(m_boxAt.adjusted(0, 0, extra.width(), extra.height()));
+    if (QWidget* ok = m_built.widget(QStringLiteral("OK")))
+        ok->move(m_okAt.topLeft() + QPoint(extra.width() / 2, extra.height()));
 }
 
 // The field holds m_width characters; more typed or pasted would be cut off

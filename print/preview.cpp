@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/preview.h"
 
+#include "convertwin/progresswindow.h"
 #include "errors/writeover.h"
 #include "files/outsidefilewrite.h"
 
@@ -267,7 +268,14 @@ void ReportPreviewWindow::saveAsPdf()
         { QStringLiteral("Save the Report as PDF"), QStringLiteral("PDF|*.pdf"), freshPdfPath() });
     const QString path = chosen ? withPdfSuffix(*chosen) : QString();
     if (chosen && mayWriteOver(m_app.desktop, path, QStringLiteral("Save as PDF"))) {
-        const PrintOutcome saved = savePagesAsPdf(m_files, m_app.print.printPropFrom, m_app.print.printPropTo, path);
+        WorkWatch watch(m_app.desktop, m_app.durations.longWorkMs, printProgressWindow());
+        const PrintOutcome saved = savePagesAsPdf(m_files, m_app.print.printPropFrom, m_app.print.printPropTo, path,
+            [&watch](int done, int total) { return watch(done, total, done + 1); });
+        watch.finished();
+        if (saved.cancelled) {
+            m_app.desktop.setParentWindow(previous);
+            return; // nothing written, and the user knows
+        }
         MessageRequest box;
         box.caption = QStringLiteral("Save as PDF");
         if (!saved.status.ok()) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/reportrun.h"
 
+#include "convertwin/progresswindow.h"
 #include "errors/checkopen.h"
 #include "errors/standardwarning.h"
 #include "print/preview.h"
@@ -30,6 +31,17 @@ void previewPages(App& app, Report& report, ReportRunResult& result)
     }
 }
 
+// Closes the report, printing it when the user chose Print: a long print
+// shows its pages going and can be stopped.
+PrintOutcome closeReport(App& app, Report& report)
+{
+    WorkWatch watch(app.desktop, app.durations.longWorkMs, printProgressWindow());
+    PrintOutcome outcome
+        = report.close(app.desktop, [&watch](int done, int total) { return watch(done, total, done + 1); });
+    watch.finished();
+    return outcome;
+}
+
 void tellReportFailed(App& app, const QString& what, const Status& status)
 {
     MessageRequest box;
@@ -53,7 +65,10 @@ public:
 
 private:
     void buildProgressWindow();
-    void onOpened();
+    // The first record, the report and the page range, before the progress
+    // window shows; false when the run ends there.
+    bool position();
+    void startGenerating();
     void onTick();
     void onCancel();
     // Reads the next record of the view into the buffer; false at the end.
@@ -100,22 +115,26 @@ ReportRunResult Runner::exec()
     buildProgressWindow();
     (void)m_app.catalog.send(QStringLiteral("QUICKSCAN=on")); // a hint to the driver; its reply tells nothing
 
-    // The run's dialogs stand over its progress window, which stands over the
-    // main window: none of them hides it.
-    QWidget* mainWindow = m_app.desktop.parentWindow();
-    m_app.desktop.setParentWindow(&m_window);
-    QTimer::singleShot(0, &m_window, [this] { onOpened(); });
-    m_window.exec();
-    m_timer.stop();
-    m_app.desktop.setParentWindow(mainWindow);
+    // The progress window shows once the range is chosen: until then there is
+    // no progress to show, and a window at 0% behind the range dialog looks stuck.
+    if (position()) {
+        // Messages of the run stand over its progress window, which stands
+        // over the main window: none of them hides it.
+        QWidget* mainWindow = m_app.desktop.parentWindow();
+        m_app.desktop.setParentWindow(&m_window);
+        QTimer::singleShot(0, &m_window, [this] { startGenerating(); });
+        m_window.exec();
+        m_timer.stop();
+        m_app.desktop.setParentWindow(mainWindow);
+    }
 
     (void)m_app.catalog.send(QStringLiteral("QUICKSCAN=off"));
     if (m_localResponse == 1)
         finishCompleted();
     else if (m_generating && m_result.end != RunEnd::Failed)
         m_result.end = RunEnd::Cancelled;
-    m_result.print = m_report.close(m_app.desktop);
     m_result.pages = m_report.pageCount();
+    m_result.print = closeReport(m_app, m_report);
     print.printPreviewQueue.clear();
     procedureReturn();
     return m_result;
@@ -146,7 +165,7 @@ void Runner::buildProgressWindow()
     QObject::connect(&m_timer, &QTimer::timeout, &m_window, [this] { onTick(); });
 }
 
-void Runner::onOpened()
+bool Runner::position()
 {
     m_view = std::make_unique<RecordView>(m_app.catalog, m_run.key, m_run.filter);
     if (const Status opened = m_view->open(); !opened.ok()) {
@@ -158,24 +177,27 @@ void Runner::onOpened()
 
     if (!getNextRecord()) {
         m_result.end = RunEnd::Empty;
-        m_window.reject();
-        return;
+        return false;
     }
     if (const Status opened = m_report.open(); !opened.ok()) {
         fail(QStringLiteral("The report could not be started"), opened);
-        return;
+        return false;
     }
-    PrintPages(m_app, &m_window);
+    PrintPages(m_app);
     if (!m_app.print.printOK) {
         m_result.end = RunEnd::RangeCancelled;
-        m_window.reject();
-        return;
+        return false;
     }
-    // Back from the range dialog: the progress window is where the user looks.
-    m_window.raise();
-    m_window.activateWindow();
     m_report.setPrintRange(m_app.print.printPropFrom, m_app.print.printPropTo);
     m_generating = true;
+    return true;
+}
+
+void Runner::startGenerating()
+{
+    // The range is chosen: the progress window is where the user looks now.
+    m_window.raise();
+    m_window.activateWindow();
     m_timer.start();
 }
 
@@ -348,7 +370,7 @@ ReportRunResult runBandReport(App& app, const ReportDef& layout, const std::func
     const auto finish = [&](RunEnd end, int response) {
         result.end = end;
         result.pages = report.pageCount();
-        result.print = report.close(app.desktop);
+        result.print = closeReport(app, report);
         print.printPreviewQueue.clear();
         print.globalResponse = response;
         return result;

@@ -105,13 +105,13 @@ void Report::setPrintRange(int from, int to)
     m_printTo = to;
 }
 
-PrintOutcome Report::close(DesktopServices& desktop)
+PrintOutcome Report::close(DesktopServices& desktop, const PageProgress& progress)
 {
     PrintOutcome outcome;
     if (!m_open)
         return outcome;
     if (m_printOnClose && !m_files.isEmpty())
-        outcome = printPages(m_files, m_printFrom, m_printTo, desktop);
+        outcome = printPages(m_files, m_printFrom, m_printTo, desktop, progress);
     if (m_ownsFolder)
         QDir(m_folder).removeRecursively();
     m_files.clear();

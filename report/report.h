@@ -72,7 +72,7 @@ public:
     // Prints the pages if asked to, then removes the page files (unless the
     // folder was given) and empties pageFiles(). Without printing, the outcome
     // is empty and ok.
-    PrintOutcome close(DesktopServices& desktop);
+    PrintOutcome close(DesktopServices& desktop, const PageProgress& progress = {});
 
     const ReportDef& definition() const { return m_def; }
 

@@ -53,8 +53,17 @@ bool noPrinterBehind(const QPrinter& printer)
 }
 
 // Replays the pages of `range` onto `printer`, whose page layout is set here.
-void writePages(
-    QPrinter& printer, const QStringList& pageFiles, PageRange range, const PageImage& first, PrintOutcome& outcome)
+// Whether to go on to the page after `done` of `range`; false marks the outcome cancelled.
+bool goOn(const PageProgress& progress, int done, PageRange range, PrintOutcome& outcome)
+{
+    if (!progress || progress(done, range.count()))
+        return true;
+    outcome.cancelled = true;
+    return false;
+}
+
+void writePages(QPrinter& printer, const QStringList& pageFiles, PageRange range, const PageImage& first,
+    PrintOutcome& outcome, const PageProgress& progress)
 {
     // Choosing PDF output may have reset the paper; the pages are what they are.
     printer.setPageLayout(layoutFor(first));
@@ -67,6 +76,8 @@ void writePages(
     }
     const qreal dotsPerMil = printer.resolution() / 1000.0;
     for (int p = range.first; p <= range.last; ++p) {
+        if (!goOn(progress, p - range.first, range, outcome))
+            break;
         PageImage page;
         if (outcome.status = PageImage::load(pageFiles[p - 1], page); !outcome.status)
             break;
@@ -74,6 +85,11 @@ void writePages(
             printer.newPage();
         replayPage(painter, page, QRectF(0, 0, page.width * dotsPerMil, page.height * dotsPerMil));
         ++outcome.pagesPrinted;
+    }
+    if (outcome.cancelled) {
+        printer.abort(); // the pages given so far never reach the paper
+        painter.end();
+        return;
     }
     if (!painter.end() && outcome.status.ok())
         outcome.status = Status::fileSystem(0, QStringLiteral("The pages could not be finished"));
@@ -122,7 +138,7 @@ Status completePdf(int fd)
 // Replays the pages of `range` into a PDF file built beside `pdfPath` and put
 // in its place only when complete.
 void writePdfFile(const QStringList& pageFiles, PageRange range, const PageImage& first, const QString& pdfPath,
-    PrintOutcome& outcome)
+    PrintOutcome& outcome, const PageProgress& progress)
 {
     outcome.pdfPath = pdfPath;
     FileReplacement file(pdfPath);
@@ -146,6 +162,8 @@ void writePdfFile(const QStringList& pageFiles, PageRange range, const PageImage
         }
         const qreal dotsPerMil = PdfDotsPerInch / 1000.0;
         for (int p = range.first; p <= range.last && device.status().ok(); ++p) {
+            if (!goOn(progress, printed, range, outcome))
+                break;
             PageImage page;
             if (outcome.status = PageImage::load(pageFiles[p - 1], page); !outcome.status)
                 break;
@@ -155,6 +173,10 @@ void writePdfFile(const QStringList& pageFiles, PageRange range, const PageImage
             ++printed;
         }
         painter.end();
+    }
+    if (outcome.cancelled) {
+        outcome.pdfPath.clear();
+        return; // the file being built is dropped: nothing is written there
     }
     if (outcome.status.ok())
         outcome.status = device.status();
@@ -191,7 +213,8 @@ QString withPdfSuffix(const QString& path)
         : path + QStringLiteral(".pdf");
 }
 
-PrintOutcome savePagesAsPdf(const QStringList& pageFiles, int from, int to, const QString& pdfPath)
+PrintOutcome savePagesAsPdf(
+    const QStringList& pageFiles, int from, int to, const QString& pdfPath, const PageProgress& progress)
 {
     PrintOutcome outcome;
     const PageRange range = PageRange::resolve(from, to, int(pageFiles.size()));
@@ -200,11 +223,12 @@ PrintOutcome savePagesAsPdf(const QStringList& pageFiles, int from, int to, cons
     PageImage first;
     if (outcome.status = PageImage::load(pageFiles.first(), first); !outcome.status)
         return outcome;
-    writePdfFile(pageFiles, range, first, pdfPath, outcome);
+    writePdfFile(pageFiles, range, first, pdfPath, outcome, progress);
     return outcome;
 }
 
-PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopServices& desktop)
+PrintOutcome printPages(
+    const QStringList& pageFiles, int from, int to, DesktopServices& desktop, const PageProgress& progress)
 {
     PrintOutcome outcome;
     const int pageCount = int(pageFiles.size());
@@ -254,13 +278,17 @@ PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopS
             outcome.cancelled = true;
             return outcome;
         }
-        writePdfFile(pageFiles, range, first, pdfPath, outcome);
+        writePdfFile(pageFiles, range, first, pdfPath, outcome, progress);
+        if (outcome.cancelled)
+            return outcome;
         if (!outcome.status) {
             tellPdfFailed(desktop, outcome);
             return outcome;
         }
     } else {
-        writePages(printer, pageFiles, range, first, outcome);
+        writePages(printer, pageFiles, range, first, outcome, progress);
+        if (outcome.cancelled)
+            return outcome;
         if (!outcome.status) {
             desktop.message(
                 { QStringLiteral("The report could not be printed: %1").arg(writeFailureText(outcome.status)),

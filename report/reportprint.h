@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace panelry {
 
@@ -35,11 +36,18 @@ struct PrintOutcome {
 // the dialog hands back is used. When no printer is installed, the pages go to
 // a PDF file in the user's documents folder and a message names it. A range
 // that holds no page of the report prints nothing and says so.
-PrintOutcome printPages(const QStringList& pageFiles, int from, int to, DesktopServices& desktop);
+// Told before each page how many are done, of how many; false stops the
+// printing (a PDF file is then not written at all; a printer's job is aborted)
+// and the outcome says cancelled.
+using PageProgress = std::function<bool(int done, int total)>;
+
+PrintOutcome printPages(
+    const QStringList& pageFiles, int from, int to, DesktopServices& desktop, const PageProgress& progress = {});
 
 // Writes the pages of `pageFiles` that fall in from..to (as printPages reads the
 // range) to the PDF file `pdfPath`, replacing it.
-PrintOutcome savePagesAsPdf(const QStringList& pageFiles, int from, int to, const QString& pdfPath);
+PrintOutcome savePagesAsPdf(
+    const QStringList& pageFiles, int from, int to, const QString& pdfPath, const PageProgress& progress = {});
 
 // A PDF file in the user's documents folder that does not exist yet, so that an
 // earlier report is never written over.

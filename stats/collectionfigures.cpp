@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace panelry {
@@ -200,7 +201,7 @@ int buyYear(QStringView lendDate)
     return date.isValid() ? date.year() : 0;
 }
 
-Status gatherFigures(CatalogFile& file, CollectionFigures& out)
+Status gatherFigures(CatalogFile& file, CollectionFigures& out, const std::function<bool(qint64 read)>& goOn)
 {
     out = {};
     RecordFile::ColumnScan scan;
@@ -238,7 +239,15 @@ Status gatherFigures(CatalogFile& file, CollectionFigures& out)
     // The most valuable are kept here: few entries make the list, and only
     // those are decoded.
     std::vector<ValuableEntry> top; // a heap whose front is the least valuable kept
+    constexpr qint64 AskEvery = 256; // rows: well under a millisecond
+    qint64 read = 0;
+    bool stopped = false;
     Status status = file.scanColumns(scan, [&](const RecordFile::ScanRow& row) {
+        // The scan cannot be stopped from here; the rows after a stop cost little.
+        if (stopped || (goOn && ++read % AskEvery == 0 && !goOn(read))) {
+            stopped = true;
+            return;
+        }
         if (blankBytes(row.bytes(TitleColumn)))
             return; // never listed: opening the file removes it
         ScannedEntry stored;
@@ -270,7 +279,7 @@ Status gatherFigures(CatalogFile& file, CollectionFigures& out)
     handoff.finish();
     std::sort(top.begin(), top.end(), moreValuable);
     out.mostValuable = std::move(top);
-    return status;
+    return stopped ? Status::fromErrno(ECANCELED) : status;
 }
 
 } // namespace panelry

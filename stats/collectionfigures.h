@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace panelry {
@@ -79,6 +80,8 @@ int buyYear(QStringView lendDate);
 // The live entries of an open catalogue: not flagged deleted (no deleted entry,
 // superseded version or unsaved new entry), not the placeholder, with a title.
 // The buffer is left as it is.
-Status gatherFigures(CatalogFile& file, CollectionFigures& out);
+// `goOn` is told every few hundred entries how many have been read; false
+// stops the gathering, which then returns ECANCELED with figures half made.
+Status gatherFigures(CatalogFile& file, CollectionFigures& out, const std::function<bool(qint64 read)>& goOn = {});
 
 } // namespace panelry

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/statswindow.h"
 
+#include "convertwin/progresswindow.h"
 #include "files/lazymodule.h"
 #include "stats/barchart.h"
 #include "stats/statsexport.h"
@@ -8,15 +9,18 @@
 #include "stats/statstables.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,6 +34,7 @@ const QString WindowTitle = QStringLiteral("Collection Statistics");
 const QString MostValuableTitle = QStringLiteral("Most Valuable Entries");
 const QString MostValuableTab = QStringLiteral("Most Valuable");
 constexpr int ChartLabelChars = 30;
+const QSize LeastOpeningSize(980, 600);
 
 double chartAmount(qint64 figure, Measure measure)
 {
@@ -105,8 +110,8 @@ StatisticsWindow::StatisticsWindow(App& app, CollectionFigures figures, ShowEntr
     setSizeGripEnabled(true);
     m_valuableModel.setEntries(m_figures.mostValuable);
     buildControls();
+    openLargeEnough();
     showView(0);
-    resize(980, 600);
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
@@ -165,6 +170,7 @@ void StatisticsWindow::buildControls()
     layout->addLayout(choices);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
+    m_split = split;
     m_table = new QTableView(split);
     m_table->setObjectName(QStringLiteral("Table"));
     m_table->setAccessibleName(QStringLiteral("Figures"));
@@ -231,15 +237,83 @@ void StatisticsWindow::buildControls()
     connect(m_table, &QTableView::activated, this, &StatisticsWindow::rowActivated);
 }
 
+void StatisticsWindow::setTableSource(int view)
+{
+    if (view == MostValuableView) {
+        m_sorted->setSourceModel(&m_valuableModel);
+    } else {
+        m_groupModel.setTable(groupTable(m_figures, AllGroupings[size_t(view)], m_app.captions));
+        m_sorted->setSourceModel(&m_groupModel);
+    }
+}
+
+// What the tables and the chart need, over every view: the widest table whole,
+// the longest table, the most bars and the widest bar name.
+StatisticsWindow::Needs StatisticsWindow::measureViews()
+{
+    Needs needs;
+    const QFontMetrics metrics = fontMetrics();
+    QHeaderView* header = m_table->horizontalHeader();
+    const QAbstractItemView& cells = *m_table;
+    for (int view = 0; view <= MostValuableView; ++view) {
+        setTableSource(view);
+        int width = 0;
+        for (int column = 0; column < m_sorted->columnCount(); ++column)
+            width += std::max(header->sectionSizeHint(column), cells.sizeHintForColumn(column));
+        const int height
+            = header->sizeHint().height() + m_sorted->rowCount() * m_table->verticalHeader()->defaultSectionSize();
+        needs.table = needs.table.expandedTo(QSize(width, height));
+        QStringList names;
+        if (view == MostValuableView) {
+            for (const ValuableEntry& e : m_valuableModel.entries())
+                names << shortLabel(e.title);
+        } else {
+            names = uniqueLabels(chartBars(m_groupModel.table(), Measure::Entries));
+        }
+        needs.bars = std::max(needs.bars, int(names.size()));
+        for (const QString& name : names)
+            needs.nameWidth = std::max(needs.nameWidth, metrics.horizontalAdvance(name));
+    }
+    return needs;
+}
+
+// Large enough that every table shows its names and headings whole and the
+// chart has a line for each bar's name and room for the longest, within the
+// screen; the table and the chart each get the width they need.
+void StatisticsWindow::openLargeEnough()
+{
+    const Needs needs = measureViews();
+    const int line = fontMetrics().height();
+    const int frame = 2 * m_table->frameWidth() + m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + line;
+    const QSize table = needs.table + QSize(frame, frame);
+    // The chart: its title, the value axis and margins take some eight lines,
+    // each bar a line and a half; it gives its names at most some two fifths
+    // of its width.
+    const int chartWidth = std::max(m_chartView->minimumWidth(), needs.nameWidth * 5 / 2 + 6 * line);
+    const int chartHeight = needs.bars * line * 3 / 2 + 8 * line;
+    QSize wanted = sizeHint().expandedTo(LeastOpeningSize);
+    wanted.setWidth(std::max(wanted.width(), table.width() + chartWidth + m_split->handleWidth() + 4 * line));
+    wanted.setHeight(std::max(
+        wanted.height(), wanted.height() - m_split->sizeHint().height() + std::max(table.height(), chartHeight)));
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(wanted);
+    m_split->setSizes({ table.width(), std::max(chartWidth, wanted.width() - table.width()) });
+}
+
+void StatisticsWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // The chart takes its colours from the palette when it is drawn anew, once
+    // every child has the new palette.
+    if (event->type() == QEvent::PaletteChange && m_showChart)
+        QMetaObject::invokeMethod(this, &StatisticsWindow::rebuildChart, Qt::QueuedConnection);
+}
+
 void StatisticsWindow::showView(int view)
 {
     m_view = std::clamp(view, 0, MostValuableView);
-    if (m_view == MostValuableView) {
-        m_sorted->setSourceModel(&m_valuableModel);
-    } else {
-        m_groupModel.setTable(groupTable(m_figures, AllGroupings[size_t(m_view)], m_app.captions));
-        m_sorted->setSourceModel(&m_groupModel);
-    }
+    setTableSource(m_view);
     // The table's own order until the user clicks a heading.
     m_sorted->sort(-1);
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -370,7 +444,14 @@ void StatisticsWindow::saveTable()
 void CollectionStatistics(App& app, const ShowEntries& show)
 {
     CollectionFigures figures;
-    if (const Status read = gatherFigures(app.catalog, figures); !read.ok()) {
+    WorkWatch watch(app.desktop, app.durations.longWorkMs, statisticsProgressWindow());
+    const qint64 total = app.catalog.records();
+    const Status read
+        = gatherFigures(app.catalog, figures, [&](qint64 entries) { return watch(entries, total, entries); });
+    watch.finished();
+    if (watch.cancelled())
+        return; // as though never asked
+    if (!read.ok()) {
         app.desktop.message({ QStringLiteral("The entries of \"%1\" could not be read: %2.\n\n"
                                              "No statistics are shown. Close other programs that use the file "
                                              "and try again.")

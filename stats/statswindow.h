@@ -17,6 +17,7 @@
 class QComboBox;
 class QLabel;
 class QSortFilterProxyModel;
+class QSplitter;
 class QTableView;
 
 namespace panelry {
@@ -54,9 +55,20 @@ public:
     QTableView* tableView() const { return m_table; }
     const CollectionFigures& figures() const { return m_figures; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void buildControls();
+    void setTableSource(int view);
     void showView(int view);
+    struct Needs {
+        QSize table; // pixels, the cells and headings whole
+        int bars = 0;
+        int nameWidth = 0; // pixels
+    };
+    Needs measureViews();
+    void openLargeEnough();
     void setMeasure(int index);
     void rebuildChart();
     void rowActivated(const QModelIndex& index);
@@ -79,6 +91,7 @@ private:
     QComboBox* m_viewChoice = nullptr;
     QComboBox* m_measureChoice = nullptr;
     QTableView* m_table = nullptr;
+    QSplitter* m_split = nullptr;
     QWidget* m_chartView = nullptr;
     ShowBarChart* m_showChart = nullptr;
 };

@@ -874,6 +874,11 @@ Status RecordFile::append()
     return add();
 }
 
+void RecordFile::setWhileBusy(std::function<bool()> goOn)
+{
+    m_impl->db.setWhileBusy(std::move(goOn));
+}
+
 Status RecordFile::buildKeys()
 {
     Impl& d = *m_impl;

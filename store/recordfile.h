@@ -67,6 +67,10 @@ public:
     Status stream(); // bracket a long run of sequential writes ...
     Status flush(); // ... and end it
     Status send(const QString& driverCommand); // "QUICKSCAN=on", "Recover=10", ...
+    // Asked now and then while a long statement runs (keys being built, a
+    // commit): a moment to answer the user. False interrupts the statement,
+    // which then fails.
+    void setWhileBusy(std::function<bool()> goOn);
     qint64 records() const; // number of records
 
     Status begin(); // waits at most one second for the file

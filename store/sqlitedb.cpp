@@ -39,7 +39,9 @@ int countWork(void* context)
     auto* work = static_cast<Connection::Work*>(context);
     work->steps += ProgressInterval;
     work->stopped = work->steps > work->limit;
-    return work->stopped ? 1 : 0;
+    if (work->stopped)
+        return 1;
+    return work->whileBusy && !work->whileBusy() ? 1 : 0;
 }
 
 int statementStarts(unsigned, void* context, void*, void*)

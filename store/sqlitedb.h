@@ -6,6 +6,7 @@
 #include "values/status.h"
 
 #include <QString>
+#include <functional>
 #include <sqlite3.h>
 
 namespace panelry::sqlite {
@@ -61,6 +62,9 @@ public:
     Status open(const QString& path, int flags, const char* vfs = nullptr);
     // A statement run that exceeds the limit stops with 90 and says why.
     void setStatementLimit(qint64 steps) { m_work.limit = steps; }
+    // Asked every so many steps of any statement, on this and later opens;
+    // false interrupts the statement.
+    void setWhileBusy(std::function<bool()> goOn) { m_work.whileBusy = std::move(goOn); }
     void close();
     sqlite3* get() const { return m_db; }
     bool isOpen() const { return m_db != nullptr; }
@@ -76,6 +80,7 @@ public:
         qint64 steps = 0;
         qint64 limit = DefaultStatementLimit;
         bool stopped = false; // the last run was stopped for its length
+        std::function<bool()> whileBusy;
     };
 
 private:

@@ -4,13 +4,16 @@
 
 #include "widgets/accessiblecombo.h"
 #include "widgets/boundentry.h"
+#include "widgets/focusring.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,9 @@ namespace panelry {
 namespace {
 
 const QString SubstituteFamily = QStringLiteral("Liberation Sans");
+// The window's icon, its close button and the bar's margins, in lines of the
+// title's font; room for a centred title with a button on one side.
+constexpr int TitleBarAllowanceLines = 8;
 
 int roundToInt(double value)
 {
@@ -202,6 +208,32 @@ private:
     bool m_applying = false;
 };
 
+// Widens a dialog to show its title whole, now and whenever the title changes.
+class TitleRoom : public QObject {
+public:
+    explicit TitleRoom(QWidget* window)
+        : QObject(window)
+    {
+        fit(*window);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && watched == parent())
+            fit(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void fit(QWidget& window)
+    {
+        const int wanted = titleBarWidth(window.windowTitle());
+        if (window.width() < wanted)
+            window.resize(std::min(wanted, window.maximumWidth()), window.height());
+    }
+};
+
 double relativeLuminance(const QColor& c)
 {
     auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -348,10 +380,20 @@ void installFontSubstitutions()
         QFont::insertSubstitution(QString::fromLatin1(family), SubstituteFamily);
 }
 
+double desktopFontScale()
+{
+    const QFont desktop = QGuiApplication::font();
+    // A font set in pixels has no point size of its own: ask what it comes to.
+    const double points = desktop.pointSizeF() > 0 ? desktop.pointSizeF() : QFontInfo(desktop).pointSizeF();
+    return points > 0 ? points / DesktopDesignPoints : 1.0;
+}
+
 QFont makeFont(const FontDef& def)
 {
     installFontSubstitutions();
     QFont font(def.family, def.points, def.bold ? QFont::Bold : QFont::Normal);
+    if (const double scale = desktopFontScale(); scale != 1.0)
+        font.setPointSizeF(def.points * scale);
     return font;
 }
 
@@ -387,6 +429,14 @@ QString literalTitle(const QString& text)
     return escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
+int titleBarWidth(const QString& title)
+{
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + TitleBarAllowanceLines * metrics.height();
+}
+
 void BuiltWindow::setPromptText(const QString& labelName, const QString& text) const
 {
     auto* label = get<QLabel>(labelName);
@@ -419,8 +469,11 @@ BuiltWindow buildWindow(QWidget& window, const WindowDef& def, const std::functi
         window.setWindowModality(Qt::ApplicationModal);
     built.units = DialogUnits::of(window.font());
     const DialogUnits& du = built.units;
-    if (def.width > 0 && def.height > 0)
+    if (def.width > 0 && def.height > 0) {
         window.resize(du.toPixelsX(def.width), du.toPixelsY(def.height));
+        if (window.windowType() == Qt::Dialog)
+            window.installEventFilter(new TitleRoom(&window));
+    }
     if (def.maximised)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
 
@@ -446,8 +499,12 @@ BuiltWindow buildWindow(QWidget& window, const WindowDef& def, const std::functi
         } else {
             place(w, c, du);
         }
-        if (c.kind == ControlKind::Sheet)
+        if (c.kind == ControlKind::Sheet) {
             lastSheet = static_cast<QTabWidget*>(w);
+            showFocusRing(*lastSheet->tabBar(), window);
+        }
+        if (auto* tool = qobject_cast<QToolButton*>(w))
+            showFocusRing(*tool, window);
         if (c.kind == ControlKind::Group || c.kind == ControlKind::Panel)
             w->lower(); // frames sit under the controls drawn over them
 

@@ -100,9 +100,20 @@ QColor readableColour(const QColor& wanted, const std::vector<QColor>& backgroun
 // "panelryTextColour".
 void setTextColour(QWidget* w, const QColor& color);
 
+// How much larger the desktop's font is than the one the layouts were drawn
+// for: the application font's size against the 9 points a desktop gives when
+// the user chose none. Every window's font, and so its dialog units, follows it.
+inline constexpr double DesktopDesignPoints = 9.0;
+double desktopFontScale();
+
+// The font of `def`, its size scaled by desktopFontScale().
 QFont makeFont(const FontDef& def);
 // Maps "MS Sans Serif", "Arial" and "Ariel" to Liberation Sans; call once at start.
 void installFontSubstitutions();
+
+// The width a title bar needs to show `title` whole: the text in the desktop's
+// font, bold as title bars draw it, beside the window's icon and buttons.
+int titleBarWidth(const QString& title);
 
 // The widgets built for one window, by control name.
 // Kind to widget: Text/Display QLabel, Entry BoundEntry, TextBox QPlainTextEdit,
@@ -125,7 +136,8 @@ public:
     QStringList m_order;
 };
 
-// Builds every control of `def` as a child of `window` (sizing the window too),
+// Builds every control of `def` as a child of `window` (sizing the window too,
+// a dialog at least as wide as its title needs),
 // with objectName, font, tip and accessible name set; the focus follows the
 // table's order. `beep` is what entries call when they reject input.
 BuiltWindow buildWindow(QWidget& window, const WindowDef& def, const std::function<void()>& beep = {});

@@ -12,6 +12,26 @@
 
 using panelry::BarChartSpec;
 
+namespace {
+
+// The chart in the colours of the window it stands in: the dark theme under a
+// dark palette, its texts and lines in the palette's own colours.
+void followPalette(QChart& chart, const QPalette& palette)
+{
+    const bool dark = palette.color(QPalette::Window).lightness() < 128;
+    chart.setTheme(dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+    chart.setBackgroundBrush(palette.color(QPalette::Base));
+    chart.setBackgroundPen(QPen(palette.color(QPalette::Mid)));
+    chart.setTitleBrush(palette.color(QPalette::Text));
+    for (QAbstractAxis* axis : chart.axes()) {
+        axis->setLabelsBrush(palette.color(QPalette::Text));
+        axis->setLinePenColor(palette.color(QPalette::Mid));
+        axis->setGridLineColor(palette.color(QPalette::Mid));
+    }
+}
+
+} // namespace
+
 extern "C" Q_DECL_EXPORT QWidget* panelry_charts_make(QWidget* parent)
 {
     auto* view = new QChartView(parent);
@@ -53,6 +73,9 @@ extern "C" Q_DECL_EXPORT void panelry_charts_show(
         if (clicked)
             clicked(bars - 1 - index);
     });
+
+    followPalette(*chart, view->palette());
+    view->setBackgroundBrush(view->palette().color(QPalette::Window));
 
     QChart* old = view->chart();
     view->setChart(chart);

@@ -59,7 +59,10 @@ TEST_F(AuxEditors, TypingChangesOnlyItsFieldOfTheBuffer)
         editor.show();
         EXPECT_EQ(editor.windowTitle(), c.title);
         EXPECT_FALSE(editor.windowIcon().isNull());
-        EXPECT_EQ(editor.size(), QSize(editor.built().units.toPixelsX(230), editor.built().units.toPixelsY(147)));
+        // The table's size, as wide as the title needs where that is wider.
+        const DialogUnits& du = editor.built().units;
+        EXPECT_EQ(
+            editor.size(), QSize(std::max(du.toPixelsX(230), titleBarWidth(editor.windowTitle())), du.toPixelsY(147)));
         EXPECT_EQ(editor.built().get<QLabel>("TitleKey")->text(), "AMAZING TALES #12");
 
         auto* box = editor.built().get<QPlainTextEdit>(c.boxName);

@@ -2,10 +2,10 @@
 // The about box, the splash window and the two notices, driven as a user would.
 #include "catalog/app.h"
 #include "catalog/weblinks.h"
+#include "files/profile.h"
 #include "mainwin/aboutwindow.h"
 #include "mainwin/notices.h"
 #include "mainwin/splashwindow.h"
-#include "files/profile.h"
 #include "support/scripteddesktop.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +170,9 @@ TEST_F(AuxWindows, NoticesShowTheirTextsAndCloseOnOk)
         notice.show();
         EXPECT_EQ(notice.windowTitle(), c.title);
         EXPECT_FALSE(notice.windowIcon().isNull());
-        EXPECT_EQ(notice.size(), pixelSize(notice.built(), c.units.width(), c.units.height()));
+        // The table's size, as wide as the title needs where that is wider.
+        const QSize table = pixelSize(notice.built(), c.units.width(), c.units.height());
+        EXPECT_EQ(notice.size(), QSize(std::max(table.width(), titleBarWidth(c.title)), table.height()));
         EXPECT_TRUE(notice.font().bold());
         QStringList shown;
         for (QLabel* label : notice.findChildren<QLabel*>())

@@ -23,9 +23,9 @@ const FontWant Heading { 14, true, Navy };
 
 // How the user comes to the window.
 enum class Reach {
-    LabelRun, // a label run, while it asks for the page range
+    LabelRun, // a label run: its page range, then its progress
     CustomOptions, // Reports > Custom Report
-    CustomRun, // Print in the custom report's options, while it asks for the page range
+    CustomRun, // Print in the custom report's options: the page range, then the progress
 };
 
 struct WindowRow {
@@ -131,7 +131,7 @@ void clickButton(QWidget* window, const char* name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-class WindowLayout : public ReportTest, public ::testing::WithParamInterface<WindowRow> {};
+class WindowLayout : public ReportTest, public ::testing::WithParamInterface<WindowRow> { };
 
 } // namespace
 
@@ -144,12 +144,23 @@ TEST_P(WindowLayout, EveryControlStandsWhereItsTablePutsIt)
     if (row.reach != Reach::CustomOptions) {
         if (row.reach == Reach::CustomRun)
             script.onWindow(QStringLiteral("CustomOptions"), [](QWidget* dialog) { clickButton(dialog, "Print2"); });
-        // Both windows are up while the range is asked for; the run then ends unprinted.
-        script.onWindow(QStringLiteral("PrintPage"), [&](QWidget* dialog) {
-            expectWindowLayout(shownWindowNamed(row.want.name), row.want);
-            checked = true;
-            clickButton(dialog, "Cancel");
-        });
+        if (QLatin1String(row.want.name) == QLatin1String("ProgressWindow")) {
+            // The progress window shows once the range is chosen; the run is then stopped.
+            addMany(2000);
+            script.onWindow(QStringLiteral("PrintPage"), [](QWidget* dialog) { clickButton(dialog, "OK"); });
+            script.onWindow(QStringLiteral("ProgressWindow"), [&](QWidget* window) {
+                expectWindowLayout(window, row.want);
+                checked = true;
+                clickButton(window, "Progress:Cancel");
+            });
+        } else {
+            // Asked for before anything is generated; the run then ends unprinted.
+            script.onWindow(QStringLiteral("PrintPage"), [&](QWidget* dialog) {
+                expectWindowLayout(shownWindowNamed(row.want.name), row.want);
+                checked = true;
+                clickButton(dialog, "Cancel");
+            });
+        }
         if (row.reach == Reach::LabelRun)
             Avery5160(app);
         else
@@ -166,8 +177,8 @@ TEST_P(WindowLayout, EveryControlStandsWhereItsTablePutsIt)
     EXPECT_TRUE(checked);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowLayout, ::testing::ValuesIn(Windows),
-    [](const ::testing::TestParamInfo<WindowRow>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    EveryWindow, WindowLayout, ::testing::ValuesIn(Windows), [](const ::testing::TestParamInfo<WindowRow>& info) {
         return std::string(info.param.want.name) + (info.param.reach == Reach::CustomRun ? "OfTheCustomReport" : "");
     });
 

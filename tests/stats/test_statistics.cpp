@@ -7,14 +7,17 @@
 #include "support/filebytes.h"
 #include "user/userdriver.h"
 
+#include "exchange/conversion.h"
 #include "stats/statswindow.h"
 #include "values/daynumber.h"
+#include "widgets/windowdef.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QAbstractProxyModel>
 #include <QAccessible>
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -27,7 +30,10 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <memory>
 #include <set>
 #include <sqlite3.h>
@@ -454,7 +460,8 @@ TEST_F(Statistics, TiesForMostValuableComeInTheOrderTheEntriesWereAddedAlsoAtThe
     const QList<QByteArray> lines = testfiles::contents(csv).split('\n');
     ASSERT_EQ(lines.size(), 22);
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_TRUE(lines[qsizetype(i) + 1].startsWith(expected[i].toUtf8() + ',')) << lines[qsizetype(i) + 1].toStdString();
+        EXPECT_TRUE(lines[qsizetype(i) + 1].startsWith(expected[i].toUtf8() + ','))
+            << lines[qsizetype(i) + 1].toStdString();
 }
 
 TEST_F(Statistics, EveryAltKeyOfTheWindowReachesOneControl)
@@ -709,9 +716,8 @@ TEST(StatisticsFigures, AFileFromBeforeTheFigureIndexCountsTheSameAndGetsItOnOpe
     writeFilled(file, fillers);
     // Another program deletes "Creepy" (Good) without our collation, then the
     // file loses the index, as one written before it had none.
-    ASSERT_EQ(runWithoutOurCollation(file,
-                  "UPDATE Catalog SET Deleted = 1 WHERE Title = 'Creepy' AND Value = 825"),
-        "");
+    ASSERT_EQ(
+        runWithoutOurCollation(file, "UPDATE Catalog SET Deleted = 1 WHERE Title = 'Creepy' AND Value = 825"), "");
     ASSERT_EQ(runWithoutOurCollation(file, "DROP INDEX FigureLines"), "");
     const Figures expected { 4, 12000 + 4550 + 3000, 1500 + 5000 + 350 };
 
@@ -725,4 +731,200 @@ TEST(StatisticsFigures, AFileFromBeforeTheFigureIndexCountsTheSameAndGetsItOnOpe
     ASSERT_TRUE(catalog.open().ok());
     EXPECT_TRUE(catalog.hasListIndex(FigureLinesIndex));
     EXPECT_EQ(totalsOf(catalog), expected);
+}
+
+namespace {
+
+// Set in the process that runs one screen's case.
+constexpr const char* StatsScreenChild = "PANELRY_STATS_SCREEN_CHILD";
+
+// 2,000 comics as a collector's catalogue holds them: some 200 publishers and 30
+// categories with names up to 30 characters, titles up to 60.
+std::vector<Filler> twoThousandComics()
+{
+    static const char* const words[] = { "Amazing", "Clockwork", "Midnight", "Ironbark", "Harbour", "Lantern", "Copper",
+        "Northstar", "Pebblebrook", "Gullwing", "Meridian", "Kettle", "Foundry", "Phantom", "Éditions" };
+    std::vector<Filler> out;
+    for (int n = 0; n < 2000; ++n) {
+        out.push_back([n](CatalogRecord& r) {
+            auto word = [](int k) { return QString::fromUtf8(words[size_t(k) % std::size(words)]); };
+            QString title;
+            for (int k = 0; title.size() < 5 + (n * 7) % 56; ++k)
+                title += (k ? QStringLiteral(" ") : QString()) + word(n + k * 3);
+            r.setText(cf::Title, title.left(60));
+            r.setText(cf::Artist,
+                QStringLiteral("%1 %2 Publishing House").arg(word(n % 200), word(n % 200 / 15)).left(30)
+                    + QString::number(n % 200));
+            r.setText(cf::Category, QStringLiteral("%1 and %2 Stories").arg(word(n % 30), word(n % 30 + 4)).left(30));
+            r.setText(cf::Condition, word(n % 6));
+            r.setText(cf::LendDate, buyDate(1960 + n % 60, 1 + n % 12, 1 + n % 28));
+            r.setNumber(cf::Value, 100 + (n * 7919) % 99900);
+            r.setNumber(cf::BuyPrice, 50 + (n * 104729) % 49900);
+        });
+    }
+    return out;
+}
+
+// What keeps a heading or a name from being read whole: a column narrower than
+// its heading or its widest cell, a table wider than its view, a bar name
+// without room beside the chart or without a line of its own.
+QStringList clippedTexts(StatisticsWindow& w, const QString& view)
+{
+    QStringList faults;
+    auto* table = w.findChild<QTableView*>(QStringLiteral("Table"));
+    QHeaderView* header = table->horizontalHeader();
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+        const int needs
+            = std::max(header->sectionSizeHint(c), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(c));
+        if (header->sectionSize(c) < needs)
+            faults << QStringLiteral("%1: column \"%2\" is %3 pixels, needs %4")
+                          .arg(view, table->model()->headerData(c, Qt::Horizontal).toString())
+                          .arg(header->sectionSize(c))
+                          .arg(needs);
+    }
+    if (table->horizontalScrollBar()->maximum() > 0)
+        faults << view + QStringLiteral(": the table is wider than its view");
+    auto* chartView = qobject_cast<QChartView*>(w.chartView());
+    if (!chartView)
+        return faults << QStringLiteral("no chart");
+    QChart* chart = chartView->chart();
+    const QList<QAbstractAxis*> names = chart->axes(Qt::Vertical);
+    auto* axis = names.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis*>(names.first());
+    if (!axis)
+        return faults << view + QStringLiteral(": no bar names");
+    const QFontMetrics metrics(axis->labelsFont());
+    int widest = 0;
+    for (const QString& name : axis->categories())
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    const QRectF plot = chart->plotArea();
+    if (plot.left() < widest)
+        faults << QStringLiteral("%1: the bar names need %2 pixels, the chart of %4 pixels leaves %3")
+                      .arg(view)
+                      .arg(widest)
+                      .arg(plot.left())
+                      .arg(chart->size().width());
+    if (plot.height() < axis->count() * metrics.height())
+        faults << QStringLiteral("%1: %2 bar names in %3 pixels of height")
+                      .arg(view)
+                      .arg(axis->count())
+                      .arg(plot.height());
+    if (QFontMetrics(chart->titleFont()).horizontalAdvance(chart->title()) > chart->size().width())
+        faults << view + QStringLiteral(": the chart's title is wider than the chart");
+    return faults;
+}
+
+} // namespace
+
+// Runs in a process of its own per screen; skipped when run on its own.
+TEST_F(Statistics, OneScreenShowsEveryHeadingAndName)
+{
+    if (!qEnvironmentVariableIsSet(StatsScreenChild))
+        GTEST_SKIP() << "run by EveryHeadingAndNameShowsWholeOnTheExampleAndOn2000Comics";
+    const QByteArray collection = qgetenv(StatsScreenChild);
+    if (collection == "example") {
+        ConversionObserver quiet;
+        ASSERT_TRUE(importFromCsv(QDir::cleanPath(QStringLiteral(PANELRY_TEST_DATA "/../../resources/example.csv")),
+            user.catalogPath(), quiet)
+                        .ok());
+        user.start();
+    } else {
+        writeFilled(user.catalogPath(), twoThousandComics());
+        user.start();
+    }
+    openStatistics([&](StatisticsWindow& w) {
+        const QRect screen = w.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(QRect(w.mapToGlobal(QPoint()), w.size()))) << "the window runs off the screen";
+        auto* combo = w.findChild<QComboBox*>(QStringLiteral("Grouping"));
+        for (int i = 0; i < combo->count(); ++i) {
+            const QString view = combo->itemText(i);
+            pickView(w, view);
+            QApplication::processEvents();
+            const QStringList faults = clippedTexts(w, view);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        }
+        std::cout << collection.toStdString() << ": window " << w.width() << "x" << w.height() << '\n';
+        clickButton(w, "Close");
+    });
+}
+
+TEST(StatisticsScreens, EveryHeadingAndNameShowsWholeOnTheExampleAndOn2000Comics)
+{
+    struct Case {
+        int width, height;
+        const char* collection;
+    } cases[] = {
+        { 1920, 1080, "example" },
+        { 1920, 1080, "2000" },
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Case& c : cases) {
+        const QString config = folder.filePath(QStringLiteral("screen-%1x%2.json").arg(c.width).arg(c.height));
+        QFile json(config);
+        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+        json.write(QStringLiteral("{ \"screens\": [ { \"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                  "\"height\": %2, \"dpi\": 96, \"dpr\": 1 } ] }")
+                       .arg(c.width)
+                       .arg(c.height)
+                       .toUtf8());
+        json.close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(StatsScreenChild), QString::fromLatin1(c.collection));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_filter=Statistics.OneScreenShowsEveryHeadingAndName") });
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << c.collection << " on " << c.width << "x" << c.height << ":\n"
+                                       << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+}
+
+// The chart in the window's colours: dark under a dark palette, light under a
+// light one, also when the theme changes while the window is open.
+TEST_F(Statistics, TheChartFollowsADarkTheme)
+{
+    const QPalette previous = QApplication::palette();
+    startOn(fixtureComics());
+    QPalette dark;
+    const QColor window(45, 45, 48), base(30, 30, 30), text(230, 230, 230);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::Mid, QColor(90, 90, 96));
+    // Mostly background: the colour that covers most of the chart.
+    auto backdrop = [](QWidget* chart) {
+        const QImage shot = chart->grab().toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); y += 3)
+            for (int x = 0; x < shot.width(); x += 3)
+                ++counts[shot.pixel(x, y) | 0xff000000u];
+        QRgb most = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(most))
+                most = it.key();
+        return QColor::fromRgb(most);
+    };
+    openStatistics([&](StatisticsWindow& w) {
+        QApplication::processEvents();
+        EXPECT_GT(backdrop(w.chartView()).lightness(), 160) << "light theme";
+        QApplication::setPalette(dark);
+        QApplication::processEvents();
+        const QColor shown = backdrop(w.chartView());
+        EXPECT_LT(shown.lightness(), 80) << "dark theme: " << shown.name().toStdString();
+        auto* view = qobject_cast<QChartView*>(w.chartView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_GE(contrastRatio(view->chart()->titleBrush().color(), shown), ReadableContrast);
+        for (QAbstractAxis* axis : view->chart()->axes())
+            EXPECT_GE(contrastRatio(axis->labelsBrush().color(), shown), ReadableContrast);
+        clickButton(w, "Close");
+    });
+    QApplication::setPalette(previous);
 }

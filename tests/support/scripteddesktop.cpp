@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/scripteddesktop.h"
 
+#include <QApplication>
 #include <QPrinter>
+#include <QWidget>
 
 namespace panelry::test {
 
 int ScriptedDesktop::message(const MessageRequest& request)
 {
     messages.push_back(request);
+    QStringList shown;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            shown << window->objectName();
+    windowsAtMessage.push_back(shown);
     if (messageAnswers.empty())
         return request.defaultButton;
     const int answer = messageAnswers.front();
@@ -55,8 +62,8 @@ bool ScriptedDesktop::choosePrinter(QPrinter& printer, int, QWidget*)
 
 void ScriptedDesktop::halt(const QString& text)
 {
-    messages.push_back({text, QStringLiteral("Halt"), MessageIcon::Warning, button::Ok, button::Ok});
-    throw ProgramHalted{text};
+    messages.push_back({ text, QStringLiteral("Halt"), MessageIcon::Warning, button::Ok, button::Ok });
+    throw ProgramHalted { text };
 }
 
 } // namespace panelry::test

@@ -24,6 +24,8 @@ public:
     QString printToPdf;
 
     std::vector<MessageRequest> messages;
+    // The windows on screen (their object names) when each message showed.
+    std::vector<QStringList> windowsAtMessage;
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<QStringList> popups;
     std::vector<QUrl> urls;

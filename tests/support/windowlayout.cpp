@@ -94,7 +94,17 @@ void expectWindowLayout(const QWidget* window, const WindowWant& want)
     if (want.title) {
         EXPECT_EQ(window->windowTitle().toStdString(), want.title) << want.name << ": title";
     }
-    expectNear(units.fromPixelsX(window->width()), want.width, want.name, "window width");
+    // A dialog narrower than its title needs is widened to show it whole.
+    std::optional<int> width = want.width;
+    if (width && window->windowType() == Qt::Dialog) {
+        const double titled = units.fromPixelsX(titleBarWidth(window->windowTitle()));
+        if (titled > *width) {
+            EXPECT_NEAR(units.fromPixelsX(window->width()), titled, UnitTolerance)
+                << want.name << ": window width, as its title needs";
+            width.reset();
+        }
+    }
+    expectNear(units.fromPixelsX(window->width()), width, want.name, "window width");
     expectNear(units.fromPixelsY(window->height()), want.height, want.name, "window height");
     if (want.font)
         expectFont(window, *want.font, want.name);

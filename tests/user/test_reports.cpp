@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A report printed to the preview and kept as a PDF file from the preview's
 // File menu, with the page range chosen before; and what the user sees of the
-// run meanwhile: the progress window above the range dialog, and progress
-// shown until the last page image is written.
+// run meanwhile: the range dialog first, then the progress window in front,
+// showing progress until the last page image is written.
 #include "userdriver.h"
 
 #include <QLabel>
@@ -138,7 +138,8 @@ TEST_F(UserTest, PreviewSavesTheChosenPagesAsAPdfTheUserNames)
     // The titles run in order, as many to a page: the first of page 2 and the
     // last of page 3 are there, the first of pages 1 and 4 are not.
     const QString text = run(QStringLiteral("pdftotext"), { written, QStringLiteral("-") });
-    const QStringList titles = text.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Title \\d{3}$")));
+    const QStringList titles
+        = text.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Title \\d{3}$")));
     ASSERT_FALSE(titles.isEmpty()) << text.left(400).toStdString();
     const int perPage = int(titles.size()) / 2;
     EXPECT_EQ(titles.front(), QStringLiteral("Title %1").arg(perPage + 1, 3, 10, QLatin1Char('0')));
@@ -158,34 +159,40 @@ TEST_F(UserTest, ProgressStaysInSightAndGoesOnUntilThePagesAreWritten)
     std::vector<Seen> seen;
     bool rangeChecked = false;
     bool activeAfterRange = false;
+    QTimer watch;
     whenWindowShows(QStringLiteral("PrintPage"), [&](QWidget& dialog) {
-        auto* progress = qobject_cast<QDialog*>(dialog.parentWidget());
-        ASSERT_NE(progress, nullptr) << "the range dialog stands over the progress window";
-        EXPECT_EQ(progress->objectName(), QStringLiteral("ProgressWindow"));
-        EXPECT_TRUE(progress->isVisible());
-        EXPECT_EQ(progress->parentWidget(), &user.window()) << "the progress window stands over the main window";
-        EXPECT_FALSE(dialog.frameGeometry().intersects(progress->frameGeometry()))
-            << "the range dialog covers the progress window";
+        // Nothing is under way until the range is chosen: no progress window sits at 0% behind the dialog.
+        EXPECT_EQ(dialog.parentWidget(), &user.window()) << "the range dialog stands over the main window";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->objectName() == QLatin1String("ProgressWindow") && w->isVisible())
+                << "the progress window showed before the range was chosen";
         rangeChecked = true;
 
         // What the progress window shows, tick by tick, until the preview opens.
-        auto* watch = new QTimer(progress);
-        watch->setInterval(2);
-        QObject::connect(watch, &QTimer::timeout, progress, [&, progress] {
+        watch.setInterval(2);
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            QWidget* progress = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("ProgressWindow") && w->isVisible())
+                    progress = w;
+            if (!progress)
+                return;
+            EXPECT_EQ(progress->parentWidget(), &user.window()) << "the progress window stands over the main window";
             activeAfterRange = activeAfterRange || QApplication::activeWindow() == progress;
             auto* bar = progress->findChild<QProgressBar*>(QStringLiteral("Progress:Thermometer"));
             seen.push_back({ progress->findChild<QLabel*>(QStringLiteral("Progress:PctText"))->text().trimmed(),
                 progress->findChild<QLabel*>(QStringLiteral("Progress:UserString"))->text(), bar->maximum() == 0 });
         });
-        watch->start();
+        watch.start();
         whenWindowShows(QStringLiteral("ReportPreview"),
             [](QWidget& preview) { UserDriver::clickWidget(child<QWidget>(preview, "ExitButton")); });
         UserDriver::clickWidget(child<QWidget>(dialog, "OK"));
     });
     user.chooseMenu(QStringLiteral("JustTitleReport"));
+    watch.stop();
 
     ASSERT_TRUE(rangeChecked);
-    EXPECT_TRUE(activeAfterRange) << "the progress window came back to the front after the range dialog";
+    EXPECT_TRUE(activeAfterRange) << "the progress window is in front after the range dialog";
     // After 100 % the window says which page it is writing, and that page moves on.
     QStringList phases;
     for (const Seen& s : seen)
@@ -193,7 +200,8 @@ TEST_F(UserTest, ProgressStaysInSightAndGoesOnUntilThePagesAreWritten)
             && (phases.isEmpty() || phases.back() != s.phase))
             phases << s.phase;
     ASSERT_GE(phases.size(), 2) << "no pages shown after 100%";
-    EXPECT_TRUE(phases.front().startsWith(QStringLiteral("Writing page images: page "))) << phases.front().toStdString();
+    EXPECT_TRUE(phases.front().startsWith(QStringLiteral("Writing page images: page ")))
+        << phases.front().toStdString();
     const auto pageOf = [](const QString& text) { return text.section(QLatin1Char(' '), -1).toInt(); };
     EXPECT_LT(pageOf(phases.front()), pageOf(phases.back()));
     // Before 100 % the percentage alone, on a bar that fills.
