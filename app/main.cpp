@@ -11,7 +11,6 @@
 #include "widgets/windowdef.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,15 +67,16 @@ int main(int argc, char** argv)
     options.catalogPath = line.catalogPath;
     // For timing a start from outside (bench/): the splash window closes at
     // once, as a click on it closes it, and once the list is shown and painted
-    // the program says so on standard output and ends at once.
+    // the program says so on standard output and ends at once. The paint is
+    // waiting among the posted events, behind any other: a timer would have
+    // come first and ended the program before it.
     if (qEnvironmentVariableIsSet("PANELRY_QUIT_WHEN_SHOWN")) {
         app.durations.splashMs = 0;
         options.shown = [] {
-            QTimer::singleShot(0, [] {
-                std::fputs("shown\n", stdout);
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
+            QCoreApplication::sendPostedEvents();
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            std::_Exit(0);
         };
     }
     return panelry::runMainWindow(app, options);

@@ -94,10 +94,6 @@ void createCatalogFile(App& app, const QString& path, const StepReport& report)
     CatalogFile& file = app.catalog;
     file.close();
     file.setName(path);
-    if (Status s = file.create(); !s)
-        report(s, QStringLiteral("Can't Create File"));
-    if (Status s = file.open(); !s)
-        report(s, QStringLiteral("Can't Open New File"));
     CatalogRecord& record = file.buffer();
     record.clear();
     const QDateTime moment = app.now();
@@ -105,8 +101,12 @@ void createCatalogFile(App& app, const QString& path, const StepReport& report)
     record.setNumber(cf::CreatedTime, panelry::now(moment));
     record.setNumber(cf::ChangedDate, record.number(cf::CreatedDate));
     record.setNumber(cf::ChangedTime, record.number(cf::CreatedTime));
-    if (Status s = file.add(); !s)
-        report(s, QStringLiteral("Can't Add First Record"));
+    // The placeholder is written with the file: a file is never left without it,
+    // and the file reaches the disk in one write instead of two.
+    if (Status s = file.create(RecordFile::FirstRecord::Buffer); !s)
+        report(s, QStringLiteral("Can't Create File"));
+    if (Status s = file.open(); !s)
+        report(s, QStringLiteral("Can't Open New File"));
     file.close();
 }
 

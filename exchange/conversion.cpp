@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace panelry {
 
@@ -180,6 +181,7 @@ Status buildCatalogue(RecordSource& source, FileReplacement& built, ConversionOb
     observer.started();
 
     quint32 count = 0;
+    std::vector<qint64> positions; // of the records read, for those amended at the end
     for (;;) {
         target.buffer().clear();
         Status status = source.read(target.buffer());
@@ -190,8 +192,26 @@ Status buildCatalogue(RecordSource& source, FileReplacement& built, ConversionOb
         observer.recordRead();
         if (status = target.append(); !status)
             return status;
+        positions.push_back(target.position());
         observer.advanced(source.done(), source.total(), source.countsRecords());
         observer.converted(++count);
+        if (observer.cancelled())
+            return conversionCancelled();
+    }
+    for (qint64 index = 0;;) {
+        Status status = source.nextAmended(index);
+        if (isEnd(status))
+            break;
+        if (!status)
+            return status;
+        if (index < 0 || index >= qint64(positions.size()))
+            continue;
+        if (status = target.get(positions[size_t(index)]); !status)
+            return status;
+        if (status = source.amend(target.buffer()); !status)
+            return status;
+        if (status = target.put(); !status)
+            return status;
         if (observer.cancelled())
             return conversionCancelled();
     }

@@ -63,6 +63,13 @@ public:
     virtual qint64 done() const = 0;
     virtual qint64 total() const = 0;
     virtual bool countsRecords() const { return false; }
+    // After the last record, the records read before that the end of the source
+    // changes (what a file says at its end about entries it held earlier):
+    // nextAmended() names one by `index`, counting the records read from 0 (the
+    // leading record not counted), or gives err::RecordNotAvailable when none is
+    // left; amend() then changes it, given as it was written.
+    virtual Status nextAmended(qint64& /*index*/) { return Status::error(err::RecordNotAvailable); }
+    virtual Status amend(Record& /*record*/) { return Status::success(); }
     // Called once every record is in, just before the new catalogue is put in
     // place: what the records name (their covers) must stand by then.
     virtual Status finish() { return Status::success(); }

@@ -2,6 +2,7 @@
 #include "exporters/exportcommand.h"
 
 #include "convertwin/progresswindow.h"
+#include "errors/writeover.h"
 #include "exchange/csvconvert.h"
 #include "exchange/targetname.h"
 #include "exporters/gcstarwriter.h"
@@ -92,6 +93,8 @@ void ExportToAnotherProgram(App& app)
                 .arg(QDir::toNativeSeparators(target)));
         return;
     }
+    if (!mayWriteOver(app.desktop, target, Caption))
+        return;
     const QString kept = QFileInfo::exists(target) ? QDir::toNativeSeparators(target) : QString();
     ExportSummary summary;
     const Status exported = *format == Format::Tellico ? exportTellico(catalog, target, app.captions, progress, summary)

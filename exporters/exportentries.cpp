@@ -7,8 +7,10 @@
 #include "values/picture.h"
 
 #include <QBuffer>
+#include <cerrno>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace panelry {
 
@@ -62,6 +64,53 @@ std::optional<CoverPicture> coverPicture(const QString& catalogPath, const QStri
     return CoverPicture { png, QStringLiteral("png"), image.size() };
 }
 
+Status writeLiveEntries(const QString& catalogPath, quint32 total, const EntryOut& out, ConversionObserver& observer,
+    ExportSummary& summary, quint32& written)
+{
+    written = 0;
+    LiveEntries entries;
+    if (Status status = entries.open(catalogPath); !status)
+        return status;
+    struct Stored {
+        QString reference; // empty: left out, for the reason `why`
+        QString why;
+    };
+    QHash<QString, Stored> storedOf; // by the name entries give the picture
+    observer.started();
+    for (;;) {
+        Status status = entries.next();
+        if (status.code == err::RecordNotAvailable)
+            break;
+        if (!status)
+            return status;
+        observer.recordRead();
+        const Record& record = entries.buffer();
+        QString cover;
+        if (const QString named = record.text(cf::GraphicFile).trimmed(); !named.isEmpty()) {
+            auto known = storedOf.constFind(named);
+            if (known == storedOf.constEnd()) {
+                Stored stored;
+                std::optional<QString> reference;
+                if (const std::optional<CoverPicture> picture = coverPicture(catalogPath, named, stored.why))
+                    if (Status kept = out.cover(*picture, named, reference, stored.why); !kept)
+                        return kept;
+                stored.reference = reference.value_or(QString());
+                known = storedOf.insert(named, stored);
+            }
+            cover = known->reference;
+            if (cover.isEmpty())
+                summary.warnings << QStringLiteral("\"%1\": the cover picture %2 was left out: %3.")
+                                        .arg(record.text(cf::Title), named, known->why);
+        }
+        out.entry(record, ++written, cover);
+        observer.advanced(written, total, true);
+        observer.converted(written);
+        if (observer.cancelled())
+            return conversionCancelled();
+    }
+    return Status::success();
+}
+
 QString exportAmount(qint64 hundredths)
 {
     return hundredths == 0 ? QString() : plainAmount(hundredths);
@@ -110,6 +159,12 @@ QString xmlText(const QString& text)
         out += c;
     }
     return out;
+}
+
+Status fileFailure(const QFileDevice& file)
+{
+    const int e = errno;
+    return e != 0 ? Status::fromErrno(e) : Status::fileSystem(EIO, file.errorString());
 }
 
 Status writeBesideAndRename(const QString& target, const std::function<Status(const QString& built)>& build)

@@ -10,6 +10,7 @@
 #include "values/status.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,31 @@ QStringList listValues(const QString& text);
 // Text without the characters XML 1.0 cannot hold (control characters but tab
 // and line breaks, lone surrogates, U+FFFE and U+FFFF).
 QString xmlText(const QString& text);
+
+// What an export writes of each entry.
+struct EntryOut {
+    // Stores an entry's cover picture, named `named` in its GraphicFile, and
+    // gives what the entry then refers to it by; nothing, with the reason in
+    // `why`, to leave it out. A failure ends the export.
+    std::function<Status(const CoverPicture& picture, const QString& named, std::optional<QString>& reference,
+        QString& why)>
+        cover;
+    // Writes the entry numbered `number` (from 1) with its cover's reference,
+    // empty for none.
+    std::function<void(const Record& record, quint32 number, const QString& cover)> entry;
+};
+
+// Writes every live entry of the catalogue through `out`, in the catalogue's
+// order. A picture named by several entries is read and stored once; each entry
+// whose picture is left out is named in `summary.warnings`. The observer counts
+// up to `total` and may cancel; `written` is how many entries were written.
+Status writeLiveEntries(const QString& catalogPath, quint32 total, const EntryOut& out, ConversionObserver& observer,
+    ExportSummary& summary, quint32& written);
+
+// What went wrong with `file`, read from errno just after its failed call: the
+// system's reason where there is one, so that the message can say what to do
+// (a full disk, one that can only be read); the device's own text otherwise.
+Status fileFailure(const QFileDevice& file);
 
 // Builds the file that replaces `target` beside it and renames it into place
 // only when `build` succeeded, as every export does.

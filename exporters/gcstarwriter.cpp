@@ -119,47 +119,26 @@ private:
 Status writeCollection(const QString& catalogPath, const QString& built, const Captions& captions, quint32 items,
     CoverFolder& covers, ConversionObserver& observer, ExportSummary& summary)
 {
-    LiveEntries entries;
-    if (Status status = entries.open(catalogPath); !status)
-        return status;
     QFile file(built);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return Status::fileSystem(errno ? errno : EIO, file.errorString());
+        return fileFailure(file);
     GcstarXml xml(file, captions, items);
-    observer.started();
+    EntryOut out;
+    out.cover = [&covers](const CoverPicture& picture, const QString& named, std::optional<QString>& reference,
+                    QString& why) {
+        reference = covers.addData(picture.bytes, QFileInfo(named).completeBaseName() + u'.' + picture.suffix, why);
+        return Status::success();
+    };
+    out.entry = [&xml](const Record& record, quint32 number, const QString& cover) {
+        xml.writeItem(record, number, cover);
+    };
     quint32 count = 0;
-    for (;;) {
-        Status status = entries.next();
-        if (status.code == err::RecordNotAvailable)
-            break;
-        if (!status)
-            return status;
-        observer.recordRead();
-        const Record& record = entries.buffer();
-        QString cover;
-        if (const QString named = record.text(cf::GraphicFile).trimmed(); !named.isEmpty()) {
-            QString why;
-            const std::optional<CoverPicture> picture = coverPicture(catalogPath, named, why);
-            std::optional<QString> copied;
-            if (picture)
-                copied
-                    = covers.addData(picture->bytes, QFileInfo(named).completeBaseName() + u'.' + picture->suffix, why);
-            if (copied)
-                cover = *copied;
-            else
-                summary.warnings << QStringLiteral("\"%1\": the cover picture %2 was left out: %3.")
-                                        .arg(record.text(cf::Title), named, why);
-        }
-        xml.writeItem(record, ++count, cover);
-        observer.advanced(count, items, true);
-        observer.converted(count);
-        if (observer.cancelled())
-            return conversionCancelled();
-    }
+    if (Status status = writeLiveEntries(catalogPath, items, out, observer, summary, count); !status)
+        return status;
     errno = 0;
     if (!xml.finish() || !file.flush() || ::fsync(file.handle()) != 0)
-        return Status::fileSystem(errno ? errno : EIO, file.errorString());
+        return fileFailure(file);
     summary.entries = count;
     return Status::success();
 }

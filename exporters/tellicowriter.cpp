@@ -275,59 +275,34 @@ private:
 Status writeArchive(const QString& catalogPath, const QString& built, const Captions& captions, const Survey& found,
     ConversionObserver& observer, ExportSummary& summary)
 {
-    LiveEntries entries;
-    if (Status status = entries.open(catalogPath); !status)
-        return status;
     ZipWriter zip;
     if (Status status = zip.create(built); !status)
         return status;
     TellicoXml xml(captions, QFileInfo(catalogPath).completeBaseName(), found);
-    QSet<QString> stored; // image ids in the archive
-    QHash<QString, QString> idOfPath; // the same picture file named by several entries
-    observer.started();
-    quint32 count = 0;
+    QSet<QString> stored; // image ids in the archive: one picture under several names is stored once
     int covers = 0;
-    for (;;) {
-        Status status = entries.next();
-        if (status.code == err::RecordNotAvailable)
-            break;
-        if (!status)
-            return status;
-        observer.recordRead();
-        const Record& record = entries.buffer();
-        QString coverId;
-        if (const QString named = record.text(cf::GraphicFile).trimmed(); !named.isEmpty()) {
-            if (const auto known = idOfPath.constFind(named); known != idOfPath.constEnd()) {
-                coverId = *known;
-            } else {
-                QString why;
-                if (const std::optional<CoverPicture> picture = coverPicture(catalogPath, named, why)) {
-                    coverId
-                        = QString::fromLatin1(QCryptographicHash::hash(picture->bytes, QCryptographicHash::Md5).toHex())
-                        + u'.' + (picture->suffix == u"jpg" ? QStringLiteral("jpeg") : picture->suffix);
-                    if (!stored.contains(coverId)) {
-                        // JPEG, PNG and GIF are compressed already.
-                        if (Status added
-                            = zip.add(QStringLiteral("images/") + coverId, picture->bytes, picture->suffix == u"bmp");
-                            !added)
-                            return added;
-                        stored.insert(coverId);
-                        xml.addImage(coverId, *picture);
-                        ++covers;
-                    }
-                } else {
-                    summary.warnings << QStringLiteral("\"%1\": the cover picture %2 was left out: %3.")
-                                            .arg(record.text(cf::Title), named, why);
-                }
-                idOfPath.insert(named, coverId);
-            }
+    EntryOut out;
+    out.cover = [&](const CoverPicture& picture, const QString&, std::optional<QString>& reference, QString&) {
+        const QString id = QString::fromLatin1(QCryptographicHash::hash(picture.bytes, QCryptographicHash::Md5).toHex())
+            + u'.' + (picture.suffix == u"jpg" ? QStringLiteral("jpeg") : picture.suffix);
+        if (!stored.contains(id)) {
+            // JPEG, PNG and GIF are compressed already.
+            if (Status added = zip.add(QStringLiteral("images/") + id, picture.bytes, picture.suffix == u"bmp");
+                !added)
+                return added;
+            stored.insert(id);
+            xml.addImage(id, picture);
+            ++covers;
         }
-        xml.writeEntry(record, ++count, coverId);
-        observer.advanced(count, found.entries, true);
-        observer.converted(count);
-        if (observer.cancelled())
-            return conversionCancelled();
-    }
+        reference = id;
+        return Status::success();
+    };
+    out.entry = [&xml](const Record& record, quint32 number, const QString& cover) {
+        xml.writeEntry(record, number, cover);
+    };
+    quint32 count = 0;
+    if (Status status = writeLiveEntries(catalogPath, found.entries, out, observer, summary, count); !status)
+        return status;
     if (Status status = zip.add(QStringLiteral("tellico.xml"), xml.finish()); !status)
         return status;
     if (Status status = zip.finish(); !status)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exporters/zipwriter.h"
 
+#include "exporters/exportentries.h"
+
 #include <QtEndian>
 #include <cerrno>
 #include <limits>
@@ -58,12 +60,25 @@ bool deflateWhole(const QByteArray& in, QByteArray& out)
 
 } // namespace
 
+void ZipWriter::putPartFields(QByteArray& out, const Part& part)
+{
+    put16(out, NeededVersion);
+    put16(out, Utf8Names);
+    put16(out, part.method);
+    put16(out, DosTime);
+    put16(out, DosDate);
+    put32(out, part.crc);
+    put32(out, part.compressedSize);
+    put32(out, part.size);
+    put16(out, quint16(part.name.size()));
+}
+
 Status ZipWriter::create(const QString& path)
 {
     m_file.setFileName(path);
     errno = 0;
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return Status::fileSystem(errno ? errno : EIO, m_file.errorString());
+        return fileFailure(m_file);
     return Status::success();
 }
 
@@ -71,7 +86,7 @@ Status ZipWriter::write(const QByteArray& bytes)
 {
     errno = 0;
     if (m_file.write(bytes) != bytes.size())
-        return Status::fileSystem(errno ? errno : EIO, m_file.errorString());
+        return fileFailure(m_file);
     m_offset += bytes.size();
     return Status::success();
 }
@@ -99,16 +114,8 @@ Status ZipWriter::add(const QString& name, const QByteArray& bytes, bool deflate
 
     QByteArray header;
     put32(header, 0x04034b50);
-    put16(header, NeededVersion);
-    put16(header, Utf8Names);
-    put16(header, part.method);
-    put16(header, DosTime);
-    put16(header, DosDate);
-    put32(header, part.crc);
-    put32(header, part.compressedSize);
-    put32(header, part.size);
-    put16(header, quint16(part.name.size()));
-    put16(header, 0);
+    putPartFields(header, part);
+    put16(header, 0); // extra
     header += part.name;
     if (Status status = write(header); !status)
         return status;
@@ -124,15 +131,7 @@ Status ZipWriter::finish()
     for (const Part& part : m_parts) {
         put32(directory, 0x02014b50);
         put16(directory, (3 << 8) | NeededVersion); // made on Unix
-        put16(directory, NeededVersion);
-        put16(directory, Utf8Names);
-        put16(directory, part.method);
-        put16(directory, DosTime);
-        put16(directory, DosDate);
-        put32(directory, part.crc);
-        put32(directory, part.compressedSize);
-        put32(directory, part.size);
-        put16(directory, quint16(part.name.size()));
+        putPartFields(directory, part);
         put16(directory, 0); // extra
         put16(directory, 0); // comment
         put16(directory, 0); // disk
@@ -157,7 +156,7 @@ Status ZipWriter::finish()
         return status;
     errno = 0;
     if (!m_file.flush() || ::fsync(m_file.handle()) != 0)
-        return Status::fileSystem(errno ? errno : EIO, m_file.errorString());
+        return fileFailure(m_file);
     m_file.close();
     return Status::success();
 }

@@ -33,6 +33,9 @@ private:
         quint32 offset = 0;
     };
     Status write(const QByteArray& bytes);
+    // What a part's local header and its directory entry both hold, in the
+    // same order: from the version needed to the length of its name.
+    static void putPartFields(QByteArray& out, const Part& part);
 
     QFile m_file;
     qint64 m_offset = 0;

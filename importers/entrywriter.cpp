@@ -128,7 +128,15 @@ void EntryWriter::write(const ForeignEntry& entry, Record& record)
     QString history = rtrimmed(entry.fields.count(cf::Contents) ? entry.fields.at(cf::Contents) : QString());
     if (!moved.isEmpty())
         history += (history.isEmpty() ? QString() : QStringLiteral("\n")) + moved.join(u'\n');
-    QString story = rtrimmed(entry.fields.count(cf::Songs) ? entry.fields.at(cf::Songs) : QString());
+    placeTexts(record, history, rtrimmed(entry.fields.count(cf::Songs) ? entry.fields.at(cf::Songs) : QString()));
+    BuildKeys(record);
+    stamp(record);
+    record.setNumber(cf::Deleted, 0);
+}
+
+void EntryWriter::placeTexts(Record& record, QString history, QString story)
+{
+    const Schema& schema = catalogSchema();
     const int historyWidth = schema.fields[cf::Contents].width;
     const int storyWidth = schema.fields[cf::Songs].width;
     if (characterCount(history) > historyWidth) {
@@ -146,10 +154,27 @@ void EntryWriter::write(const ForeignEntry& entry, Record& record)
                            .arg(characterCount(story) - storyWidth));
     record.setText(cf::Contents, storableText(history, historyWidth));
     record.setText(cf::Songs, storableText(story, storyWidth));
+}
 
-    BuildKeys(record);
-    stamp(record);
-    record.setNumber(cf::Deleted, 0);
+void EntryWriter::add(const ForeignEntry& entry, Record& record)
+{
+    QStringList moved;
+    placeLoan(entry, record, moved);
+    for (const auto& [name, value] : entry.unplaced)
+        if (!value.trimmed().isEmpty())
+            moved << name + QStringLiteral(": ") + value.trimmed();
+    if (moved.isEmpty())
+        return;
+    QString history = rtrimmed(record.text(cf::Contents));
+    QString story = rtrimmed(record.text(cf::Songs));
+    // Text the history could not hold went on after the story: what is added follows it there.
+    const qsizetype continued = story.indexOf(QStringLiteral("History, continued:\n"));
+    if (continued >= 0) {
+        story += u'\n' + moved.join(u'\n');
+    } else {
+        history += (history.isEmpty() ? QString() : QStringLiteral("\n")) + moved.join(u'\n');
+    }
+    placeTexts(record, history, story);
 }
 
 void EntryWriter::placeLoan(const ForeignEntry& entry, Record& record, QStringList& moved) const

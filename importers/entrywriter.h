@@ -38,11 +38,16 @@ public:
 
     // Fills `record`, which is cleared first.
     void write(const ForeignEntry& entry, Record& record);
+    // Adds the loan and the unplaced values of `entry` to `record`, written before.
+    void add(const ForeignEntry& entry, Record& record);
     // The placeholder every catalogue holds first, which is never listed.
     void writePlaceholder(Record& record) const;
 
 private:
     void stamp(Record& record) const;
+    // The history and story texts into `record`, what the history cannot hold
+    // continued after the story.
+    void placeTexts(Record& record, QString history, QString story);
     void placeLoan(const ForeignEntry& entry, Record& record, QStringList& moved) const;
     // A cover that cannot be kept is named in `moved` when the entry asks for it.
     void placeCover(const ForeignEntry& entry, Record& record, QStringList& moved);

@@ -35,6 +35,9 @@ struct ForeignEntry {
     // The foreign program's own name for a field, for a value that does not fit
     // it ("Purchase Price: about ten"); without one, the field's caption is used.
     std::map<cf::Field, QString> labels;
+    // An amendment that only adds to the entry as it was written: its loan and
+    // its unplaced values; every other part of it is empty.
+    bool addsOnly = false;
 
     void clear() { *this = {}; }
 };
@@ -48,6 +51,13 @@ public:
     // How far the reading is, for the progress window; any unit, total() > 0.
     virtual qint64 done() const = 0;
     virtual qint64 total() const = 0;
+    // After the last entry: one handed on before that the end of the file
+    // completed (a loan, a picture held after the entries); `index` counts from
+    // 0 the entries next() handed on. err::RecordNotAvailable when none is left.
+    virtual Status amended(qint64& /*index*/, ForeignEntry& /*entry*/)
+    {
+        return Status::error(err::RecordNotAvailable);
+    }
     // What the reader skipped or could not read (a damaged picture, an encrypted
     // part), told to the user when the import is done.
     virtual QStringList warnings() const { return {}; }

@@ -36,6 +36,19 @@ public:
         ++m_entries;
         return Status::success();
     }
+    Status nextAmended(qint64& index) override
+    {
+        m_entry.clear();
+        return m_reader.amended(index, m_entry);
+    }
+    Status amend(Record& record) override
+    {
+        if (m_entry.addsOnly)
+            m_writer.add(m_entry, record);
+        else
+            m_writer.write(m_entry, record);
+        return Status::success();
+    }
     qint64 done() const override { return m_reader.done(); }
     qint64 total() const override { return m_reader.total(); }
     quint32 entries() const { return m_entries; }

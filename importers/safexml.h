@@ -14,6 +14,7 @@ namespace panelry {
 
 // A reader over bytes held in memory, fed to it a block at a time: given the
 // bytes whole, QXmlStreamReader decodes them whole, twice their size again.
+// Or over a device the caller keeps, a file or a part of a zip read as it comes.
 struct XmlSource {
     explicit XmlSource(const QByteArray& bytes)
     {
@@ -21,6 +22,7 @@ struct XmlSource {
         buffer.open(QIODevice::ReadOnly);
         xml.setDevice(&buffer);
     }
+    explicit XmlSource(QIODevice& device) { xml.setDevice(&device); }
     XmlSource(const XmlSource&) = delete;
     XmlSource& operator=(const XmlSource&) = delete;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/tellicoreader.h"
 
+#include "files/imageload.h" // PictureLimits
 #include "files/outsidefile.h"
 #include "importers/columnmapping.h" // guessTarget
 #include "importers/importcommand.h"
@@ -8,6 +9,7 @@
 #include "values/daynumber.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -61,6 +63,21 @@ QString loanLine(const QString& borrower, const QString& since, const QString& d
     if (!note.isEmpty())
         parts << note;
     return parts.join(QStringLiteral(", "));
+}
+
+// What pictures held in the XML may come to while entries wait for them.
+constexpr qint64 MaxHeldPictureBytes = qint64(1) << 30;
+// What the entries waiting for the end of the file may hold.
+constexpr qint64 MaxWaitingBytes = qint64(32) << 20;
+
+qint64 heldBytes(const ForeignEntry& entry)
+{
+    qint64 bytes = 256;
+    for (const auto& [field, text] : entry.fields)
+        bytes += 2 * text.size();
+    for (const auto& [label, text] : entry.unplaced)
+        bytes += 2 * (label.size() + text.size());
+    return bytes;
 }
 
 const QString Predecessor = QStringLiteral("it is a Bookcase file (the format of Tellico's predecessor) holding ");
@@ -122,34 +139,51 @@ TellicoReader::TellicoReader(const Captions& captions, const QString& dataFolder
 {
 }
 
+TellicoReader::~TellicoReader() = default;
+
 Status TellicoReader::open(const QString& path, const ZipLimits& limits)
 {
     m_path = path;
-    if (Status read = readXml(path, limits); !read)
+    if (Status read = openXml(path, limits); !read)
         return read;
-    if (Status surveyed = survey(limits); !surveyed)
-        return surveyed;
-    m_source = std::make_unique<XmlSource>(m_bytes);
+    m_source = std::make_unique<XmlSource>(*m_device);
     if (Status root = toRootElement(m_source->xml); !root)
-        return root;
-    return toCollection(m_source->xml);
+        return failure(root);
+    if (Status collection = toCollection(m_source->xml); !collection)
+        return failure(collection);
+    return failure(readUntilEntry());
 }
 
-Status TellicoReader::readXml(const QString& path, const ZipLimits& limits)
+Status TellicoReader::failure(const Status& status) const
 {
-    QByteArray start;
-    {
-        OutsideFile file;
-        if (Status opened = file.open(path); !opened)
-            return opened;
-        start.resize(4);
-        const ssize_t n = ::pread(file.fd(), start.data(), 4, 0);
-        start.resize(std::max<ssize_t>(n, 0));
-    }
+    if (!status && m_unpacked && !m_unpacked->failure())
+        return m_unpacked->failure();
+    return status;
+}
+
+qint64 TellicoReader::done() const
+{
+    return m_source ? m_source->xml.characterOffset() : 0;
+}
+
+Status TellicoReader::openXml(const QString& path, const ZipLimits& limits)
+{
+    if (Status opened = m_plain.open(path); !opened)
+        return opened;
+    QByteArray start(4, '\0');
+    const ssize_t n = ::pread(m_plain.fd(), start.data(), 4, 0);
+    start.resize(std::max<ssize_t>(n, 0));
     m_zipped = ZipArchive::looksLikeZip(start);
-    if (!m_zipped)
+    if (!m_zipped) {
         // Tellico also writes its XML alone.
-        return readOutsideFile(path, limits.maxEntryBytes, m_bytes);
+        auto file = std::make_unique<QFile>();
+        if (!file->open(m_plain.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            return Status::fromErrno(EIO);
+        m_total = m_plain.info().st_size;
+        m_device = std::move(file);
+        return Status::success();
+    }
+    m_plain.close();
     if (Status opened = m_zip.open(path, limits); !opened)
         return opened;
     for (const ZipArchive::Entry& entry : m_zip.entries())
@@ -163,7 +197,14 @@ Status TellicoReader::readXml(const QString& path, const ZipLimits& limits)
         xml = m_zip.find(QStringLiteral("bookcase.xml"));
     if (!xml)
         return unreadableFile(QStringLiteral("it holds no tellico.xml, so it is no Tellico collection file"));
-    return m_zip.read(*xml, m_bytes);
+    Status streamed;
+    std::unique_ptr<ZipStream> unpacked = m_zip.stream(*xml, streamed);
+    if (!streamed)
+        return streamed;
+    m_unpacked = unpacked.get();
+    m_total = xml->size;
+    m_device = std::move(unpacked);
+    return Status::success();
 }
 
 Status TellicoReader::toCollection(QXmlStreamReader& xml)
@@ -200,79 +241,84 @@ Status TellicoReader::toCollection(QXmlStreamReader& xml)
     return unreadableFile(QStringLiteral("it holds no collection"));
 }
 
-// The whole XML once, before any entry is handed on: it must parse to its end,
-// and the field declarations and the pictures held in it come after or among
-// the entries that use them.
-Status TellicoReader::survey(const ZipLimits& limits)
+// On through the collection to its next entry, reading what stands between:
+// the field declarations come first, the pictures held in the XML and the
+// loans after the entries. At the collection's end, the rest of the file.
+Status TellicoReader::readUntilEntry()
 {
-    XmlSource source(m_bytes);
-    QXmlStreamReader& xml = source.xml;
-    if (Status root = toRootElement(xml); !root)
-        return root;
-    if (Status collection = toCollection(xml); !collection)
-        return collection;
-    qint64 embedded = 0;
+    QXmlStreamReader& xml = m_source->xml;
     while (xml.readNextStartElement()) {
-        if (xml.name() == u"fields") {
-            while (xml.readNextStartElement()) {
-                if (xml.name() == u"field") {
-                    const QXmlStreamAttributes a = xml.attributes();
-                    const QString name = a.value(QLatin1String("name")).toString();
-                    if (!m_declared.contains(name))
-                        m_declaredOrder << name;
-                    m_declared.insert(
-                        name, { a.value(QLatin1String("title")).toString(), a.value(QLatin1String("type")).toInt() });
-                }
-                xml.skipCurrentElement();
-            }
-            matchTitles();
-        } else if (xml.name() == u"entry") {
-            ++m_entryCount;
-            if (Status skipped = skipElement(xml); !skipped)
-                return skipped;
-        } else if (xml.name() == u"images") {
-            while (xml.readNextStartElement()) {
-                if (xml.name() != u"image") {
-                    xml.skipCurrentElement();
-                    continue;
-                }
-                const QString id = xml.attributes().value(QLatin1String("id")).toString();
-                QString text;
-                if (Status read = elementText(xml, text); !read)
-                    return read;
-                const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
-                embedded += bytes.size();
-                if (embedded > limits.maxTotalBytes)
-                    return unreadableFile(QStringLiteral("the pictures held in it come to more than %1 MB")
-                                              .arg(limits.maxTotalBytes >> 20));
-                if (!bytes.isEmpty())
-                    m_embedded.insert(id, bytes);
-            }
-        } else if (xml.name() == u"borrowers") {
-            if (Status read = surveyLoans(xml); !read)
-                return read;
-        } else {
-            xml.skipCurrentElement();
+        if (xml.name() == u"entry") {
+            m_atEntry = true;
+            return Status::success();
         }
-    }
-    // The loans may also follow the collection, at the top of the file.
-    while (xml.readNextStartElement()) {
-        if (xml.name() != u"borrowers") {
-            xml.skipCurrentElement();
-            continue;
-        }
-        if (Status read = surveyLoans(xml); !read)
+        Status read;
+        if (xml.name() == u"fields")
+            read = readFields();
+        else if (xml.name() == u"images")
+            read = readImages();
+        else if (xml.name() == u"borrowers")
+            read = readLoans();
+        else
+            read = skipElement(xml);
+        if (!read)
             return read;
     }
     if (xml.hasError())
         return xmlFailure(xml);
+    return readTail();
+}
+
+Status TellicoReader::readFields()
+{
+    QXmlStreamReader& xml = m_source->xml;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"field") {
+            const QXmlStreamAttributes a = xml.attributes();
+            const QString name = a.value(QLatin1String("name")).toString();
+            if (!m_declared.contains(name))
+                m_declaredOrder << name;
+            m_declared.insert(name, { a.value(QLatin1String("title")).toString(), a.value(QLatin1String("type")).toInt() });
+        }
+        if (Status skipped = skipElement(xml); !skipped)
+            return skipped;
+    }
+    if (xml.hasError())
+        return xmlFailure(xml);
+    matchTitles();
     return Status::success();
+}
+
+// Only the pictures an entry waits for are kept; before the first entry, all.
+Status TellicoReader::readImages()
+{
+    QXmlStreamReader& xml = m_source->xml;
+    while (xml.readNextStartElement()) {
+        const QString id = xml.attributes().value(QLatin1String("id")).toString();
+        if (xml.name() != u"image" || (m_handed > 0 && !m_wanted.contains(id))) {
+            if (Status skipped = skipElement(xml); !skipped)
+                return skipped;
+            continue;
+        }
+        QString text;
+        if (Status read = elementText(xml, text); !read)
+            return read;
+        const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
+        m_embeddedBytes += bytes.size();
+        if (m_embeddedBytes > MaxHeldPictureBytes)
+            return unreadableFile(
+                QStringLiteral("the pictures held in it come to more than %1 MB").arg(MaxHeldPictureBytes >> 20));
+        if (!bytes.isEmpty())
+            m_embedded.insert(id, bytes);
+    }
+    return xml.hasError() ? xmlFailure(xml) : Status::success();
 }
 
 // Who has which comic: <borrower name="..."> holding <loan entryRef="..."
 // loanDate="..." dueDate="...">note</loan>, kept with the entry it names.
-Status TellicoReader::surveyLoans(QXmlStreamReader& xml)
+Status TellicoReader::readLoans()
 {
+    QXmlStreamReader& xml = m_source->xml;
     while (xml.readNextStartElement()) {
         if (xml.name() != u"borrower") {
             xml.skipCurrentElement();
@@ -296,12 +342,108 @@ Status TellicoReader::surveyLoans(QXmlStreamReader& xml)
     return xml.hasError() ? xmlFailure(xml) : Status::success();
 }
 
+// After the collection: the loans may also stand there, at the top of the
+// file. The file is read to its very end, so that a zip's checksum is checked,
+// and the entries that waited for its end are completed.
+Status TellicoReader::readTail()
+{
+    QXmlStreamReader& xml = m_source->xml;
+    while (xml.readNextStartElement()) {
+        if (xml.name() != u"borrowers") {
+            xml.skipCurrentElement();
+            continue;
+        }
+        if (Status read = readLoans(); !read)
+            return read;
+    }
+    if (xml.hasError())
+        return xmlFailure(xml);
+    if (m_unpacked)
+        if (Status whole = m_unpacked->finish(); !whole)
+            return whole;
+    m_ended = true;
+    QSet<QString> completed;
+    for (Waiting& waiting : m_waiting) {
+        complete(waiting);
+        completed.insert(waiting.id);
+    }
+    // Loans of entries handed on whole already are added to them.
+    for (auto loan = m_loans.cbegin(); loan != m_loans.cend(); ++loan) {
+        const std::optional<qint64> index = handedIndex(loan.key());
+        if (completed.contains(loan.key()) || !index)
+            continue;
+        Waiting adding;
+        adding.index = *index;
+        adding.entry.addsOnly = true;
+        placeLoans(adding.entry, loan.key(), !loan->isEmpty() && !loan->first().borrower.isEmpty());
+        m_waiting.push_back(std::move(adding));
+    }
+    m_handedNumbers.clear();
+    m_handedNames.clear();
+    m_embedded.clear();
+    return Status::success();
+}
+
 Status TellicoReader::next(ForeignEntry& entry)
 {
     entry.clear();
-    if (Status found = nextElementNamed(m_source->xml, u"entry"); !found)
-        return found;
-    return readEntry(entry);
+    if (!m_atEntry && !m_ended)
+        if (Status read = failure(readUntilEntry()); !read)
+            return read;
+    if (!m_atEntry)
+        return Status::error(err::RecordNotAvailable);
+    m_atEntry = false;
+    return failure(readEntry(entry));
+}
+
+Status TellicoReader::amended(qint64& index, ForeignEntry& entry)
+{
+    if (m_amended >= m_waiting.size()) {
+        m_waiting = {};
+        return Status::error(err::RecordNotAvailable);
+    }
+    Waiting& waiting = m_waiting[m_amended++];
+    index = waiting.index;
+    entry = std::move(waiting.entry);
+    return Status::success();
+}
+
+// Tellico numbers its entries: a number is kept in a quarter of a name's room.
+void TellicoReader::rememberHanded(const QString& id, qint64 index)
+{
+    bool number = false;
+    const uint n = id.toUInt(&number);
+    if (number && QString::number(n) == id)
+        m_handedNumbers.insert(n, index);
+    else
+        m_handedNames.insert(id, index);
+}
+
+std::optional<qint64> TellicoReader::handedIndex(const QString& id) const
+{
+    bool number = false;
+    const uint n = id.toUInt(&number);
+    if (number && QString::number(n) == id) {
+        if (const auto at = m_handedNumbers.constFind(n); at != m_handedNumbers.constEnd())
+            return *at;
+        return std::nullopt;
+    }
+    if (const auto at = m_handedNames.constFind(id); at != m_handedNames.constEnd())
+        return *at;
+    return std::nullopt;
+}
+
+void TellicoReader::complete(Waiting& waiting)
+{
+    ForeignEntry& entry = waiting.entry;
+    if (!waiting.coverId.isEmpty())
+        placeCover(entry, waiting.coverId, waiting.coverLabel, true);
+    const QList<Lending> loans = m_loans.value(waiting.id);
+    const bool lent = !loans.isEmpty() && !loans.first().borrower.isEmpty();
+    // The loan says it, with whom and since when.
+    if (lent && waiting.loanedAt >= 0 && waiting.loanedAt < entry.unplaced.size())
+        entry.unplaced.removeAt(waiting.loanedAt);
+    placeLoans(entry, waiting.id, lent);
 }
 
 // A field is one element holding its text, or a plural element ("writers")
@@ -309,44 +451,74 @@ Status TellicoReader::next(ForeignEntry& entry)
 // or a date holding its parts.
 Status TellicoReader::readEntry(ForeignEntry& entry)
 {
-    const QString id = m_source->xml.attributes().value(QLatin1String("id")).toString();
-    const QList<Lending> loans = m_loans.value(id);
-    m_entryLent = !loans.isEmpty() && !loans.first().borrower.isEmpty();
+    QXmlStreamReader& xml = m_source->xml;
+    Waiting waiting;
+    waiting.id = xml.attributes().value(QLatin1String("id")).toString();
+    waiting.index = m_handed;
+    m_coverWaits.clear();
     qsizetype cut = 0;
     QStringList entities;
-    while (m_source->xml.readNextStartElement()) {
-        QString name = m_source->xml.name().toString();
+    while (xml.readNextStartElement()) {
+        QString name = xml.name().toString();
         QStringList values;
         if (name == u"cdate" || name == u"mdate" || m_declared.value(name).type == DateType) {
             QString date;
-            if (Status read = readDate(m_source->xml, date); !read)
+            if (Status read = readDate(xml, date); !read)
                 return read;
             if (!date.isEmpty())
                 values << date;
-        } else if (Status read = readValues(m_source->xml, values, &name, &cut, &entities); !read) {
+        } else if (Status read = readValues(xml, values, &name, &cut, &entities); !read) {
             return read;
         }
-        if (!values.isEmpty())
-            place(entry, name, values);
+        if (values.isEmpty())
+            continue;
+        const qsizetype before = entry.unplaced.size();
+        place(entry, name, values);
+        if (name == u"loaned" && entry.unplaced.size() > before)
+            waiting.loanedAt = before;
     }
-    if (m_source->xml.hasError())
-        return xmlFailure(m_source->xml);
+    if (xml.hasError())
+        return xmlFailure(xml);
     if (cut > 0)
         m_warnings << valuesCutWarning(entry.fields[cf::Title], cut);
     if (!entities.isEmpty())
         m_warnings << entitiesLeftOutWarning(entry.fields[cf::Title], entities);
-    placeLoans(entry, id);
+    ++m_handed;
+    waiting.coverId = m_coverWaits;
+    waiting.coverLabel = m_coverWaitsLabel;
+    const bool loansKnown = m_ended || m_loans.contains(waiting.id);
+    // A file whose pictures are all gone would keep every entry waiting: past
+    // a bound, a picture not found yet is given up at once, and a loan is
+    // added to the entry at the end.
+    const bool room = m_waitingBytes < MaxWaitingBytes;
+    if (!room && !waiting.coverId.isEmpty()) {
+        placeCover(entry, waiting.coverId, waiting.coverLabel, true);
+        waiting.coverId.clear();
+    }
+    if (waiting.coverId.isEmpty() && (waiting.loanedAt < 0 || loansKnown || !room)) {
+        waiting.entry = std::move(entry);
+        complete(waiting);
+        entry = std::move(waiting.entry);
+        if (!loansKnown)
+            rememberHanded(waiting.id, waiting.index);
+        return Status::success();
+    }
+    // Handed on blank now, whole once the end of the file is read.
+    m_waitingBytes += heldBytes(entry);
+    waiting.entry = std::move(entry);
+    entry.clear();
+    m_waiting.push_back(std::move(waiting));
     return Status::success();
 }
 
 // The first loan of an entry is its loan; whatever it says beyond who and since
 // when, and any further loan, stays in the history text.
-void TellicoReader::placeLoans(ForeignEntry& entry, const QString& id)
+void TellicoReader::placeLoans(ForeignEntry& entry, const QString& id, bool lent)
 {
     const QList<Lending> loans = m_loans.value(id);
     for (qsizetype i = 0; i < loans.size(); ++i) {
         const Lending& l = loans[i];
-        if (i > 0 || !m_entryLent) {
+        if (i > 0 || !lent) {
             entry.unplaced.append({ QStringLiteral("Lent to"), loanLine(l.borrower, l.since, l.due, l.note) });
             continue;
         }
@@ -398,11 +570,11 @@ void TellicoReader::place(ForeignEntry& entry, const QString& name, const QStrin
     const Landing where = row ? row->landing : declared.type == PictureType ? Landing::Cover : Landing::History;
     if (where == Landing::Skipped)
         return;
-    // The loan says it, with whom and since when.
-    if (name == u"loaned" && m_entryLent)
-        return;
-    if (where == Landing::Cover && entry.coverData.isEmpty() && entry.coverPath.isEmpty()) {
-        placeCover(entry, values.first(), title);
+    if (where == Landing::Cover && entry.coverData.isEmpty() && entry.coverPath.isEmpty() && m_coverWaits.isEmpty()) {
+        if (!placeCover(entry, values.first(), title, m_ended)) {
+            m_coverWaits = values.first();
+            m_coverWaitsLabel = title;
+        }
         return;
     }
     QStringList shown = values;
@@ -423,28 +595,35 @@ void TellicoReader::place(ForeignEntry& entry, const QString& name, const QStrin
 // A picture is looked for where Tellico keeps it: in the zip, in the XML, at the
 // place a link names, beside the file in "<file>_files", in Tellico's own data
 // folder. A name is looked up, never followed as a path; one found nowhere stays
-// in the history text.
-void TellicoReader::placeCover(ForeignEntry& entry, const QString& id, const QString& label)
+// in the history text. Pictures held in the XML follow the entries: before the
+// end, a picture found nowhere else may still come.
+bool TellicoReader::placeCover(ForeignEntry& entry, const QString& id, const QString& label, bool atEnd)
 {
     if (const auto held = m_embedded.constFind(id); held != m_embedded.constEnd()) {
         entry.coverName = id;
         entry.coverData = *held;
-        return;
+        return true;
+    }
+    // A link to a file that is gone may name a picture the XML holds further on.
+    if (const QString linked = linkedPath(id); !atEnd && !linked.isEmpty() && !QFileInfo(linked).isFile()) {
+        m_wanted.insert(id);
+        return false;
     }
     if (placeLinkedCover(entry, id, label))
-        return;
+        return true;
     if (!ZipArchive::isPlainName(id) || id.contains(u'/')) {
         m_warnings
             << QStringLiteral("A cover picture named \"%1\" points outside the file; it was not read.").arg(quoted(id));
         entry.unplaced.append({ label, id });
-        return;
+        return true;
     }
-    entry.coverName = id;
     if (m_zipped) {
         if (const ZipArchive::Entry* picture = m_zip.find(QStringLiteral("images/") + id)) {
-            if (Status read = m_zip.read(*picture, entry.coverData); !read)
+            entry.coverName = id;
+            // A part bigger than any picture the cover folder takes is not unpacked.
+            if (Status read = m_zip.read(*picture, entry.coverData, PictureLimits().maxFileBytes); !read)
                 m_warnings << QStringLiteral("The cover picture %1 was left out: %2.").arg(quoted(id), read.osText);
-            return;
+            return true;
         }
     }
     const QFileInfo file(m_path);
@@ -452,18 +631,33 @@ void TellicoReader::placeCover(ForeignEntry& entry, const QString& id, const QSt
         m_dataFolder.isEmpty() ? QString() : QDir(m_dataFolder).filePath(id) };
     for (const QString& place : places) {
         if (!place.isEmpty() && QFileInfo(place).isFile()) {
+            entry.coverName = id;
             entry.coverPath = place;
             entry.coverLabel = label;
-            return;
+            return true;
         }
     }
+    if (!atEnd) {
+        m_wanted.insert(id);
+        return false;
+    }
+    entry.coverName = id;
     m_warnings << QStringLiteral("The cover picture %1 is not in the file; it was left out.").arg(quoted(id));
     entry.unplaced.append({ label, id });
+    return true;
 }
 
 // "Link only" pictures: Tellico names them by their address. One on this
 // computer is copied as a GCstar cover is, if it is a picture; one on the web
 // is not fetched. Either way a link that gives no cover stays in the history.
+QString linkedPath(const QString& id)
+{
+    const QUrl url(id);
+    if (id.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && url.isLocalFile())
+        return url.toLocalFile();
+    return QDir::isAbsolutePath(id) ? id : QString();
+}
+
 bool TellicoReader::placeLinkedCover(ForeignEntry& entry, const QString& id, const QString& label)
 {
     const QUrl url(id);

@@ -3,8 +3,12 @@
 
 #include "importers/importcommand.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <cerrno>
+#include <limits>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -41,6 +45,21 @@ Status damaged(const QString& why)
     return unreadableFile(why);
 }
 
+// What an unprivileged user may still write on the disk holding `folder`; when
+// the system cannot tell, no bound.
+qint64 freeBytes(const QString& folder)
+{
+    struct statvfs disk { };
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return std::numeric_limits<qint64>::max();
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(std::max<qint64>(1, bytes >> 20));
+}
+
 } // namespace
 
 bool ZipArchive::looksLikeZip(const QByteArray& start)
@@ -60,12 +79,11 @@ bool ZipArchive::isPlainName(const QString& name)
     return true;
 }
 
-Status ZipArchive::readAt(qint64 offset, qint64 length, QByteArray& out) const
+Status ZipArchive::readAt(qint64 offset, qint64 length, char* out) const
 {
-    out.resize(length);
     qint64 got = 0;
     while (got < length) {
-        const ssize_t n = ::pread(m_file.fd(), out.data() + got, size_t(length - got), off_t(offset + got));
+        const ssize_t n = ::pread(m_file.fd(), out + got, size_t(length - got), off_t(offset + got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -78,15 +96,27 @@ Status ZipArchive::readAt(qint64 offset, qint64 length, QByteArray& out) const
     return Status::success();
 }
 
+Status ZipArchive::readAt(qint64 offset, qint64 length, QByteArray& out) const
+{
+    out.resize(length);
+    return readAt(offset, length, out.data());
+}
+
+ZipArchive::ZipArchive() = default;
+ZipArchive::~ZipArchive() = default;
+
 Status ZipArchive::open(const QString& path, const ZipLimits& limits)
 {
     m_entries.clear();
     m_byName.clear();
     m_inflated = 0;
+    m_inflatedWhole = 0;
     m_limits = limits;
     if (Status opened = m_file.open(path); !opened)
         return opened;
     m_size = m_file.info().st_size;
+    if (m_limits.roomBytes < 0)
+        m_limits.roomBytes = freeBytes(QFileInfo(path).absolutePath());
     if (m_size < EndSize)
         return damaged(QStringLiteral("it is too short to be a collection file"));
 
@@ -157,9 +187,115 @@ const ZipArchive::Entry* ZipArchive::find(const QString& name) const
     return at == m_byName.constEnd() ? nullptr : &m_entries[*at];
 }
 
-Status ZipArchive::read(const Entry& entry, QByteArray& out)
+// One part being inflated: its bytes are handed on as they come, each block
+// judged by the rules of ZipLimits before it is.
+struct ZipStream::Part {
+    Part(ZipArchive& zip, const ZipArchive::Entry& entry, qint64 dataOffset, qint64 cap)
+        : zip(zip)
+        , entry(entry)
+        , dataOffset(dataOffset)
+        , cap(cap)
+    {
+    }
+    ~Part()
+    {
+        if (inflating)
+            inflateEnd(&z);
+    }
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+    // Up to `maxSize` bytes into `out`; none at the end.
+    Status produce(char* out, qint64 maxSize, qint64& got);
+    Status judge(qint64 fresh);
+    Status tooMuch(const QString& why) const
+    {
+        return damaged(QStringLiteral("its part %1 unpacks to more than %2: it is damaged or made to fill the disk")
+                           .arg(quoted(entry.name), why));
+    }
+
+    ZipArchive& zip;
+    ZipArchive::Entry entry;
+    qint64 dataOffset = 0;
+    qint64 cap = -1;
+    z_stream z {};
+    bool inflating = false;
+    QByteArray input;
+    qint64 consumed = 0, produced = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    bool ended = false;
+    bool whole = false; // read whole, not streamed
+};
+
+Status ZipStream::Part::judge(qint64 fresh)
 {
-    out.clear();
+    produced += fresh;
+    zip.m_inflated += fresh;
+    const ZipLimits& limits = zip.m_limits;
+    if (produced > entry.size)
+        return tooMuch(QStringLiteral("the %1 bytes its table of contents declares").arg(entry.size));
+    if (cap >= 0 && produced > cap)
+        return tooMuch(QStringLiteral("%1 MB").arg(megabytes(cap)));
+    if (produced > limits.ratioFloorBytes && produced > limits.maxRatio * std::max<qint64>(1, entry.compressedSize))
+        return tooMuch(QStringLiteral("%1 times its packed size, which no real collection does").arg(limits.maxRatio));
+    // Parts read whole are the pictures: many listings of one part, each small
+    // enough, come to far more than the archive could hold.
+    if (whole)
+        zip.m_inflatedWhole += fresh;
+    if (whole && zip.m_inflatedWhole > limits.ratioFloorBytes && zip.m_inflatedWhole > limits.maxRatio * zip.m_size)
+        return tooMuch(QStringLiteral("what %1 times the whole archive's size would give, which no real collection "
+                                      "does")
+                           .arg(limits.maxRatio));
+    if (zip.m_inflated > limits.roomBytes)
+        return tooMuch(QStringLiteral("the %1 MB free on the disk that takes it").arg(megabytes(limits.roomBytes)));
+    return Status::success();
+}
+
+Status ZipStream::Part::produce(char* out, qint64 maxSize, qint64& got)
+{
+    got = 0;
+    maxSize = std::min<qint64>(maxSize, std::numeric_limits<uInt>::max());
+    while (got == 0 && !ended) {
+        if (entry.method == 0) {
+            const qint64 length = std::min(maxSize, entry.compressedSize - consumed);
+            if (Status read = zip.readAt(dataOffset + consumed, length, out); !read)
+                return read;
+            consumed += length;
+            got = length;
+            ended = consumed == entry.compressedSize;
+        } else {
+            if (z.avail_in == 0 && consumed < entry.compressedSize) {
+                const qint64 length = std::min(ChunkBytes, entry.compressedSize - consumed);
+                if (Status read = zip.readAt(dataOffset + consumed, length, input); !read)
+                    return read;
+                consumed += length;
+                z.next_in = reinterpret_cast<Bytef*>(input.data());
+                z.avail_in = uInt(length);
+            }
+            // With all input taken, inflate may still hold output to hand on.
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = uInt(maxSize);
+            const int result = inflate(&z, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                return damaged(QStringLiteral("its part %1 is damaged").arg(quoted(entry.name)));
+            got = maxSize - z.avail_out;
+            ended = result == Z_STREAM_END;
+            if (result == Z_BUF_ERROR && got == 0) // no input left, and no output to come
+                return damaged(QStringLiteral("its part %1 is cut short").arg(quoted(entry.name)));
+        }
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(out), uInt(got));
+        // The rules stop the inflating itself: a few kilobytes that claim to be
+        // small may unpack to gigabytes.
+        if (Status fine = judge(got); !fine)
+            return fine;
+    }
+    if (ended && crc != entry.crc)
+        return damaged(QStringLiteral("its part %1 is damaged (its checksum does not match)").arg(quoted(entry.name)));
+    return Status::success();
+}
+
+Status ZipArchive::begin(const Entry& entry, qint64 cap, std::unique_ptr<ZipStream::Part>& part)
+{
     if (entry.encrypted())
         return damaged(QStringLiteral("its part %1 is encrypted").arg(quoted(entry.name)));
     if (entry.method != 0 && entry.method != Z_DEFLATED)
@@ -174,67 +310,84 @@ Status ZipArchive::read(const Entry& entry, QByteArray& out)
     const qint64 dataOffset = entry.localOffset + LocalSize + u16(local, 26) + u16(local, 28);
     if (dataOffset + entry.compressedSize > m_directoryOffset)
         return damaged(QStringLiteral("its part %1 is damaged").arg(quoted(entry.name)));
-
-    const qint64 cap = std::min(m_limits.maxEntryBytes, m_limits.maxTotalBytes - m_inflated);
-    const auto overCap = [&] {
-        out.clear();
-        return damaged(QStringLiteral("its part %1 unpacks to more than %2 MB: it is damaged or made to fill the disk")
-                           .arg(quoted(entry.name))
-                           .arg(cap >> 20));
-    };
-    if (entry.method == 0) {
-        if (entry.compressedSize > cap)
-            return overCap();
-        if (Status read = readAt(dataOffset, entry.compressedSize, out); !read)
-            return read;
-    } else {
-        z_stream z {};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+    part = std::make_unique<ZipStream::Part>(*this, entry, dataOffset, cap);
+    if (entry.method == Z_DEFLATED) {
+        if (inflateInit2(&part->z, -MAX_WBITS) != Z_OK)
             return damaged(QStringLiteral("its part %1 could not be unpacked").arg(quoted(entry.name)));
-        struct End {
-            z_stream& z;
-            ~End() { inflateEnd(&z); }
-        } end { z };
-        QByteArray input;
-        char output[ChunkBytes];
-        qint64 consumed = 0;
-        for (;;) {
-            if (z.avail_in == 0 && consumed < entry.compressedSize) {
-                const qint64 length = std::min(ChunkBytes, entry.compressedSize - consumed);
-                if (Status read = readAt(dataOffset + consumed, length, input); !read)
-                    return read;
-                consumed += length;
-                z.next_in = reinterpret_cast<Bytef*>(input.data());
-                z.avail_in = uInt(length);
-            }
-            // With all input taken, inflate may still hold output to hand on.
-            z.next_out = reinterpret_cast<Bytef*>(output);
-            z.avail_out = uInt(ChunkBytes);
-            const int result = inflate(&z, Z_NO_FLUSH);
-            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
-                out.clear();
-                return damaged(QStringLiteral("its part %1 is damaged").arg(quoted(entry.name)));
-            }
-            const qint64 produced = ChunkBytes - z.avail_out;
-            // The cap stops the inflating itself: a few kilobytes that claim to be
-            // small may unpack to gigabytes.
-            if (out.size() + produced > cap)
-                return overCap();
-            out.append(output, produced);
-            if (result == Z_STREAM_END)
-                break;
-            if (result == Z_BUF_ERROR) { // no input left, and no output to come
-                out.clear();
-                return damaged(QStringLiteral("its part %1 is cut short").arg(quoted(entry.name)));
-            }
-        }
+        part->inflating = true;
+    } else if (entry.compressedSize == 0) {
+        part->ended = true;
+        if (entry.crc != part->crc)
+            return damaged(
+                QStringLiteral("its part %1 is damaged (its checksum does not match)").arg(quoted(entry.name)));
     }
-    if (crc32(0, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size())) != entry.crc) {
-        out.clear();
-        return damaged(QStringLiteral("its part %1 is damaged (its checksum does not match)").arg(quoted(entry.name)));
-    }
-    m_inflated += out.size();
     return Status::success();
+}
+
+Status ZipArchive::read(const Entry& entry, QByteArray& out, qint64 cap)
+{
+    out.clear();
+    std::unique_ptr<ZipStream::Part> part;
+    if (Status begun = begin(entry, cap, part); !begun)
+        return begun;
+    part->whole = true;
+    QByteArray block(ChunkBytes, Qt::Uninitialized);
+    while (!part->ended) {
+        qint64 got = 0;
+        if (Status produced = part->produce(block.data(), block.size(), got); !produced) {
+            out.clear();
+            return produced;
+        }
+        out.append(block.constData(), got);
+    }
+    return Status::success();
+}
+
+std::unique_ptr<ZipStream> ZipArchive::stream(const Entry& entry, Status& status)
+{
+    std::unique_ptr<ZipStream::Part> part;
+    status = begin(entry, -1, part);
+    if (!status)
+        return nullptr;
+    auto device = std::unique_ptr<ZipStream>(new ZipStream(std::move(part)));
+    device->open(QIODevice::ReadOnly);
+    return device;
+}
+
+ZipStream::ZipStream(std::unique_ptr<Part> part)
+    : m_part(std::move(part))
+{
+}
+
+ZipStream::~ZipStream() = default;
+
+qint64 ZipStream::bytesAvailable() const
+{
+    return QIODevice::bytesAvailable() + (m_part->ended || !m_failure ? 0 : ChunkBytes);
+}
+
+qint64 ZipStream::readData(char* data, qint64 maxSize)
+{
+    if (!m_failure)
+        return -1;
+    if (maxSize <= 0 || m_part->ended)
+        return 0;
+    qint64 got = 0;
+    if (Status produced = m_part->produce(data, maxSize, got); !produced) {
+        m_failure = produced;
+        setErrorString(produced.osText);
+        return -1;
+    }
+    return got;
+}
+
+Status ZipStream::finish()
+{
+    char rest[4096];
+    while (m_failure && !m_part->ended)
+        if (read(rest, sizeof rest) < 0)
+            break;
+    return m_failure;
 }
 
 } // namespace panelry

@@ -317,8 +317,10 @@ void BrowseController::fitPicture()
     image->resize(du.toPixelsX(std::min(PictureStartWidth, area.width())),
         du.toPixelsY(std::min(PictureStartHeight, area.height())));
 
-    // A relative path is the catalogue folder's (see storablePicturePath).
     const QString stored = m_window.app().catalog.buffer().text(cf::GraphicFile);
+    // Remove Graphic goes with the picture named, also one that can no longer be read.
+    m_window.setEnabled({ "GraphicRemove" }, !rtrimmed(stored).isEmpty());
+    // A relative path is the catalogue folder's (see storablePicturePath).
     const QString path = stored.isEmpty() || QFileInfo(stored).isAbsolute()
         ? stored
         : QFileInfo(m_window.state().catalogPath).absoluteDir().filePath(stored);

@@ -3,6 +3,7 @@
 
 #include "catalog/lifecycle.h"
 #include "errors/standardwarning.h"
+#include "errors/writeover.h"
 #include "files/outsidefilewrite.h"
 #include "mainwin/browse.h"
 #include "mainwin/editfields.h"
@@ -11,6 +12,7 @@
 #include "mainwin/mainwindowdef.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
 #include <algorithm>
@@ -145,7 +147,7 @@ void CatalogCommands::newFile()
     MainState& state = m_window.state();
     App& app = m_window.app();
     const auto chosen = app.desktop.saveFile({ NewFileTitle, CatalogFilter, state.catalogPath });
-    if (!chosen || !m_window.shownEntry().leave(Leave::NewFile))
+    if (!chosen || !mayWriteCatalogAs(*chosen, NewFileTitle) || !m_window.shownEntry().leave(Leave::NewFile))
         return;
     state.catalogPath = *chosen;
     app.catalog.close();
@@ -225,7 +227,7 @@ void CatalogCommands::saveAs()
     // another catalogue has been opened since.
     const QString start = QFileInfo(state.catalogPath).absolutePath();
     const auto chosen = app.desktop.saveFile({ SaveAsTitle, CatalogFilter, start });
-    if (!chosen || !m_window.shownEntry().leave(Leave::SaveAs))
+    if (!chosen || !mayWriteCatalogAs(*chosen, SaveAsTitle) || !m_window.shownEntry().leave(Leave::SaveAs))
         return;
     state.changeFile = *chosen;
     if (const Status outside = app.catalog.changedOutside(); !outside) {
@@ -243,6 +245,18 @@ void CatalogCommands::saveAs()
     }
     state.catalogPath = state.changeFile;
     openCatalog();
+}
+
+bool CatalogCommands::mayWriteCatalogAs(const QString& target, const QString& caption)
+{
+    DesktopServices& desktop = m_window.app().desktop;
+    if (const Status writable = checkWritableTarget(target); !writable) {
+        desktop.message({ QStringLiteral("\"%1\" could not be saved: %2\n\nNothing was written there.")
+                              .arg(QDir::toNativeSeparators(target), writeFailureText(writable)),
+            caption, MessageIcon::Warning, button::Ok, button::Ok });
+        return false;
+    }
+    return mayWriteOver(desktop, target, caption);
 }
 
 Status CatalogCommands::keysOfferedRebuild(const QString& path, const Status& opened)

@@ -46,6 +46,10 @@ private:
     enum class Failure { Tell, Quiet };
     Status openCatalog(Failure failure);
     void saveAsFromOpenFile(const Status& outside);
+    // Whether a catalogue may be written as `target`, asked before anything is
+    // closed: what is no file is refused as every file written is, with the
+    // reason and what to do, and a link is replaced only once the user agreed.
+    bool mayWriteCatalogAs(const QString& target, const QString& caption);
     // For a file refused with damaged keys: the Yes/No offer to rebuild them (No
     // stops the program, as does a rebuild that fails); then how `path` opens.
     Status keysOfferedRebuild(const QString& path, const Status& opened);

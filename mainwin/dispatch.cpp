@@ -214,6 +214,10 @@ void Dispatch::connectMenus()
     };
     onAction("GraphicNew", pickPicture);
     onButton("AddButton", pickPicture);
+    onAction("GraphicRemove", [this, &editing] {
+        if (m_window.requireOpenFile())
+            editing.removePicture();
+    });
     onButton("Comment", [this] { runThenSave(m_procedures.commentWindow); });
     onButton("SongsWindow", [this] { runThenSave(m_procedures.songsWindow); });
 

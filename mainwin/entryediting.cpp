@@ -481,4 +481,18 @@ void EntryEditing::pickPicture()
     m_window.shownEntry().pictureChosen(*stored);
 }
 
+void EntryEditing::removePicture()
+{
+    App& app = m_window.app();
+    // The command is off for an entry without a picture; a shortcut or an
+    // assistive tool may still reach it.
+    if (app.catalog.buffer().isBlank(cf::GraphicFile)) {
+        app.desktop.message({ QStringLiteral("The comic book shown has no picture, so there is none to remove.\n\n"
+                                             "Use Graphics > New Graphic to give it one."),
+            QStringLiteral("Remove Graphic"), MessageIcon::Information, button::Ok, button::Ok });
+        return;
+    }
+    m_window.shownEntry().pictureChosen(QString());
+}
+
 } // namespace panelry

@@ -38,6 +38,8 @@ public:
     void deleteEntry();
     void undo();
     void pickPicture();
+    // The shown entry loses its picture, saved as any picture chosen is.
+    void removePicture();
 
     // Save as SAVE does, then the tab the save left selected is the one shown.
     void saveShown();

@@ -6,6 +6,7 @@
 #include "mainwin/browse.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/mainwindowdef.h"
+#include "mainwin/smalldialog.h"
 #include "values/picture.h"
 #include "values/textmatch.h"
 #include "values/textorder.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
@@ -176,25 +176,13 @@ RowList findMatches(
 
 WindowDef findDialogDef()
 {
-    WindowDef def;
-    def.name = QStringLiteral("GetFindString");
-    def.title = QStringLiteral("Find Matching Entries");
-    def.width = 202;
-    def.height = 72;
-    def.icon = QStringLiteral(":/icons/panelrylite.png");
-    auto add = [&def](ControlKind kind, const char* name, const char* text, int x, int y, int width = -1,
-                   int height = -1) -> ControlDef& {
-        def.controls.push_back(
-            control(kind, QString::fromLatin1(name), QString::fromLatin1(text), x, y, width, height));
-        return def.controls.back();
-    };
-    add(ControlKind::Text, "FindPrompt", "&Find what:", 7, 14);
-    ControlDef& entry = add(ControlKind::Entry, "FindString", "", 47, 12, 129, 12);
+    WindowDef def = smallDialogDef(QStringLiteral("GetFindString"), QStringLiteral("Find Matching Entries"), 202, 72);
+    addControl(def, ControlKind::Text, "FindPrompt", "&Find what:", 7, 14);
+    ControlDef& entry = addControl(def, ControlKind::Entry, "FindString", "", 47, 12, 129, 12);
     entry.picture = QStringLiteral("s20");
     entry.label = QStringLiteral("FindPrompt");
-    add(ControlKind::CheckBox, "IgnoreCase", "&Ignore Upper/Lower Case", 47, 33);
-    add(ControlKind::Button, "OK", "&OK", 47, 51, 40, 14).isDefault = true;
-    add(ControlKind::Button, "Cancel", "&Cancel", 119, 51, 40, 14);
+    addControl(def, ControlKind::CheckBox, "IgnoreCase", "&Ignore Upper/Lower Case", 47, 33);
+    addOkCancel(def, 47, 119, 51);
     return def;
 }
 
@@ -212,10 +200,7 @@ FindDialog::FindDialog(QString& findString, bool& ignoreCase, const std::functio
     }
     if (auto* box = m_built.get<QCheckBox>(QStringLiteral("IgnoreCase")))
         box->setChecked(ignoreCase);
-    if (auto* ok = m_built.get<QPushButton>(QStringLiteral("OK")))
-        connect(ok, &QPushButton::clicked, this, &FindDialog::accept);
-    if (auto* cancel = m_built.get<QPushButton>(QStringLiteral("Cancel")))
-        connect(cancel, &QPushButton::clicked, this, &FindDialog::reject);
+    connectOkCancel(m_built, *this);
 }
 
 void FindDialog::accept()

@@ -7,6 +7,7 @@
 #include "mainwin/entryediting.h"
 #include "mainwin/findcommand.h"
 #include "mainwin/mainwindow.h"
+#include "mainwin/smalldialog.h"
 #include "values/daynumber.h"
 #include "values/picture.h"
 #include "widgets/boundentry.h"
@@ -67,33 +68,21 @@ QString loanText(const Loan& loan, qint64 today)
 
 WindowDef LendDialog::definition()
 {
-    WindowDef def;
-    def.name = QStringLiteral("LendDialog");
-    def.title = QStringLiteral("Lend Comic Book");
-    def.width = 200;
-    def.height = 92;
-    def.icon = QStringLiteral(":/icons/panelrylite.png");
-    auto add = [&def](ControlKind kind, const char* name, const char* text, int x, int y, int width = -1,
-                   int height = -1) -> ControlDef& {
-        def.controls.push_back(
-            control(kind, QString::fromLatin1(name), QString::fromLatin1(text), x, y, width, height));
-        return def.controls.back();
-    };
-    add(ControlKind::Text, "BorrowerPrompt", "Lent &to:", 7, 9);
-    ControlDef& borrower = add(ControlKind::Entry, "Borrower", "", 60, 7, 130, 12);
+    WindowDef def = smallDialogDef(QStringLiteral("LendDialog"), QStringLiteral("Lend Comic Book"), 200, 92);
+    addControl(def, ControlKind::Text, "BorrowerPrompt", "Lent &to:", 7, 9);
+    ControlDef& borrower = addControl(def, ControlKind::Entry, "Borrower", "", 60, 7, 130, 12);
     borrower.picture = QStringLiteral("s50");
     borrower.label = QStringLiteral("BorrowerPrompt");
-    add(ControlKind::Text, "SincePrompt", "&Since:", 7, 27);
-    ControlDef& since = add(ControlKind::Entry, "LentSince", "", 60, 25, 50, 12);
+    addControl(def, ControlKind::Text, "SincePrompt", "&Since:", 7, 27);
+    ControlDef& since = addControl(def, ControlKind::Entry, "LentSince", "", 60, 25, 50, 12);
     since.picture = QStringLiteral("d2");
     since.label = QStringLiteral("SincePrompt");
-    add(ControlKind::Text, "DuePrompt", "&Due back:", 7, 45);
-    ControlDef& due = add(ControlKind::Entry, "LentDue", "", 60, 43, 50, 12);
+    addControl(def, ControlKind::Text, "DuePrompt", "&Due back:", 7, 45);
+    ControlDef& due = addControl(def, ControlKind::Entry, "LentDue", "", 60, 43, 50, 12);
     due.picture = QStringLiteral("d2");
     due.label = QStringLiteral("DuePrompt");
-    add(ControlKind::Text, "DueNote", "(may stay blank)", 115, 45);
-    add(ControlKind::Button, "OK", "&OK", 47, 68, 40, 14).isDefault = true;
-    add(ControlKind::Button, "Cancel", "&Cancel", 113, 68, 40, 14);
+    addControl(def, ControlKind::Text, "DueNote", "(may stay blank)", 115, 45);
+    addOkCancel(def, 47, 113, 68);
     return def;
 }
 
@@ -110,10 +99,7 @@ LendDialog::LendDialog(
         entry->setStoredNumber(loan.since);
     if (auto* entry = m_built.get<BoundEntry>(QStringLiteral("LentDue")))
         entry->setStoredNumber(loan.due);
-    if (auto* ok = m_built.get<QPushButton>(QStringLiteral("OK")))
-        connect(ok, &QPushButton::clicked, this, &LendDialog::accept);
-    if (auto* cancel = m_built.get<QPushButton>(QStringLiteral("Cancel")))
-        connect(cancel, &QPushButton::clicked, this, &LendDialog::reject);
+    connectOkCancel(m_built, *this);
 }
 
 void LendDialog::accept()

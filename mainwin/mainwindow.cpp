@@ -169,6 +169,11 @@ void MainWindow::start(const StartOptions& options)
     m_app.desktop.beep();
     m_dispatch->loadCaptions();
     m_dispatch->showSplash();
+    // Painted once, when laid out for its screen: the layout it opens with is
+    // about to change, and painting that one too cost a start two paints of the
+    // whole window. (What the window system asks for meanwhile is not painted
+    // either; the window still learns that it is shown.)
+    setUpdatesEnabled(false);
     if (options.windowSize) {
         resize(*options.windowSize);
         show();
@@ -193,6 +198,8 @@ void MainWindow::start(const StartOptions& options)
     new FormGrowth(m_built, *m_central);
     m_scroll->setWidgetResizable(true);
     m_browse->selectAllTab();
+    // Before a message can stand over the window: it must not stand over a blank one.
+    setUpdatesEnabled(true);
     const StartUpNotice notice = m_files->startUp(options.catalogPath);
     m_files->openCatalog();
     const bool opened = m_state.fileOpen;

@@ -310,7 +310,7 @@ const std::vector<MenuDef>& mainMenus()
                 { "EntryLend", "Lend...", key("Ctrl+L") }, { "EntryReturned", "Returned", key("Ctrl+R") } } },
         { "GraphicsMenu", "&Graphics",
             { { "GraphicView", "View Graphic", key("Ctrl+I") }, separator,
-                { "GraphicNew", "New Graphic", key("Ctrl+G") } } },
+                { "GraphicNew", "New Graphic", key("Ctrl+G") }, { "GraphicRemove", "Remove Graphic", {} } } },
         { "ViewMenu", "&View",
             { { "ViewFilter", "&Filter", key("Ctrl+Shift+F") }, { "ViewCovers", "&Cover Wall", key("Ctrl+T") },
                 separator, { "ViewLent", "&Lent Comic Books...", key("Ctrl+Shift+L") } } },

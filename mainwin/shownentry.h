@@ -67,7 +67,7 @@ public:
     // A new or copied entry the user typed nothing into, or one without a title.
     bool isEmptyPending() const;
 
-    // A picture chosen for the shown entry.
+    // A picture chosen for the shown entry; an empty path takes its picture away.
     void pictureChosen(const QString& storedPath);
     // The picture viewer or a notes window closed (it may have changed the buffer).
     void windowClosed();

@@ -267,7 +267,7 @@ void ReportPreviewWindow::saveAsPdf()
     const auto chosen = m_app.desktop.saveFile(
         { QStringLiteral("Save the Report as PDF"), QStringLiteral("PDF|*.pdf"), freshPdfPath() });
     const QString path = chosen ? withPdfSuffix(*chosen) : QString();
-    if (chosen && mayWriteOver(m_app.desktop, path, QStringLiteral("Save as PDF"))) {
+    if (chosen && mayWriteOverExtended(m_app.desktop, *chosen, path, QStringLiteral("Save as PDF"))) {
         WorkWatch watch(m_app.desktop, m_app.durations.longWorkMs, printProgressWindow());
         const PrintOutcome saved = savePagesAsPdf(m_files, m_app.print.printPropFrom, m_app.print.printPropTo, path,
             [&watch](int done, int total) { return watch(done, total, done + 1); });

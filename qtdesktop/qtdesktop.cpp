@@ -3,6 +3,7 @@
 
 #include "desktop/helpfiles.h"
 #include "files/nativepath.h"
+#include "files/outsidefilewrite.h"
 
 #include <QAbstractPrintDialog>
 #include <QApplication>
@@ -57,6 +58,29 @@ QString withPdfSuffix(const QString& path)
         ? path
         : path + QStringLiteral(".pdf");
 }
+
+// Qt's save dialog asks "already exists" of every name that is taken. Where the
+// program asks its own question (a link: where it points, and that it stays) or
+// refuses the name (a pipe, a device), Qt's would come first, so the user would
+// be asked twice, or asked about a file that is then not written.
+class SaveFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        setOption(DontConfirmOverwrite, !chosen.isEmpty() && programAsksOf(recoveredPath(chosen.constFirst())));
+        QFileDialog::accept();
+    }
+
+private:
+    static bool programAsksOf(const QString& path)
+    {
+        return !linkDescription(path).isEmpty() || !checkWritableTarget(path).ok();
+    }
+};
 
 } // namespace
 
@@ -116,7 +140,11 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request, QWidg
 
 std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request, FileDialogMode mode, QWidget* parent)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent, request.title);
+    std::unique_ptr<QFileDialog> dialog;
+    if (mode == FileDialogMode::Save)
+        dialog = std::make_unique<SaveFileDialog>(parent, request.title);
+    else
+        dialog = std::make_unique<QFileDialog>(parent, request.title);
     dialog->setObjectName(QStringLiteral("FileDialog"));
     // Qt's own dialog everywhere: a native one may match "*.GIF" only against
     // upper-case names, and catalogues hold picture names in either case.

@@ -515,6 +515,22 @@ void RecordFile::Impl::stopScan()
     }
 }
 
+Status RecordFile::Impl::readyToWrite()
+{
+    if (Status s = writable(); !s)
+        return s;
+    stopScan();
+    return Status::success();
+}
+
+Status RecordFile::Impl::readyIfOpen()
+{
+    if (!db.isOpen())
+        return notOpen();
+    stopScan();
+    return Status::success();
+}
+
 void RecordFile::Impl::readRow(const sqlite::Statement& row)
 {
     position = row.columnInt(0);
@@ -561,7 +577,7 @@ QString RecordFile::name() const
     return m_impl->path;
 }
 
-Status RecordFile::create()
+Status RecordFile::create(FirstRecord first)
 {
     Impl& d = *m_impl;
     if (d.db.isOpen())
@@ -585,20 +601,33 @@ Status RecordFile::create()
     {
         sqlite::Connection db;
         s = db.open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        QStringList script { QStringLiteral("PRAGMA journal_mode = DELETE"),
-            QStringLiteral("PRAGMA application_id = %1").arg(d.applicationId),
-            QStringLiteral("PRAGMA user_version = %1").arg(d.formatVersion), QStringLiteral("BEGIN"),
-            sql::createTable(d.schema) };
+        // Nobody sees the file before it is renamed into place, and the rename
+        // waits until its bytes are on the disk; a file left half made is
+        // thrown away. So the file is made in one transaction, and nothing in it
+        // waits for the disk: each write made durable on its own cost a start
+        // nineteen waits.
+        QStringList script { QStringLiteral("PRAGMA journal_mode = MEMORY"), QStringLiteral("PRAGMA synchronous = OFF"),
+            QStringLiteral("BEGIN"), QStringLiteral("PRAGMA application_id = %1").arg(d.applicationId),
+            QStringLiteral("PRAGMA user_version = %1").arg(d.formatVersion), sql::createTable(d.schema) };
         for (int k = 0; k < int(d.schema.keys.size()); ++k)
             script << sql::createIndex(d.schema, k);
         for (int i = 0; i < int(d.schema.listIndexes.size()); ++i)
             script << sql::createListIndex(d.schema, i);
-        script << QStringLiteral("COMMIT");
         for (const QString& statement : script) {
             if (!s)
                 break;
             s = db.exec(statement);
         }
+        if (s && first == FirstRecord::Buffer) {
+            sqlite::Statement insert;
+            s = insert.prepare(db.get(), sql::insert(d.schema));
+            if (s) {
+                d.bindFields(insert);
+                s = sqlite::statusOf(db.get(), sqlite3_step(insert.get()));
+            }
+        }
+        if (s)
+            s = db.exec(QStringLiteral("COMMIT"));
     }
     if (!s)
         return s;
@@ -730,9 +759,8 @@ const Record& RecordFile::buffer() const
 Status RecordFile::setToStart()
 {
     Impl& d = *m_impl;
-    if (!d.db.isOpen())
-        return notOpen();
-    d.stopScan();
+    if (Status s = d.readyIfOpen(); !s)
+        return s;
     d.scanAfter = 0;
     return Status::success();
 }
@@ -782,9 +810,8 @@ Status RecordFile::get(qint64 position)
 Status RecordFile::add()
 {
     Impl& d = *m_impl;
-    if (Status s = d.writable(); !s)
+    if (Status s = d.readyToWrite(); !s)
         return s;
-    d.stopScan();
     d.bindFields(d.st.insert);
     Status s = d.stepWrite(d.st.insert);
     if (s) {
@@ -797,13 +824,11 @@ Status RecordFile::add()
 namespace {
 
 // Put and erase act on the record read last, which must have been read.
-Status currentWritable(const RecordFile::Impl& d)
+Status currentWritable(RecordFile::Impl& d)
 {
-    if (Status s = d.writable(); !s)
+    if (Status s = d.readyToWrite(); !s)
         return s;
-    if (d.position <= 0)
-        return Status::error(err::RecordNotAvailable);
-    return Status::success();
+    return d.position > 0 ? Status::success() : Status::error(err::RecordNotAvailable);
 }
 
 // A change of the current record that touched no row found it gone.
@@ -822,7 +847,6 @@ Status RecordFile::put()
     Impl& d = *m_impl;
     if (Status s = currentWritable(d); !s)
         return s;
-    d.stopScan();
     d.bindFields(d.st.update);
     d.st.update.bindInt(int(d.schema.fields.size()) + 1, d.position);
     return stepOnCurrent(d, d.st.update);
@@ -835,7 +859,6 @@ Status RecordFile::putField(int field)
         return Status::error(err::InvalidRecordDeclaration);
     if (Status s = currentWritable(d); !s)
         return s;
-    d.stopScan();
     sqlite::Statement one;
     if (Status s = one.prepare(d.db.get(), sql::updateField(d.schema, field)); !s)
         return s;
@@ -852,7 +875,6 @@ Status RecordFile::erase()
     Impl& d = *m_impl;
     if (Status s = currentWritable(d); !s)
         return s;
-    d.stopScan();
     d.st.erase.bindInt(1, d.position);
     return stepOnCurrent(d, d.st.erase);
 }
@@ -912,11 +934,10 @@ Status RecordFile::buildKeys()
 Status RecordFile::stream()
 {
     Impl& d = *m_impl;
-    if (Status s = d.writable(); !s)
+    if (Status s = d.readyToWrite(); !s)
         return s;
     if (!sqlite3_get_autocommit(d.db.get()))
         return Status::success(); // already inside a transaction
-    d.stopScan();
     Status s = d.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     d.streaming = s.ok();
     d.addsInTransaction = 0;
@@ -962,9 +983,8 @@ qint64 RecordFile::records() const
 Status RecordFile::begin()
 {
     Impl& d = *m_impl;
-    if (Status s = d.writable(); !s)
+    if (Status s = d.readyToWrite(); !s)
         return s;
-    d.stopScan();
     if (d.streaming) {
         // The stream's transaction becomes the caller's, to end with commit().
         d.streaming = false;
@@ -979,19 +999,16 @@ Status RecordFile::begin()
 Status RecordFile::commit()
 {
     Impl& d = *m_impl;
-    if (!d.db.isOpen())
-        return notOpen();
-    d.stopScan();
-    Status s = d.commitTransaction();
-    return s;
+    if (Status s = d.readyIfOpen(); !s)
+        return s;
+    return d.commitTransaction();
 }
 
 Status RecordFile::rollback()
 {
     Impl& d = *m_impl;
-    if (!d.db.isOpen())
-        return notOpen();
-    d.stopScan();
+    if (Status s = d.readyIfOpen(); !s)
+        return s;
     Status s = d.db.exec(QStringLiteral("ROLLBACK"));
     // Indexes dropped inside the transaction are back; dropped before it, they are not.
     if (s) {

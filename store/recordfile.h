@@ -36,7 +36,10 @@ public:
     void setName(const QString& path);
     QString name() const; // the path, for messages
 
-    Status create(); // an empty file with its keys; replaces an existing file; leaves it closed
+    // A new file with its keys, replacing an existing one, left closed. With
+    // FirstRecord::Buffer the buffer is its first record, written with it.
+    enum class FirstRecord { None, Buffer };
+    Status create(FirstRecord first = FirstRecord::None);
     Status open(Access access = Access::ReadWriteDenyWrite); // 52 when already open
     void close();
     bool isOpen() const;

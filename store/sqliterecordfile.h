@@ -68,6 +68,10 @@ struct RecordFile::Impl {
     // that was opened, as it was (see WriteGuard::stillTheOpenedFile).
     Status writable() const;
     void stopScan(); // before writes and transaction changes; next() picks up again
+    // How every write and change of transaction begins: writable(), or open,
+    // and the scan stopped.
+    Status readyToWrite();
+    Status readyIfOpen();
 
     void readRow(const sqlite::Statement& row); // columns: position, fields...
     void bindFields(sqlite::Statement& stmt); // buffer -> ?1..?n

@@ -19,6 +19,10 @@ int compareNoCase(QStringView a, QStringView b);
 // as the decoder reads them.
 int compareNoCaseUtf8(const char* a, int aBytes, const char* b, int bBytes);
 
+// The order as defined, without the shortcuts the two above take for common
+// text; they must agree with it on every text.
+int compareNoCaseFull(QStringView a, QStringView b);
+
 // The letter a text files under: its first character's base letter, upper-cased
 // ("é" gives 'E'); other characters give themselves upper-cased.
 char32_t filingLetter(QStringView text);

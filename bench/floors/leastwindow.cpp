@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
@@ -78,10 +77,9 @@ int main(int argc, char** argv)
         const long long sum = readList(argv[1]);
         list->addItem(QString::number(sum));
     }
-    QTimer::singleShot(0, [] {
-        std::fputs("shown\n", stdout);
-        std::fflush(stdout);
-        std::_Exit(0);
-    });
-    return application.exec();
+    // The list's paint is posted: it is done before the window counts as shown.
+    QCoreApplication::sendPostedEvents();
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <deque>
+#include <sys/stat.h>
 #include <functional>
 
 using namespace panelry;
@@ -177,6 +178,58 @@ TEST(QtDesktop, OpenFileReturnsTheChosenPathOrNothing)
 
     ModalDriver cancel({ [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); } });
     EXPECT_EQ(desktop.openFile({ "Open", "Panelry|*.pnl", dir.path() }), std::nullopt);
+}
+
+TEST(QtDesktop, SaveDialogAsksOfATakenFileButLeavesLinksAndWhatIsNoFileToTheProgram)
+{
+    QTemporaryDir dir;
+    {
+        QFile file(dir.filePath("plain.pnl"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath("plain.pnl"), dir.filePath("link.pnl")));
+    ASSERT_TRUE(QFile::link(dir.filePath("missing.pnl"), dir.filePath("dangling.pnl")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.pnl")).constData(), 0644), 0);
+    struct Case {
+        const char* name;
+        bool qtAsks; // else the program asks (a link) or refuses (a pipe) once the dialog closed
+    };
+    const Case cases[] = {
+        { "plain.pnl", true },
+        { "link.pnl", false },
+        { "dangling.pnl", false },
+        { "pipe.pnl", false },
+        { "new.pnl", false },
+    };
+    QtDesktop desktop;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList asked;
+        ModalDriver driver({
+            [&](QWidget* w) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                auto* buttons = w->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                ASSERT_TRUE(dialog && buttons);
+                // Chosen as a click in the list would (typing pops up the name completer).
+                dialog->selectFile(QString::fromLatin1(c.name));
+                QAbstractButton* save = buttons->button(QDialogButtonBox::Save);
+                ASSERT_NE(save, nullptr);
+                // Clicked once this step returns: a question the click opens is
+                // the next step's, and a timer does not fire inside its own handler.
+                QTimer::singleShot(0, save, [save] { QTest::mouseClick(save, Qt::LeftButton); });
+            },
+            [&](QWidget* box) {
+                asked << qobject_cast<QMessageBox*>(box)->text();
+                buttonOf(box, QMessageBox::Yes)->click();
+            },
+        });
+        const auto chosen = desktop.saveFile({ "Save Panelry File As ...", "Panelry|*.pnl|ALL|*.*", dir.path() });
+        EXPECT_EQ(chosen, dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_EQ(asked.size(), c.qtAsks ? 1 : 0) << asked.join(u'|').toStdString();
+        if (c.qtAsks) {
+            EXPECT_TRUE(asked.front().contains(QStringLiteral("already exists"))) << asked.front().toStdString();
+        }
+    }
 }
 
 TEST(QtDesktop, PopupNumbersItemsWithoutSeparators)

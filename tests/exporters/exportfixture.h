@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the export tests share: a catalogue written in the test, the way back
 // in through the importers, and a comparison of two catalogues field by field.
+// What they share with the import tests comes from there.
 #pragma once
 
 #include "catalog/captions.h"
@@ -9,6 +10,7 @@
 #include "exporters/tellicowriter.h"
 #include "importers/foreignimport.h"
 #include "importers/gcstarreader.h"
+#include "importers/importfixture.h" // defaultCaptions, readCatalogue, CancelAfter
 #include "importers/tellicoreader.h"
 #include "values/daynumber.h"
 #include "files/imageload.h"
@@ -23,14 +25,6 @@
 #include <vector>
 
 namespace panelry::test {
-
-inline Captions exportCaptions()
-{
-    Captions captions;
-    for (int slot = 1; slot <= CaptionSlots; ++slot)
-        captions.field[size_t(slot)] = defaultCaption(slot);
-    return captions;
-}
 
 inline QDateTime exportMoment()
 {
@@ -63,23 +57,17 @@ inline void writeCatalogue(const QString& path, std::vector<Record> entries)
 // The live entries of a catalogue in physical order, as the main window lists them.
 inline std::vector<Record> liveEntries(const QString& path)
 {
-    CatalogFile file;
-    file.setName(path);
     std::vector<Record> out;
-    const Status opened = file.open(Access::ReadOnly);
-    EXPECT_TRUE(opened.ok()) << opened.describe().toStdString();
-    if (!opened.ok() || !file.setToStart().ok())
-        return out;
-    while (file.next().ok())
-        if (file.buffer().number(cf::Deleted) == 0 && !file.buffer().isBlank(cf::Title))
-            out.push_back(file.buffer());
+    for (Record& record : readCatalogue(path))
+        if (record.number(cf::Deleted) == 0 && !record.isBlank(cf::Title))
+            out.push_back(std::move(record));
     return out;
 }
 
 // Reads `foreign` with `Reader` into a new catalogue at `catalogue`.
 template <class Reader>
 Status importInto(const QString& foreign, const QString& catalogue, ImportSummary& summary,
-    const Captions& captions = exportCaptions())
+    const Captions& captions = defaultCaptions())
 {
     // Tellico's user fields are matched by their titles against the captions in force.
     std::unique_ptr<Reader> reader;

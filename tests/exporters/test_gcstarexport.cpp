@@ -18,7 +18,7 @@ protected:
     Status exportTo(const QString& catalogue, const QString& target, ConversionObserver& observer)
     {
         summary = {};
-        return exportGcstar(catalogue, target, exportCaptions(), observer, summary);
+        return exportGcstar(catalogue, target, defaultCaptions(), observer, summary);
     }
     QString fileText(const QString& file)
     {
@@ -93,20 +93,11 @@ TEST_F(GcstarExport, AFolderOfTheSameNameIsNeverWrittenInto)
     EXPECT_TRUE(fileText(path(QStringLiteral("out.gcs"))).contains(QStringLiteral("image=\"out covers 2/asterix.png\"")));
 }
 
-class CancelAfterOne : public ConversionObserver {
-public:
-    void converted(quint32 count) override { m_count = count; }
-    bool cancelled() const override { return m_count >= 1; }
-
-private:
-    quint32 m_count = 0;
-};
-
 TEST_F(GcstarExport, ACancelledExportLeavesNoFileAndNoCovers)
 {
     const QString catalogue = writeSampleCatalogue(dir);
     const QStringList before = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    CancelAfterOne cancel;
+    CancelAfter cancel(1);
     EXPECT_TRUE(isCancelled(exportTo(catalogue, path(QStringLiteral("out.gcs")), cancel)));
     EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }

@@ -39,7 +39,7 @@ QStringList manualRows(const QString& id)
 
 TEST(MovingOutManual, TheTellicoTableIsTheWritersTable)
 {
-    const Captions captions = exportCaptions();
+    const Captions captions = defaultCaptions();
     QStringList rows;
     for (const TellicoFieldOut& field : tellicoFieldsOut())
         if (field.field != cf::Count)
@@ -50,7 +50,7 @@ TEST(MovingOutManual, TheTellicoTableIsTheWritersTable)
 
 TEST(MovingOutManual, TheGcstarTableIsTheWritersTable)
 {
-    const Captions captions = exportCaptions();
+    const Captions captions = defaultCaptions();
     QStringList rows;
     for (const GcstarFieldOut& field : gcstarFieldsOut()) {
         const FieldMapping* in = findMapping(gcstarComicFields(), field.name);

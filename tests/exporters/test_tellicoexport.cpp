@@ -25,7 +25,7 @@ protected:
     {
         ConversionObserver quiet;
         summary = {};
-        return exportTellico(catalogue, target, exportCaptions(), quiet, summary);
+        return exportTellico(catalogue, target, defaultCaptions(), quiet, summary);
     }
 
     // tellico.xml of the archive at `tc`, and the names of its parts.
@@ -222,20 +222,27 @@ TEST_F(TellicoExport, ACoverThatCannotBeReadIsLeftOutAndNamed)
     EXPECT_FALSE(QString::fromUtf8(xmlOf(path(QStringLiteral("c.tc")))).contains(QStringLiteral("<cover>")));
 }
 
-// Stops the export once `after` entries are written.
-class CancelAfter : public ConversionObserver {
-public:
-    explicit CancelAfter(quint32 after)
-        : m_after(after)
-    {
-    }
-    void converted(quint32 count) override { m_count = count; }
-    bool cancelled() const override { return m_count >= m_after; }
-
-private:
-    quint32 m_after;
-    quint32 m_count = 0;
-};
+TEST_F(TellicoExport, APictureSharedByEntriesIsStoredOnceAndEveryEntryLosingOneIsNamed)
+{
+    QFile shared(path(QStringLiteral("shared.png")));
+    ASSERT_TRUE(shared.open(QIODevice::WriteOnly));
+    shared.write(pictureBytes("PNG"));
+    shared.close();
+    writeCatalogue(path(QStringLiteral("c.pnl")),
+        { sampleEntry({ { cf::Title, QStringLiteral("One") }, { cf::GraphicFile, QStringLiteral("shared.png") } }),
+            sampleEntry({ { cf::Title, QStringLiteral("Two") }, { cf::GraphicFile, QStringLiteral("shared.png") } }),
+            sampleEntry({ { cf::Title, QStringLiteral("Three") }, { cf::GraphicFile, QStringLiteral("gone.png") } }),
+            sampleEntry({ { cf::Title, QStringLiteral("Four") }, { cf::GraphicFile, QStringLiteral("gone.png") } }) });
+    ASSERT_TRUE(exportTo(path(QStringLiteral("c.pnl")), path(QStringLiteral("c.tc"))).ok());
+    EXPECT_EQ(summary.entries, 4u);
+    EXPECT_EQ(summary.covers, 1);
+    const QString xml = QString::fromUtf8(xmlOf(path(QStringLiteral("c.tc"))));
+    EXPECT_EQ(xml.count(QStringLiteral("<cover>")), 2) << "both entries refer to the one picture";
+    ASSERT_EQ(summary.warnings.size(), 2) << summary.warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(summary.warnings[0].startsWith(QStringLiteral("\"Three\": the cover picture gone.png was left out: ")));
+    EXPECT_TRUE(summary.warnings[1].startsWith(QStringLiteral("\"Four\": the cover picture gone.png was left out: ")))
+        << "the second entry naming the same picture loses it too";
+}
 
 TEST_F(TellicoExport, ACancelledExportLeavesTheFileThatWasThere)
 {
@@ -248,7 +255,7 @@ TEST_F(TellicoExport, ACancelledExportLeavesTheFileThatWasThere)
     const QStringList before = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
     CancelAfter cancel(2);
-    const Status status = exportTellico(catalogue, target, exportCaptions(), cancel, summary);
+    const Status status = exportTellico(catalogue, target, defaultCaptions(), cancel, summary);
     EXPECT_TRUE(isCancelled(status)) << status.describe().toStdString();
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 // folder that cannot be written and a full disk. Nothing blocks, nothing is
 // written through a link without the user's word, and a failed export leaves
 // what was there and says why and what to do.
+#include "catalog/lifecycle.h"
 #include "hostile/hostilefiles.h"
 #include "support/filebytes.h"
 #include "user/userdriver.h"
@@ -136,6 +137,24 @@ const std::vector<Export>& exports()
                 user.chooseMenu(QStringLiteral("ConvertToCSV"));
             },
             "\"" },
+        { "the catalogue saved under another name", "Copy.pnl",
+            [](UserDriver& user, const QString& target) {
+                user.desktop().fileAnswers.push_back(target);
+                user.chooseMenu(QStringLiteral("FileSaveAs"));
+                // A Save As moves the window to the copy: back to the user's own
+                // catalogue, so the next run starts from it and the copy is not held.
+                if (QFileInfo(target).isFile()) {
+                    user.desktop().fileAnswers.push_back(user.catalogPath());
+                    user.chooseMenu(QStringLiteral("FileOpen"));
+                }
+            },
+            "SQLite format 3" },
+        { "the catalogue exported to another program", "Comics.tc",
+            [](UserDriver& user, const QString& target) {
+                user.desktop().fileAnswers.push_back(target);
+                user.chooseMenu(QStringLiteral("ExportForeign"));
+            },
+            "PK\x03\x04" },
     };
     return all;
 }
@@ -189,6 +208,8 @@ TEST_P(ExportTarget, OntoAFifoIsRefusedWithoutBlocking)
     ASSERT_EQ(::mkfifo(QFile::encodeName(target()).constData(), 0644), 0);
     const HangGuard guard;
     run();
+    // What is refused, and why.
+    EXPECT_TRUE(lastText(user).contains(QString::fromLatin1(GetParam().fileName))) << lastText(user).toStdString();
     EXPECT_TRUE(lastText(user).contains(QStringLiteral("named pipe (FIFO)"))) << lastText(user).toStdString();
     struct stat info { };
     ASSERT_EQ(::lstat(QFile::encodeName(target()).constData(), &info), 0);
@@ -207,11 +228,13 @@ TEST_P(ExportTarget, OntoALinkAsksNamingWhereItPointsAndNeverWritesThroughIt)
     // No: nothing changes.
     user.desktop().messageAnswers.push_back(button::No);
     run();
+    // Asked once, naming where the link points: no second question of the same name.
     const auto asked = [&] {
+        QStringList questions;
         for (const MessageRequest& m : user.desktop().messages)
-            if (m.text.startsWith(question) && m.icon == MessageIcon::Question)
-                return true;
-        return false;
+            if (m.icon == MessageIcon::Question)
+                questions << m.text;
+        return questions.size() == 1 && questions.front().startsWith(question);
     };
     EXPECT_TRUE(asked()) << lastText(user).toStdString();
     EXPECT_TRUE(QFileInfo(target()).isSymLink());
@@ -300,6 +323,80 @@ TEST_P(ExportOnDisk, IntoAFolderOnADiskThatCanOnlyBeReadSaysSoAndKeepsTheEarlier
 
 INSTANTIATE_TEST_SUITE_P(Exports, ExportOnDisk, ::testing::ValuesIn(exports()),
     [](const ::testing::TestParamInfo<Export>& info) { return testNameOf(info.param.name); });
+
+// The two commands that write a catalogue by the name given. A name that is no
+// file is refused before the open catalogue is closed, with the message every
+// refused file gets: what, why and what to do.
+TEST(CatalogueOntoAFifo, SaveAsAndNewFileAreRefusedAndTheOpenCatalogueStaysOpen)
+{
+    struct Case {
+        const char* command;
+        QString caption;
+    };
+    const Case cases[] = { { "FileSaveAs", SaveAsTitle }, { "FileNew", NewFileTitle } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        UserDriver user;
+        user.writeCatalog({ { "Alpha", "Pub", "Horror" }, { "Beta", "Pub", "Superhero" } });
+        user.start();
+        const QString fifo = user.path(QStringLiteral("pipe.pnl"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        const HangGuard guard;
+        user.desktop().fileAnswers.push_back(fifo);
+        user.chooseMenu(QString::fromLatin1(c.command));
+        ASSERT_EQ(user.desktop().messages.size(), 1u);
+        const MessageRequest& told = user.desktop().messages.front();
+        EXPECT_EQ(told.text,
+            QStringLiteral("\"%1\" could not be saved: it is a named pipe (FIFO), not a file. Choose another name, "
+                           "then save again.\n\nNothing was written there.")
+                .arg(fifo));
+        EXPECT_EQ(told.caption, c.caption);
+        EXPECT_EQ(told.icon, MessageIcon::Warning);
+        EXPECT_EQ(user.rows(), (QStringList { "Alpha (Pub)", "Beta (Pub)" }));
+        EXPECT_EQ(user.window().app().catalog.name(), user.catalogPath());
+        user.typeInto(QStringLiteral("Title"), QStringLiteral("Alpha Two"));
+        user.click(QStringLiteral("Save"));
+        EXPECT_EQ(user.liveTitles(), (QStringList { "Alpha Two", "Beta" })) << "the catalogue still takes saves";
+        struct stat info { };
+        ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        user.close();
+    }
+}
+
+// The save dialog asked about the name typed ("report"); the program adds ".pdf",
+// and a file already under that name is asked about before it is replaced.
+TEST(ReportPdfNamedWithoutItsSuffix, AFileUnderTheSuffixedNameIsAskedAboutFirst)
+{
+    UserDriver user;
+    user.writeCatalog({ { "Alpha", "Pub", "Horror" } });
+    user.start();
+    const QString folder = user.path(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString typed = QDir(folder).filePath(QStringLiteral("report"));
+    const QString written = typed + QStringLiteral(".pdf");
+    testfiles::writeBytes(written, "an earlier report");
+    const Export& asPdf = exports()[2];
+    ASSERT_STREQ(asPdf.name, "the report as PDF");
+    const QString question
+        = QDir::toNativeSeparators(written) + QStringLiteral(" already exists.\nDo you want to replace it?");
+
+    user.desktop().messageAnswers.push_back(button::No);
+    asPdf.run(user, typed);
+    ASSERT_FALSE(user.desktop().messages.empty());
+    EXPECT_EQ(user.desktop().messages.front().text, question);
+    EXPECT_EQ(user.desktop().messages.front().defaultButton, button::No);
+    EXPECT_EQ(testfiles::contents(written), QByteArray("an earlier report"));
+    EXPECT_FALSE(QFileInfo::exists(typed));
+
+    user.desktop().messages.clear();
+    user.desktop().messageAnswers.push_back(button::Yes);
+    asPdf.run(user, typed);
+    ASSERT_FALSE(user.desktop().messages.empty());
+    EXPECT_EQ(user.desktop().messages.front().text, question);
+    EXPECT_TRUE(testfiles::contents(written).startsWith("%PDF"));
+    user.close();
+}
 
 } // namespace
 } // namespace panelry::test

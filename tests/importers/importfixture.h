@@ -40,7 +40,7 @@ private:
     size_t m_at = 0;
 };
 
-// Stops the import once `after` records are written.
+// Stops an import or export once `after` records are written.
 class CancelAfter : public ConversionObserver {
 public:
     explicit CancelAfter(quint32 after)
@@ -84,20 +84,33 @@ inline QDateTime importMoment()
     return QDateTime(QDate(2026, 3, 14), QTime(9, 30));
 }
 
-// Imports `reader` into a new catalogue at `target`; the records without the placeholder.
-inline std::vector<Record> importAll(ForeignReader& reader, const QString& target, ImportSummary& summary,
-    const Captions& captions = defaultCaptions())
+// Imports `reader` into a new catalogue at `target`, into `records` without the
+// placeholder; how the import went.
+inline Status importTried(ForeignReader& reader, const QString& target, ImportSummary& summary,
+    std::vector<Record>& records, const Captions& captions = defaultCaptions())
 {
     ConversionObserver quiet;
     summary = {};
+    records.clear();
     const Status status = importForeign(reader, target, captions, importMoment(), quiet, summary);
-    EXPECT_TRUE(status.ok()) << status.describe().toStdString();
-    std::vector<Record> records = readCatalogue(target);
+    if (!status.ok())
+        return status;
+    records = readCatalogue(target);
     EXPECT_FALSE(records.empty()) << "no placeholder first";
     if (!records.empty()) {
         EXPECT_TRUE(records.front().isBlank(cf::Title)) << "the first record is the placeholder";
         records.erase(records.begin());
     }
+    return status;
+}
+
+// Imports `reader` into a new catalogue at `target`; the records without the placeholder.
+inline std::vector<Record> importAll(ForeignReader& reader, const QString& target, ImportSummary& summary,
+    const Captions& captions = defaultCaptions())
+{
+    std::vector<Record> records;
+    const Status status = importTried(reader, target, summary, records, captions);
+    EXPECT_TRUE(status.ok()) << status.describe().toStdString();
     return records;
 }
 

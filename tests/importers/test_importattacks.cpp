@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <fstream>
 #include <string>
@@ -189,9 +190,10 @@ protected:
             opened = gcs->open(source);
             reader = std::move(gcs);
         }
+        // A file damaged after its beginning is found out while it is imported.
         std::vector<Record> records;
         if (opened.ok())
-            records = importAll(*reader, target, summary);
+            opened = importTried(*reader, target, summary, records);
         seconds = clock.elapsed() / 1000.0;
         checkFolder();
         return records;
@@ -236,23 +238,21 @@ protected:
 TEST_F(ImportAttack, OneBombListedUnderManyNamesStopsAtTheArchivesCap)
 {
     // Three hundred listings share one part that unpacks to 900 kB of zeros: an
-    // overlapping bomb, each listing under the part's cap, all of them far over
-    // the archive's.
+    // overlapping bomb, each listing small enough alone, all of them together
+    // unpacking to thousands of times the archive's size.
     std::vector<RawPart> parts { { "tellico.xml", tellicoXml(coverEntries(300)) }, { "images/c0.png", QByteArray(900 << 10, '\0') } };
     std::vector<Listing> listings { { 0 } };
     for (int i = 0; i < 300; ++i)
         listings.push_back({ 1, "images/c" + QByteArray::number(i) + ".png" });
-    ZipLimits limits;
-    limits.maxEntryBytes = 1 << 20;
-    limits.maxTotalBytes = 8 << 20;
     const long before = peakResidentKb();
-    const std::vector<Record> records = attack(Kind::Tellico, rawZip(parts, listings), limits);
+    const std::vector<Record> records = attack(Kind::Tellico, rawZip(parts, listings));
     ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
     EXPECT_EQ(records.size(), 300u) << "every entry is kept, without its cover";
     for (const Record& r : records)
         EXPECT_TRUE(r.isBlank(cf::GraphicFile));
     EXPECT_EQ(summary.warnings.total(), 300);
-    EXPECT_TRUE(summary.warnings.shown().last().contains(QStringLiteral("unpacks to more than")))
+    EXPECT_TRUE(summary.warnings.shown().last().contains(
+        QStringLiteral("unpacks to more than what 100 times the whole archive's size would give")))
         << summary.warnings.shown().last().toStdString();
     EXPECT_LT(peakResidentKb() - before, 64 * 1024 + SanitizerSlackKb);
     EXPECT_LT(seconds, 20);
@@ -284,7 +284,8 @@ TEST_F(ImportAttack, ZipsWhoseHeadersLieEndInAMessageOrASoundImport)
         { "a directory saying deflated for a stored part",
             rawZip({ { "tellico.xml", xml }, { "images/a.png", red, false } }, withCover({ 1, {}, 8 })), nullptr, false },
         { "a stated size of 4 GB for a few bytes", rawZip(good, withCover({ 1, {}, {}, {}, 0xFFFFFFF0u })), nullptr, true },
-        { "a stated size of 0 for the picture", rawZip(good, withCover({ 1, {}, {}, {}, 0u })), nullptr, true },
+        // Unpacking to more than the table says is a bomb's way: the picture is left out.
+        { "a stated size of 0 for the picture", rawZip(good, withCover({ 1, {}, {}, {}, 0u })), nullptr, false },
         { "a packed size running past the directory", rawZip(good, withCover({ 1, {}, {}, 0x7FFFFFFFu })),
             "points outside the file", false },
         { "ZIP64 sizes in an entry", rawZip(good, withCover({ 1, {}, {}, 0xFFFFFFFFu, 0xFFFFFFFFu, 20, 0, zip64Extra })),
@@ -407,6 +408,59 @@ TEST_F(ImportAttack, SixtyThousandPartsAreListedQuickly)
     ASSERT_EQ(records.size(), 3u);
     EXPECT_FALSE(records[1].isBlank(cf::GraphicFile));
     EXPECT_LT(seconds, 20);
+}
+
+// Each entry names a picture the file does not hold. One might still come,
+// held in the XML after the entries, so an entry can wait for the end of the
+// file; but only so many: the rest give the picture up at once.
+TEST_F(ImportAttack, EntriesWaitingForPicturesThatNeverComeStayInBoundedMemory)
+{
+    // 14 kB of text an entry: all of them waiting would hold 84 MB.
+    constexpr int Count = 6000;
+    QByteArray file;
+    {
+        QRandomGenerator random(11);
+        QByteArray entries;
+        for (int n = 0; n < Count; ++n) {
+            QByteArray comment(7000, ' ');
+            for (char& c : comment)
+                c = char('a' + random.bounded(26));
+            const QByteArray id = QByteArray::number(n);
+            entries += "<entry id=\"" + id + "\"><title>T" + id + "</title><comments>" + comment
+                + "</comments><cover>gone" + id + ".png</cover></entry>\n";
+        }
+        file = tellicoFile(tellicoXml(entries));
+    }
+    source = QDir(folder).filePath(QStringLiteral("comics.tc"));
+    testfiles::writeBytes(source, file);
+    file.clear();
+    // The reader alone, its entries let go as they come, as the import does.
+    resetPeakResident();
+    const long before = peakResidentKb();
+    TellicoReader reader;
+    ASSERT_TRUE(reader.open(source).ok());
+    ForeignEntry entry;
+    int handed = 0, completed = 0;
+    while (reader.next(entry).ok())
+        ++handed;
+    for (qint64 index = 0; reader.amended(index, entry).ok();)
+        ++completed;
+    EXPECT_LT(peakResidentKb() - before, 48 * 1024 + SanitizerSlackKb) << "kB of memory taken beyond what the test had";
+    EXPECT_EQ(handed, Count);
+    EXPECT_GT(completed, 0) << "some entries waited for the end of the file";
+    EXPECT_LT(completed, Count) << "not all of them";
+    // Each picture that never came is told of.
+    EXPECT_EQ(reader.warnings().size(), Count);
+
+    // And imported: each entry keeps the name of its picture, waiting or not.
+    const std::vector<Record> records = attack(Kind::Tellico, testfiles::contents(source));
+    ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
+    ASSERT_EQ(records.size(), size_t(Count));
+    for (const int n : { 0, Count - 1 }) {
+        EXPECT_EQ(records[size_t(n)].text(cf::Title), QStringLiteral("T%1").arg(n));
+        EXPECT_TRUE(records[size_t(n)].text(cf::Songs).endsWith(QStringLiteral("Cover: gone%1.png").arg(n)))
+            << records[size_t(n)].text(cf::Songs).right(60).toStdString();
+    }
 }
 
 // ---- XML ------------------------------------------------------------------
@@ -580,8 +634,11 @@ TEST_F(ImportAttack, FiftyMegabyteValuesAreReadInBoundedMemory)
         const QString told = summary.warnings.shown().join(u'\n');
         EXPECT_TRUE(told.contains(QStringLiteral("were cut; %1 characters were left out").arg(2 * (50 << 20) - 2 * 20000)))
             << told.toStdString();
-        // The file is 100 MB and is read whole; its text decoded is twice that.
-        EXPECT_LT(peakResidentKb() - before, 400 * 1024 + SanitizerSlackKb) << "kB of memory taken beyond what the test had";
+        // GCstar's file of 100 MB is read whole, its text decoded twice that;
+        // Tellico's is read as it comes, but the XML reader holds one text whole:
+        // 50 MB decoded.
+        const long bound = c.kind == Kind::Gcstar ? 400 * 1024 : 150 * 1024;
+        EXPECT_LT(peakResidentKb() - before, bound + SanitizerSlackKb) << "kB of memory taken beyond what the test had";
     }
 }
 

@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
@@ -246,6 +248,53 @@ TEST_F(ImportFlow, CancelLeavesTheCatalogueBeingReplacedAndNoCovers)
     EXPECT_EQ(testfiles::contents(target), before);
     EXPECT_EQ(QDir(user.path({})).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), beside);
     ASSERT_EQ(user.desktop().messages.size(), 1u) << "the question, and nothing after the cancel";
+}
+
+// The XML is read as the entries are written, not surveyed whole first: the
+// progress shows as soon as the file is chosen, and the window keeps answering
+// until the import ends. The bounds are wide, for slow and sanitized builds;
+// the benchmark measures the real figures.
+TEST_F(ImportFlow, TheProgressShowsAtOnceAndTheWindowKeepsAnswering)
+{
+    QByteArray entries;
+    for (int n = 1; n <= 40000; ++n)
+        entries += "<entry id=\"" + QByteArray::number(n) + "\"><title>Comic " + QByteArray::number(n)
+            + "</title><comments>" + QByteArray(400, 'x') + "</comments></entry>\n";
+    writeSource(entries);
+    user.start();
+
+    QElapsedTimer clock;
+    qint64 shownAt = -1, lastTick = -1, longestGap = 0;
+    int counted = 0;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("ImportProgress") || !w->isVisible())
+                continue;
+            if (shownAt < 0)
+                shownAt = now;
+            else
+                longestGap = std::max(longestGap, now - lastTick);
+            lastTick = now;
+            if (const auto* count = w->findChild<QLabel*>(QStringLiteral("Count")))
+                counted = std::max(counted, count->text().toInt());
+        }
+    });
+    watch.start();
+    user.desktop().messageAnswers.push_back(button::No); // not opened now
+    user.desktop().fileAnswers.push_back(source);
+    clock.start();
+    user.chooseMenu(QStringLiteral("ImportForeign"));
+    watch.stop();
+    ASSERT_GE(shownAt, 0) << "no progress was shown";
+    EXPECT_LT(shownAt, 1000) << "ms before the progress showed";
+    EXPECT_LT(longestGap, 1000) << "ms the window did not answer";
+    EXPECT_GT(counted, 0) << "the count never moved";
+    ASSERT_EQ(user.desktop().messages.size(), 1u);
+    EXPECT_TRUE(user.desktop().messages[0].text.startsWith(QStringLiteral("40000 entries of Old Program.tc")))
+        << user.desktop().messages[0].text.toStdString();
 }
 
 } // namespace

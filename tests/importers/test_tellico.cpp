@@ -22,14 +22,17 @@ protected:
         testfiles::writeBytes(path, bytes);
         return path;
     }
-    // Opens and imports `path`; the records without the placeholder.
+    // Opens and imports `path`; the records without the placeholder. A file
+    // damaged after its beginning is found out while it is imported: `opened`
+    // then holds that failure.
     std::vector<Record> import(const QString& path, const ZipLimits& limits = {})
     {
         TellicoReader reader;
         opened = reader.open(path, limits);
-        if (!opened.ok())
-            return {};
-        return importAll(reader, target, summary);
+        std::vector<Record> records;
+        if (opened.ok())
+            opened = importTried(reader, target, summary, records);
+        return records;
     }
     // The reason a refused file gives.
     std::string refusal() const { return opened.osText.toStdString(); }
@@ -205,8 +208,10 @@ TEST_F(TellicoImport, ACollectionOfAnotherKindIsRefusedByName)
 TEST_F(TellicoImport, DamagedAndHostileFilesAreRefusedWithAReason)
 {
     const QByteArray good = tellicoFile(tellicoXml("<entry id=\"1\"><title>A</title></entry>"));
-    // Forty megabytes of one letter that claim to be forty bytes: a zip bomb.
-    const QByteArray bomb = tellicoFile(QByteArray(40 << 20, 'A'));
+    // Forty megabytes of one letter in a title, which no real file holds: a zip
+    // bomb. And the same letters that claim to be forty bytes.
+    const QByteArray bomb
+        = tellicoFile(tellicoXml("<entry id=\"1\"><title>" + QByteArray(40 << 20, 'A') + "</title></entry>"));
     std::vector<ZipPart> lying { { "tellico.xml", QByteArray(40 << 20, 'A'), true, 0, 40 } };
     std::vector<ZipPart> encrypted { { "tellico.xml", tellicoXml("<entry id=\"1\"/>"), false, 1 } };
     QByteArray badDirectory = good;
@@ -224,8 +229,10 @@ TEST_F(TellicoImport, DamagedAndHostileFilesAreRefusedWithAReason)
         QByteArray bytes;
         const char* reason;
     } cases[] = {
-        { "a zip bomb", makeZip(lying), "its part tellico.xml unpacks to more than 1 MB" },
-        { "a bomb that says its size", bomb, "its part tellico.xml unpacks to more than 1 MB" },
+        { "a zip bomb", makeZip(lying),
+            "its part tellico.xml unpacks to more than the 40 bytes its table of contents declares" },
+        { "a bomb that says its size", bomb,
+            "its part tellico.xml unpacks to more than 100 times its packed size, which no real collection does" },
         { "a truncated zip", good.left(good.size() / 2), "it is no zip archive, or its table of contents is missing" },
         { "a damaged table of contents", badDirectory, "its table of contents is damaged" },
         { "an encrypted part", makeZip(encrypted), "its part tellico.xml is encrypted" },
@@ -237,12 +244,10 @@ TEST_F(TellicoImport, DamagedAndHostileFilesAreRefusedWithAReason)
             "it is no Tellico collection (its XML begins with <collection>)" },
         { "an empty file", {}, "it ends before its XML does" },
     };
-    ZipLimits small;
-    small.maxEntryBytes = 1 << 20;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(target);
-        import(write(c.bytes), small);
+        import(write(c.bytes));
         EXPECT_EQ(opened.code, err::InvalidRecordDeclaration) << opened.describe().toStdString();
         EXPECT_TRUE(opened.osText.startsWith(QString::fromUtf8(c.reason))) << refusal() << " / " << opened.describe().toStdString();
         EXPECT_FALSE(QFileInfo::exists(target));
@@ -279,17 +284,16 @@ TEST_F(TellicoImport, PicturePathsThatClimbOutOfTheFolderAreNeverFollowed)
 
 TEST_F(TellicoImport, APictureThatIsABombIsLeftOutAndTheRestImported)
 {
-    ZipLimits small;
-    small.maxEntryBytes = 1 << 20;
     const QByteArray entries = "<entry id=\"1\"><title>Bombed</title><cover>big.png</cover></entry>";
     const std::vector<Record> records = import(
-        write(tellicoFile(tellicoXml(entries), { { "images/big.png", QByteArray(8 << 20, '\0'), true, 0, 100 } })),
-        small);
+        write(tellicoFile(tellicoXml(entries), { { "images/big.png", QByteArray(8 << 20, '\0'), true, 0, 100 } })));
     ASSERT_TRUE(opened.ok()) << refusal();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(records[0].isBlank(cf::GraphicFile));
     ASSERT_EQ(summary.warnings.total(), 1);
-    EXPECT_TRUE(summary.warnings.shown()[0].contains(QStringLiteral("unpacks to more than 1 MB")));
+    EXPECT_TRUE(summary.warnings.shown()[0].contains(
+        QStringLiteral("unpacks to more than the 100 bytes its table of contents declares")))
+        << summary.warnings.shown()[0].toStdString();
 }
 
 TEST(TellicoDates, IsoDatesBecomeWhatTheFormTakesAndNoOtherIsRewritten)

@@ -70,23 +70,102 @@ TEST(ZipReader, NamesThatCouldLeaveAFolderAreNoPlainNames)
         EXPECT_FALSE(ZipArchive::isPlainName(QString::fromLatin1(name))) << name;
 }
 
-TEST(ZipReader, TheWholeArchiveHasACapToo)
+TEST(ZipReader, WhatTheDiskCannotHoldIsNotUnpacked)
 {
     std::vector<ZipPart> parts;
     for (int i = 0; i < 5; ++i)
-        parts.push_back({ "part" + QByteArray::number(i), QByteArray(300 * 1024, 'x') });
+        parts.push_back({ "part" + QByteArray::number(i), noise(300 * 1024) });
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("parts.zip"));
     testfiles::writeBytes(path, makeZip(parts));
     ZipLimits limits;
-    limits.maxTotalBytes = 1 << 20;
+    limits.roomBytes = 1 << 20;
     ZipArchive zip;
     ASSERT_TRUE(zip.open(path, limits).ok());
     QByteArray out;
     int read = 0;
-    for (const ZipArchive::Entry& entry : zip.entries())
-        read += zip.read(entry, out).ok() ? 1 : 0;
-    EXPECT_EQ(read, 3) << "three parts of 300 KB fit in 1 MB, the fourth does not";
+    Status last;
+    for (const ZipArchive::Entry& entry : zip.entries()) {
+        last = zip.read(entry, out);
+        read += last.ok() ? 1 : 0;
+    }
+    EXPECT_EQ(read, 3) << "three parts of 300 KB fit in 1 MB free, the fourth does not";
+    EXPECT_TRUE(last.osText.contains(QStringLiteral("unpacks to more than the 1 MB free on the disk")))
+        << last.osText.toStdString();
+}
+
+// A part read as a stream comes out as read whole, and breaks the same rules at
+// the same point: a bomb fails the read that would pass its bound, whatever size
+// the reader asks for.
+TEST(ZipReader, APartStreamedIsThePartReadWhole)
+{
+    constexpr qsizetype Mb = 1 << 20;
+    const struct {
+        const char* what;
+        ZipPart part;
+        const char* refusal; // nullptr: read whole
+    } cases[] = {
+        { "XML", { "tellico.xml", text(5 * Mb + 3) }, nullptr },
+        { "noise", { "noise", noise(Mb + 1) }, nullptr },
+        { "stored", { "stored", noise(Mb), false }, nullptr },
+        { "empty", { "empty", {} }, nullptr },
+        { "small and very even", { "zeros", QByteArray(8 * Mb, '\0') }, nullptr },
+        { "claiming a small size", { "bomb", QByteArray(8 * Mb, '\0'), true, 0, 1000 },
+            "unpacks to more than the 1000 bytes its table of contents declares" },
+        { "stored, claiming a small size", { "stored", noise(Mb), false, 0, 1000 },
+            "unpacks to more than the 1000 bytes its table of contents declares" },
+        { "a thousand times its packed size", { "bomb", QByteArray(40 * Mb, 'A') },
+            "unpacks to more than 100 times its packed size" },
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("part.zip"));
+        testfiles::writeBytes(path, makeZip({ c.part }));
+        ZipArchive zip, again;
+        ASSERT_TRUE(zip.open(path).ok());
+        ASSERT_TRUE(again.open(path).ok());
+        QByteArray whole;
+        const Status read = zip.read(zip.entries().front(), whole);
+        Status opened;
+        std::unique_ptr<ZipStream> stream = again.stream(again.entries().front(), opened);
+        ASSERT_TRUE(opened.ok()) << opened.osText.toStdString();
+        QByteArray streamed;
+        char block[7777];
+        for (qint64 n; (n = stream->read(block, sizeof block)) > 0;)
+            streamed.append(block, n);
+        const Status finished = stream->finish();
+        if (!c.refusal) {
+            ASSERT_TRUE(read.ok()) << read.osText.toStdString();
+            ASSERT_TRUE(finished.ok()) << finished.osText.toStdString();
+            EXPECT_TRUE(streamed == c.part.data);
+            EXPECT_TRUE(whole == c.part.data);
+            continue;
+        }
+        EXPECT_TRUE(read.osText.contains(QString::fromUtf8(c.refusal))) << read.osText.toStdString();
+        EXPECT_TRUE(finished.osText.contains(QString::fromUtf8(c.refusal))) << finished.osText.toStdString();
+        EXPECT_TRUE(whole.isEmpty());
+        EXPECT_LE(streamed.size(), 16 * Mb + 64 * 1024) << "no more than the ratio's floor handed on";
+    }
+}
+
+// A part whose bytes were changed after zipping is told by its checksum at its
+// end, when streamed as when read whole.
+TEST(ZipReader, AChangedPartFailsAtItsEnd)
+{
+    const QByteArray data = text(200 * 1024);
+    QByteArray zip = makeZip({ { "tellico.xml", data, false } });
+    zip[zip.indexOf(data) + 100] = 'Q';
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("part.zip"));
+    testfiles::writeBytes(path, zip);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.open(path).ok());
+    Status opened;
+    std::unique_ptr<ZipStream> stream = archive.stream(archive.entries().front(), opened);
+    ASSERT_TRUE(opened.ok());
+    const Status finished = stream->finish();
+    EXPECT_TRUE(finished.osText.contains(QStringLiteral("checksum does not match"))) << finished.osText.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "catalog/lifecycle.h"
 #include "catalog/settings.h"
+#include "support/sqlitecheck.h"
+#include "values/daynumber.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,12 +28,24 @@ QString absolute(const QString& p)
 
 TEST_F(Lifecycle, FirstStartWithoutExampleMakesNewfileWithOnlyItsPlaceholder)
 {
+    const QDateTime moment(QDate(2026, 12, 31), QTime(23, 59, 58, 120));
+    app.now = [moment] { return moment; };
     start();
     EXPECT_EQ(window->state().catalogPath, "Newfile.pnl");
-    const auto records = readCatalog(path("Newfile.pnl"));
+    const auto records = storedRecords(path("Newfile.pnl"));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_TRUE(records[0].title.isEmpty());
-    EXPECT_EQ(records[0].deleted, 0);
+    const CatalogRecord& placeholder = records[0].record;
+    EXPECT_EQ(records[0].position, 1);
+    for (int field = 0; field < int(catalogSchema().fields.size()); ++field)
+        if (catalogSchema().fields[size_t(field)].type == FieldType::Text)
+            EXPECT_TRUE(placeholder.text(field).isEmpty()) << field;
+    EXPECT_EQ(placeholder.number(cf::Deleted), 0);
+    // Stamped with the moment it was made, changed then too.
+    EXPECT_EQ(placeholder.number(cf::CreatedDate), today(moment));
+    EXPECT_EQ(placeholder.number(cf::CreatedTime), panelry::now(moment));
+    EXPECT_EQ(placeholder.number(cf::ChangedDate), today(moment));
+    EXPECT_EQ(placeholder.number(cf::ChangedTime), panelry::now(moment));
+    EXPECT_EQ(integrityOf(path("Newfile.pnl")), "ok");
     EXPECT_EQ(list()->model()->rowCount(), 0);
     EXPECT_EQ(control<QLabel>("TotalEntries")->text(), "0");
     EXPECT_EQ(newFileNotices, 1);

@@ -56,6 +56,7 @@ TEST_F(MainWindowStart, MenusCarryEveryItemTextAndKey)
         { "EntryReturned", "Returned", "Ctrl+R" },
         { "GraphicView", "View Graphic", "Ctrl+I" },
         { "GraphicNew", "New Graphic", "Ctrl+G" },
+        { "GraphicRemove", "Remove Graphic", "" },
         { "ViewFilter", "&Filter", "Ctrl+Shift+F" },
         { "ViewCovers", "&Cover Wall", "Ctrl+T" },
         { "ViewLent", "&Lent Comic Books...", "Ctrl+Shift+L" },
@@ -181,6 +182,60 @@ TEST_F(MainWindowStart, WiderThan429UnitsTakesTheLargerLayoutAndBeepsOnceMore)
             EXPECT_EQ(control("A")->x(), du.toPixelsX(29));
             EXPECT_EQ(control("Z")->x(), du.toPixelsX(533));
         }
+        window->finish();
+        window.reset();
+    }
+}
+
+namespace {
+
+// Counts the paints of the main window's widgets, and how many rows its list
+// held at the first paint of the list.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(MainWindow& window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+    int rowsAtFirstListPaint = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint || !widget || widget->window() != &m_window)
+            return false;
+        ++paints;
+        if (rowsAtFirstListPaint < 0 && widget == m_window.entryList()->viewport())
+            rowsAtFirstListPaint = m_window.entryList()->model()->rowCount();
+        return false;
+    }
+
+private:
+    MainWindow& m_window;
+};
+
+} // namespace
+
+TEST_F(MainWindowStart, TheWindowIsFirstPaintedLaidOutAndListingTheCatalogue)
+{
+    writeCatalog(path("Example.pnl"), { { "Alpha", "P", "" }, { "Beta", "Q", "" } });
+    for (const QSize size : { QSize(900, 650), QSize(600, 450) }) { // the larger layout and the standard one
+        SCOPED_TRACE(size.width());
+        window = std::make_unique<MainWindow>(app);
+        window->dispatch().procedures().splashWindow = [](App&) {};
+        PaintWatch watch(*window);
+        int paintsBeforeListed = -1;
+        StartOptions options { size };
+        options.shown = [&] { paintsBeforeListed = watch.paints; };
+        window->start(options);
+        EXPECT_EQ(paintsBeforeListed, 0) << "painted before it was laid out and listing";
+        // Held back until then, never for good: the window and its list are painted.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watch.rowsAtFirstListPaint >= 0; }, 2000));
+        EXPECT_EQ(watch.rowsAtFirstListPaint, 2) << watch.paints;
         window->finish();
         window.reset();
     }

@@ -426,6 +426,47 @@ TEST_F(RecordFileTest, CreateReplacesAClosedFile)
     EXPECT_EQ(f.records(), 0);
 }
 
+TEST_F(RecordFileTest, CreateWithTheBufferWritesItAsTheFirstRecordOfTheNewFile)
+{
+    {
+        ItemFile f(path);
+        ASSERT_TRUE(f.open().ok());
+        ASSERT_TRUE(f.addItem("old").ok());
+        ASSERT_TRUE(f.addItem("older").ok());
+    }
+    ItemFile f(path);
+    f.buffer().clear();
+    f.buffer().setText(Name, QStringLiteral("Éclair"));
+    f.buffer().setText(Group, QStringLiteral("first"));
+    f.buffer().setNumber(Amount, 12345);
+    f.buffer().setNumber(Day, 82549);
+    ASSERT_TRUE(f.create(RecordFile::FirstRecord::Buffer).ok());
+    EXPECT_FALSE(f.isOpen());
+    EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
+    EXPECT_EQ(sqliteShell(path, "PRAGMA application_id"), QString::number(TestAppId));
+    EXPECT_EQ(sqliteShell(path, "PRAGMA user_version"), "1");
+    EXPECT_EQ(sqliteShell(path, "PRAGMA journal_mode"), "delete");
+
+    f.buffer().clear();
+    ASSERT_TRUE(f.open().ok());
+    EXPECT_EQ(f.records(), 1) << "the file replaced is gone, the buffer is its only record";
+    ASSERT_TRUE(f.setToStart().ok());
+    ASSERT_TRUE(f.next().ok());
+    EXPECT_EQ(f.position(), 1);
+    EXPECT_EQ(f.buffer().text(Name), QStringLiteral("Éclair"));
+    EXPECT_EQ(f.buffer().text(Group), QStringLiteral("first"));
+    EXPECT_EQ(f.buffer().number(Amount), 12345);
+    EXPECT_EQ(f.buffer().number(Day), 82549);
+    EXPECT_EQ(f.next().code, err::RecordNotAvailable);
+    // Its keys hold it: the file passes SQLite's own check, indexes included.
+    f.close();
+    EXPECT_EQ(integrityOf(path), "ok");
+    // Later records follow it.
+    ASSERT_TRUE(f.open().ok());
+    ASSERT_TRUE(f.addItem("second").ok());
+    EXPECT_EQ(f.position(), 2);
+}
+
 TEST_F(RecordFileTest, CreateAndCopyClearHalfMadeFilesOfEndedProcesses)
 {
     // Half-made files that no process marks as in use, under names of ours; a
