@@ -3,7 +3,9 @@
 // find (every record read and searched, the results listed under their tab) for
 // a phrase held by about half the entries, by about 1 in 1,000 and by none, each
 // against its floor, a search of each text column the user sees in its bytes in
-// place (the sqlite3 shell joining every text column is kept as an extra row), and
+// place with the line of each record found decoded (read as the catalogue reads
+// its pages; the same through a memory map, and the sqlite3 shell joining every
+// text column, are kept as extra rows), and
 // one Save, Undo, Delete, New and Duplicate (file, lists and selection) against
 // the bare SQLite writes they cannot do without.
 #include "bench/benchsupport.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -62,14 +65,19 @@ struct EditCopy {
     QString path;
 };
 
-// The find floor's own connection to the same copy, kept for the whole run as the
-// window keeps its own: a connection opened per run would pay for mapping the
-// file's pages afresh, which the window's long-open one has long done.
+// A find floor's own connection to the same copy, kept for the whole run as the
+// window keeps its own: a connection opened per run would start with an empty
+// page cache (and, mapped, would pay for mapping the file's pages afresh),
+// which the window's long-open one has long left behind.
 struct FloorConnection {
-    FloorConnection() = default;
+    explicit FloorConnection(bool mapped)
+        : mapped(mapped)
+    {
+    }
     FloorConnection(const FloorConnection&) = delete;
     FloorConnection& operator=(const FloorConnection&) = delete;
     ~FloorConnection() { sqlite3_close(db); }
+    const bool mapped;
     sqlite3* db = nullptr;
 };
 
@@ -91,7 +99,8 @@ struct Bench {
     bool ready() const { return bench::hasEntries(window.get()); }
 
     EditCopy copy;
-    FloorConnection floor;
+    FloorConnection floor { false };
+    FloorConnection mappedFloor { true };
     QString sought; // by the find being run
     bench::SilentDesktop desktop;
     App app;
@@ -103,11 +112,13 @@ Bench& benchOf(int count)
     return bench::fixtureOf<Bench>(count);
 }
 
-qint64 findFloor(Bench& b);
+qint64 findFloor(Bench& b, FloorConnection& connection);
 
-// Each find is paired with a run of its floor, taking turns at going first, so
-// that both meet the same state of a page cache too small for the whole file:
-// the ratio counter is their quotient over the run.
+// Each find is paired with a run of each floor, taking turns at going first, so
+// that all meet the same state of a page cache too small for the whole file:
+// the ratio counters are their quotients over the run ("ratio" against the
+// floor that reads pages as the catalogue must, "mapped_ratio" against the one
+// that maps them).
 void BM_Find(benchmark::State& state, const Phrase* phrase)
 {
     Bench& b = benchOf(int(state.range(0)));
@@ -117,51 +128,64 @@ void BM_Find(benchmark::State& state, const Phrase* phrase)
     }
     b.sought = QString::fromUtf8(phrase->text);
     using Clock = std::chrono::steady_clock;
-    Clock::duration found {}, floor {};
-    bool floorFirst = false;
-    const auto timedFloor = [&] {
-        const Clock::time_point start = Clock::now();
-        (void)findFloor(b);
-        floor += Clock::now() - start;
+    Clock::duration found {}, floor {}, mappedFloor {};
+    bool floorsFirst = false;
+    const auto timedFloors = [&] {
+        Clock::time_point start = Clock::now();
+        (void)findFloor(b, floorsFirst ? b.floor : b.mappedFloor);
+        (floorsFirst ? floor : mappedFloor) += Clock::now() - start;
+        start = Clock::now();
+        (void)findFloor(b, floorsFirst ? b.mappedFloor : b.floor);
+        (floorsFirst ? mappedFloor : floor) += Clock::now() - start;
     };
     for (auto _ : state) {
         state.PauseTiming();
-        if (floorFirst)
-            timedFloor();
+        if (floorsFirst)
+            timedFloors();
         state.ResumeTiming();
         const Clock::time_point start = Clock::now();
         b.window->find().findCommand();
         QCoreApplication::processEvents();
         found += Clock::now() - start;
         state.PauseTiming();
-        if (!floorFirst)
-            timedFloor();
-        floorFirst = !floorFirst;
+        if (!floorsFirst)
+            timedFloors();
+        floorsFirst = !floorsFirst;
         state.ResumeTiming();
     }
     state.counters["matches"] = b.window->state().pendingFind != 0 ? double(b.window->lists().active().size()) : 0.0;
     if (floor.count() > 0)
         state.counters["ratio"] = double(found.count()) / double(floor.count());
+    if (mappedFloor.count() > 0)
+        state.counters["mapped_ratio"] = double(found.count()) / double(mappedFloor.count());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The floor of a find: in one connection (memory-mapped, as the catalogue is) to
-// the same file, read the text columns Find searches of every record and search
-// each one's bytes in place for the same text; the placeholder and superseded
-// versions are left out. No joining, no copying, nothing decoded; glibc's memmem,
-// the quickest search of bytes at hand. The number of matches, or -1 when the
-// file cannot be read.
-qint64 findFloor(Bench& b)
+// The floor of a find: in one connection to the same file, read the text
+// columns Find searches of every record and search each one's bytes in place
+// for the same text; for each record found, decode the line its list shows
+// (its title line, its publisher line when that is blank) into one buffer,
+// beside its position. The placeholder and superseded versions are left out.
+// No joining, nothing else decoded, nothing ordered; glibc's memmem, the
+// quickest search of bytes at hand. Unmapped, the connection reads its pages
+// with read() as the catalogue's own does (a mapped page another program has
+// cut off the file kills the process); mapped, it shows what that guard costs.
+// The number of matches, or -1 when the file cannot be read.
+qint64 findFloor(Bench& b, FloorConnection& connection)
 {
-    if (!b.floor.db) {
+    if (!connection.db) {
         if (b.copy.path.isEmpty()
             || sqlite3_open_v2(
-                b.copy.path.toUtf8().constData(), &b.floor.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr))
+                b.copy.path.toUtf8().constData(), &connection.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr))
             return -1;
-        sqlite3_exec(b.floor.db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
+        sqlite3_exec(connection.db, connection.mapped ? "PRAGMA mmap_size=1099511627776" : "PRAGMA mmap_size=0",
+            nullptr, nullptr, nullptr);
     }
+    enum { Position, Deleted, TitleLine, PublisherLine, FirstSearched };
     static const auto [sql, columnCount] = [] {
-        QStringList columns { QStringLiteral("position"), QStringLiteral("\"Deleted\"") };
+        QStringList columns { QStringLiteral("position"), QStringLiteral("\"Deleted\""),
+            recordsql::quoted(catalogSchema().fields[size_t(cf::TitleKey)].name),
+            recordsql::quoted(catalogSchema().fields[size_t(cf::ArtistKey)].name) };
         for (const RecordFile::ShownField& f : findSearchedFields()) {
             const FieldDef& def = catalogSchema().fields[size_t(f.field)];
             if (def.type == FieldType::Text && f.picture.kind() == Picture::Kind::Text)
@@ -174,32 +198,51 @@ qint64 findFloor(Bench& b)
     }();
     const QByteArray sought = b.sought.toUtf8();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(b.floor.db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(connection.db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
         return -1;
-    qint64 matches = 0;
+    struct Found {
+        qint64 position;
+        qsizetype lineEnd; // in `lines`
+    };
+    std::vector<Found> found;
+    std::vector<char16_t> lines;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const auto keepLine = [&](qint64 position, int column) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+        const QByteArrayView bytes(p, p ? sqlite3_column_bytes(st, column) : 0);
+        const size_t used = lines.size();
+        lines.resize(used + size_t(utf8.requiredSpace(bytes.size())));
+        auto* end
+            = reinterpret_cast<char16_t*>(utf8.appendToBuffer(reinterpret_cast<QChar*>(lines.data() + used), bytes));
+        lines.resize(size_t(end - lines.data()));
+        found.push_back({ position, qsizetype(lines.size()) });
+    };
     for (bool first = true; sqlite3_step(st) == SQLITE_ROW; first = false) {
-        if (first || sqlite3_column_int64(st, 1) != 0)
+        if (first || sqlite3_column_int64(st, Deleted) != 0)
             continue;
-        for (int c = 2; c < columnCount; ++c) {
+        for (int c = FirstSearched; c < columnCount; ++c) {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
             const int n = sqlite3_column_bytes(st, c);
             if (p && memmem(p, size_t(n), sought.constData(), size_t(sought.size()))) {
-                ++matches;
+                keepLine(sqlite3_column_int64(st, Position),
+                    sqlite3_column_bytes(st, TitleLine) > 0 ? TitleLine : PublisherLine);
                 break;
             }
         }
     }
     sqlite3_finalize(st);
-    return matches;
+    benchmark::DoNotOptimize(lines.data());
+    return qint64(found.size());
 }
 
-void BM_FindFloor(benchmark::State& state, const Phrase* phrase)
+void BM_FindFloor(benchmark::State& state, const Phrase* phrase, bool mapped)
 {
     Bench& b = benchOf(int(state.range(0)));
     b.sought = QString::fromUtf8(phrase->text);
+    FloorConnection& connection = mapped ? b.mappedFloor : b.floor;
     qint64 matches = 0;
     for (auto _ : state) {
-        matches = findFloor(b);
+        matches = findFloor(b, connection);
         if (matches < 0) {
             state.SkipWithError("no catalogue");
             return;
@@ -489,10 +532,12 @@ void registerAll()
         for (const Phrase& p : Phrases) {
             const std::string name = p.name;
             benchmark::RegisterBenchmark(name.c_str(), BM_Find, &p)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
-            benchmark::RegisterBenchmark((name + "/baseline").c_str(), BM_FindFloor, &p)
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            for (const bool mapped : { false, true })
+                benchmark::RegisterBenchmark((name + (mapped ? "/mapped/baseline" : "/baseline")).c_str(), BM_FindFloor,
+                    &p, mapped)
+                    ->Arg(n)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
         }
         benchmark::RegisterBenchmark("FindHalf/shell", BM_FindShell, &Phrases[0])
             ->Arg(n)

@@ -10,6 +10,7 @@
 #include "values/picture.h"
 #include "values/textmatch.h"
 #include "values/textorder.h"
+#include "values/textpool.h"
 #include "widgets/boundentry.h"
 #include "widgets/uniformlist.h"
 
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 
 namespace panelry {
 
@@ -37,6 +39,58 @@ const std::vector<RecordFile::ShownField>& findSearchedFields()
 
 namespace {
 
+// Small blocks: a find of a rare word keeps its few lines, and their block, for
+// as long as its tab is there.
+constexpr qsizetype LinePoolChars = qsizetype(64) * 1024;
+
+// Where each record position stands among `found`, which is in position order:
+// one slot per position between the first and the last, when they lie close
+// enough together for that to cost less than searching for each.
+class FoundIndex {
+public:
+    explicit FoundIndex(const RowList& found)
+        : m_found(found)
+    {
+        const qint64 span = found.back().pointer - found.front().pointer + 1;
+        if (span > DenseSpanPerRow * qint64(found.size()) + DenseSpanSlack)
+            return;
+        m_first = found.front().pointer;
+        m_slots.assign(size_t(span), -1);
+        for (size_t i = 0; i < found.size(); ++i)
+            m_slots[size_t(found[i].pointer - m_first)] = int(i);
+    }
+
+    // The index in `found` of the row of `pointer`; -1 when there is none.
+    int of(qint64 pointer) const
+    {
+        if (!m_slots.empty()) {
+            const qint64 at = pointer - m_first;
+            return at >= 0 && at < qint64(m_slots.size()) ? m_slots[size_t(at)] : -1;
+        }
+        const auto at = std::lower_bound(
+            m_found.begin(), m_found.end(), pointer, [](const ListRow& r, qint64 p) { return r.pointer < p; });
+        return at != m_found.end() && at->pointer == pointer ? int(at - m_found.begin()) : -1;
+    }
+
+private:
+    // Positions only grow, so superseded versions leave gaps; a few per entry
+    // still make a table smaller than the rows themselves.
+    static constexpr qint64 DenseSpanPerRow = 16;
+    static constexpr qint64 DenseSpanSlack = 4096;
+
+    const RowList& m_found;
+    qint64 m_first = 0;
+    std::vector<int> m_slots;
+};
+
+// The same UTF-16 units: what QString's == says, without its general comparison.
+bool sameUnits(const QString& a, const QString& b)
+{
+    return a.size() == b.size()
+        && (a.constData() == b.constData()
+            || std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0);
+}
+
 // Puts `found` (in position order, as the search finds them) in the order of
 // `list` when that is their find order: every one is there, the list stands in
 // title-line order and every title line is there to sort by. Many matches then
@@ -46,32 +100,31 @@ bool inListOrder(RowList& found, const AllQueue* list)
     if (!list || found.size() < 2 || !list->inOrder() || list->order() != ShownLine::Title
         || std::any_of(found.begin(), found.end(), [](const ListRow& r) { return r.keyType != 1; }))
         return false;
+    const FoundIndex index(found);
     std::vector<int> order; // indexes into found, in the list's order
     order.reserve(found.size());
+    const ListRow* before = nullptr; // the list's row of the match before
     for (const ListRow& row : list->rows()) {
-        const auto at = std::lower_bound(found.begin(), found.end(), row.pointer,
-            [](const ListRow& r, qint64 pointer) { return r.pointer < pointer; });
-        if (at == found.end() || at->pointer != row.pointer)
+        const int at = index.of(row.pointer);
+        if (at < 0)
             continue;
         // The list's line must be the one read: otherwise its order says nothing.
-        if (at->titleKey != row.titleKey)
+        // From here on the list's rows stand for the matches, and are at hand.
+        if (!sameUnits(found[size_t(at)].titleKey, row.titleKey))
             return false;
-        order.push_back(int(at - found.begin()));
+        // Equal lines stand in position order in a find; in the list they may not
+        // (an entry undone comes back after its equals).
+        if (before && row.pointer < before->pointer && compareNoCase(before->titleKey, row.titleKey) >= 0)
+            return false;
+        before = &row;
+        order.push_back(at);
     }
     if (order.size() != found.size())
         return false;
-    // Equal lines stand in position order in a find; in the list they may not
-    // (an entry undone comes back after its equals).
-    for (size_t i = 1; i < order.size(); ++i) {
-        const ListRow& before = found[size_t(order[i - 1])];
-        const ListRow& row = found[size_t(order[i])];
-        if (row.pointer < before.pointer && compareNoCase(before.titleKey, row.titleKey) >= 0)
-            return false;
-    }
     RowList sorted;
     sorted.reserve(found.size());
-    for (int index : order)
-        sorted.push_back(std::move(found[size_t(index)]));
+    for (int at : order)
+        sorted.push_back(std::move(found[size_t(at)]));
     found = std::move(sorted);
     return true;
 }
@@ -99,15 +152,20 @@ RowList findMatches(
     RecordFile::SearchProgress pass;
     pass.carried = { cf::TitleKey, cf::ArtistKey };
     RowList rows;
+    // Tens of thousands of lines for a common word: kept in a few blocks, not
+    // one allocation each (and as many frees when the tab goes).
+    TextPool lines(LinePoolChars);
     if (progress)
         pass.goOn = [&](qint64 passed, qint64 total) { return progress(passed, total, qint64(rows.size())); };
     // A failed read keeps what it found before.
     (void)file.searchShown(search, pass, [&](const RecordFile::ScanRow& found) {
         ListRow& row = rows.emplace_back();
         row.pointer = found.position();
-        row.titleKey = file.textOf(cf::TitleKey, found.bytes(TitleKey));
-        row.starKey = file.textOf(cf::ArtistKey, found.bytes(ArtistKey));
-        const bool byTitle = !rtrimmed(row.titleKey).isEmpty();
+        row.titleKey = file.textOf(cf::TitleKey, found.bytes(TitleKey), lines);
+        row.starKey = file.textOf(cf::ArtistKey, found.bytes(ArtistKey), lines);
+        // A title line of blanks alone is none (and no copy is trimmed to tell).
+        const bool byTitle
+            = std::any_of(row.titleKey.cbegin(), row.titleKey.cend(), [](QChar c) { return c != QLatin1Char(' '); });
         row.sortKey = byTitle ? row.titleKey : row.starKey;
         row.keyType = byTitle ? 1 : 2;
     });

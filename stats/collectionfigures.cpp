@@ -127,9 +127,13 @@ public:
     int of(QByteArrayView bytes)
     {
         const qint64 day = plainDigits(bytes);
-        if (day < 0 || day >= qint64(m_byDay.size()))
+        if (day < 0)
             return m_text.of(
                 bytes, [this](QByteArrayView b) { return yearText(buyYear(m_file.textOf(cf::LendDate, b))); });
+        // The days a collection's dates fall on are a few decades' worth: the
+        // table grows to the latest of them, not to every six-digit number.
+        if (day >= qint64(m_byDay.size()))
+            m_byDay.resize(std::clamp(2 * m_byDay.size(), size_t(day) + 1, MaxDays), -1);
         int& slot = m_byDay[size_t(day)];
         if (slot < 0)
             slot = m_text.of(bytes, [day](QByteArrayView) { return yearText(buyYear(QString::number(day))); });
@@ -154,7 +158,8 @@ private:
 
     const CatalogFile& m_file;
     GroupIndex m_text;
-    std::vector<int> m_byDay = std::vector<int>(1000000, -1); // every six-digit day number
+    static constexpr size_t MaxDays = 1000000; // every six-digit day number
+    std::vector<int> m_byDay; // by day number, up to the latest seen
 };
 
 // Higher value first; equal values in physical order.

@@ -94,12 +94,15 @@ public:
     bool asciiConfirms() const { return m_asciiConfirms; }
     bool bytesExact() const { return m_bytesExact; }
 
-    // glibc's memmem is the quickest search of bytes there is here.
-    bool inBytes(const char* begin, const char* end) const
+    qsizetype byteCount() const { return m_bytes.size(); }
+    // Where the first match in the bytes ends; null when there is none. glibc's
+    // memmem is the quickest search of bytes there is here.
+    const char* endInBytes(const char* begin, const char* end) const
     {
         if (end - begin < m_bytes.size()) // also keeps a null column from memmem
-            return false;
-        return memmem(begin, size_t(end - begin), m_bytes.constData(), size_t(m_bytes.size())) != nullptr;
+            return nullptr;
+        const void* at = memmem(begin, size_t(end - begin), m_bytes.constData(), size_t(m_bytes.size()));
+        return at ? static_cast<const char*>(at) + m_bytes.size() : nullptr;
     }
     bool inShown(const QString& shown) const { return (m_ignoreCase ? shown.toUpper() : shown).contains(m_text); }
 
@@ -198,12 +201,13 @@ private:
             text = m_upper.data();
         }
         const int shown = bytesOfChars(text, n, field.chars);
-        if (m_sought.inBytes(text, text + shown))
-            // ASCII decodes to itself, and blanks cut from the end cannot take a
-            // match that ends in a letter: only other bytes need the long way.
-            return (m_sought.asciiConfirms() && isAscii(p, shown)) || inDecoded(row, field);
-        // A NUL is shown as a blank.
-        if (m_sought.hasBlank() && n > 0 && std::memchr(p, 0, size_t(n)))
+        if (const char* end = m_sought.endInBytes(text, text + shown))
+            // ASCII decodes to itself, each byte one character, whatever follows
+            // it; blanks cut from the end cannot take a match that ends in a
+            // letter: only other bytes up to the match's end need the long way.
+            return (m_sought.asciiConfirms() && isAscii(p, int(end - text))) || inDecoded(row, field);
+        // A NUL is shown as a blank; bytes too few for the text hold no match either way.
+        if (m_sought.hasBlank() && n >= m_sought.byteCount() && std::memchr(p, 0, size_t(n)))
             return inDecoded(row, field);
         return false;
     }

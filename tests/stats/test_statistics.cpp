@@ -9,6 +9,7 @@
 
 #include "exchange/conversion.h"
 #include "stats/statswindow.h"
+#include "values/daynumber.h"
 #include "widgets/windowdef.h"
 
 #include <QAbstractButton>
@@ -624,6 +625,57 @@ TEST(StatisticsFigures, OnlyLiveEntriesCountNotDeletedOnesNorSupersededVersions)
         years << QStringLiteral("%1:%2").arg(g.text).arg(g.figures.entries);
     years.sort();
     EXPECT_EQ(years, (QStringList { "1998:2", "2001:2", ":2" }));
+}
+
+TEST(StatisticsFigures, EveryStoredDayNumberFilesUnderItsYear)
+{
+    // Days from the earliest to the largest six-digit one, in no order, and
+    // other texts that hold a day: each entry under the year of its buy date.
+    const struct {
+        const char* stored;
+        const char* year; // empty: no valid date
+    } days[] = {
+        { "72500", "1999" },
+        { "1", "1800" },
+        { "999999", "4538" },
+        { "0072500", "1999" }, // seven digits, the same day
+        { "4", "1801" },
+        { "0", "" },
+        { "82000", "2025" },
+        { "1000000", "4538" },
+        { "abc", "" },
+    };
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("days.pnl"));
+    std::vector<Filler> fillers;
+    QStringList expected;
+    for (const auto& d : days) {
+        fillers.push_back([&d](CatalogRecord& r) {
+            r.setText(cf::Title, QStringLiteral("Dated"));
+            r.setText(cf::LendDate, QString::fromLatin1(d.stored));
+        });
+        const QDate date = dateOfDay(QByteArray(d.stored).toLongLong());
+        ASSERT_EQ(date.isValid() && QByteArray(d.stored).toLongLong() > 0 ? QString::number(date.year()) : QString(),
+            QString::fromLatin1(d.year))
+            << d.stored;
+    }
+    writeFilled(file, fillers);
+    CatalogFile catalog;
+    catalog.setName(file);
+    ASSERT_TRUE(catalog.open().ok());
+    CollectionFigures figures;
+    ASSERT_TRUE(gatherFigures(catalog, figures).ok());
+    catalog.close();
+    ASSERT_EQ(figures.entries.size(), std::size(days));
+    const std::vector<Group>& years = figures.groupsOf(Grouping::BuyYear);
+    for (size_t i = 0; i < std::size(days); ++i)
+        EXPECT_EQ(years[size_t(figures.entries[i].group[size_t(Grouping::BuyYear)])].text, days[i].year)
+            << days[i].stored;
+    QStringList counts;
+    for (const Group& g : years)
+        counts << QStringLiteral("%1:%2").arg(g.text).arg(g.figures.entries);
+    // In order of first appearance, one group a year.
+    EXPECT_EQ(counts, (QStringList { "1999:2", "1800:1", "4538:2", "1801:1", ":2", "2025:1" }));
 }
 
 namespace {

@@ -108,6 +108,9 @@ protected:
                                "big"),
                     V(0), V(0), V(0) },
                 { QByteArray("blob text"), QStringLiteral("12abc"), QStringLiteral("77"), V(0), V(qint64(1) << 40) },
+                // Each pair decodes to two characters: the ASCII after them is
+                // beyond what the name shows, though its bytes are not.
+                { QByteArray("\xc0\xaf").repeated(10) + "tail", QStringLiteral("ok"), V(0), V(0), V(0) },
             });
     }
 };
@@ -159,6 +162,10 @@ TEST_F(ShownSearchTest, FindsWhatSearchingEveryShownRecordFinds)
         { "NUL itself", QString(QChar(0)), false, false },
         { "replaced bytes", QString(QChar(QChar::ReplacementCharacter)), true, true },
         { "around bytes that are not UTF-8", QStringLiteral("bad "), true, true },
+        { "ASCII followed by bytes that are not UTF-8", QStringLiteral("bad"), true, true },
+        { "ASCII followed by a letter beyond it", QStringLiteral("Stra"), true, true },
+        { "ASCII after a letter beyond it", QStringLiteral("clair"), true, true },
+        { "ASCII cut off behind bytes that decode longer", QStringLiteral("tail"), false, true },
         { "byte order mark dropped", QStringLiteral("bom"), true, true },
         { "byte order mark itself", QString(QChar(0xFEFF)), false, false },
         { "blob read as text", QStringLiteral("blob text"), true, true },
