@@ -7,10 +7,10 @@
 #include "values/picture.h"
 
 #include <QBuffer>
-#include <cerrno>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <cerrno>
 
 namespace panelry {
 

@@ -75,8 +75,8 @@ struct EntryOut {
     // Stores an entry's cover picture, named `named` in its GraphicFile, and
     // gives what the entry then refers to it by; nothing, with the reason in
     // `why`, to leave it out. A failure ends the export.
-    std::function<Status(const CoverPicture& picture, const QString& named, std::optional<QString>& reference,
-        QString& why)>
+    std::function<Status(
+        const CoverPicture& picture, const QString& named, std::optional<QString>& reference, QString& why)>
         cover;
     // Writes the entry numbered `number` (from 1) with its cover's reference,
     // empty for none.

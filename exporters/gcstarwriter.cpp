@@ -130,9 +130,8 @@ Status writeCollection(const QString& catalogPath, const QString& built, const C
         reference = covers.addData(picture.bytes, QFileInfo(named).completeBaseName() + u'.' + picture.suffix, why);
         return Status::success();
     };
-    out.entry = [&xml](const Record& record, quint32 number, const QString& cover) {
-        xml.writeItem(record, number, cover);
-    };
+    out.entry
+        = [&xml](const Record& record, quint32 number, const QString& cover) { xml.writeItem(record, number, cover); };
     quint32 count = 0;
     if (Status status = writeLiveEntries(catalogPath, items, out, observer, summary, count); !status)
         return status;

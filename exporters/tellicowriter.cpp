@@ -287,8 +287,7 @@ Status writeArchive(const QString& catalogPath, const QString& built, const Capt
             + u'.' + (picture.suffix == u"jpg" ? QStringLiteral("jpeg") : picture.suffix);
         if (!stored.contains(id)) {
             // JPEG, PNG and GIF are compressed already.
-            if (Status added = zip.add(QStringLiteral("images/") + id, picture.bytes, picture.suffix == u"bmp");
-                !added)
+            if (Status added = zip.add(QStringLiteral("images/") + id, picture.bytes, picture.suffix == u"bmp"); !added)
                 return added;
             stored.insert(id);
             xml.addImage(id, picture);
@@ -297,9 +296,8 @@ Status writeArchive(const QString& catalogPath, const QString& built, const Capt
         reference = id;
         return Status::success();
     };
-    out.entry = [&xml](const Record& record, quint32 number, const QString& cover) {
-        xml.writeEntry(record, number, cover);
-    };
+    out.entry
+        = [&xml](const Record& record, quint32 number, const QString& cover) { xml.writeEntry(record, number, cover); };
     quint32 count = 0;
     if (Status status = writeLiveEntries(catalogPath, found.entries, out, observer, summary, count); !status)
         return status;

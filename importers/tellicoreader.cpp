@@ -278,7 +278,8 @@ Status TellicoReader::readFields()
             const QString name = a.value(QLatin1String("name")).toString();
             if (!m_declared.contains(name))
                 m_declaredOrder << name;
-            m_declared.insert(name, { a.value(QLatin1String("title")).toString(), a.value(QLatin1String("type")).toInt() });
+            m_declared.insert(
+                name, { a.value(QLatin1String("title")).toString(), a.value(QLatin1String("type")).toInt() });
         }
         if (Status skipped = skipElement(xml); !skipped)
             return skipped;

@@ -45,7 +45,8 @@ void BrowseLists::selectFiltered(const RowList& from, int appended)
     // each time would leave the heap full of freed ones.
     m_filtered.clear();
     if (m_filtered.capacity() < from.size())
-        m_filtered.reserve(size_t(std::count_if(from.begin(), from.end(), [this](const ListRow& r) { return passes(r); })));
+        m_filtered.reserve(
+            size_t(std::count_if(from.begin(), from.end(), [this](const ListRow& r) { return passes(r); })));
     int keptAppended = 0;
     const size_t sorted = from.size() - size_t(std::clamp(appended, 0, int(from.size())));
     for (size_t i = 0; i < from.size(); ++i) {

@@ -53,7 +53,8 @@ int blankAt(const char* p, const char* end)
     if (c == 0xE1)
         return at(1) == 0x9A && at(2) == 0x80 ? 3 : 0; // U+1680
     if (c == 0xE2 && at(1) == 0x80)
-        return at(2) <= 0x8A || at(2) == 0xA8 || at(2) == 0xA9 || at(2) == 0xAF ? 3 : 0; // U+2000-200A, 2028, 2029, 202F
+        return at(2) <= 0x8A || at(2) == 0xA8 || at(2) == 0xA9 || at(2) == 0xAF ? 3
+                                                                                : 0; // U+2000-200A, 2028, 2029, 202F
     if (c == 0xE2 && at(1) == 0x81)
         return at(2) == 0x9F ? 3 : 0; // U+205F
     if (c == 0xE3)

@@ -187,7 +187,7 @@ char32_t primaryStart(char32_t c)
         if (parts.isEmpty())
             break;
         c = parts.at(0).isHighSurrogate() && parts.size() > 1 ? QChar::surrogateToUcs4(parts.at(0), parts.at(1))
-                                                                 : char32_t(parts.at(0).unicode());
+                                                              : char32_t(parts.at(0).unicode());
     }
     const QString folded = QString::fromUcs4(&c, 1).toCaseFolded();
     return folded.isEmpty() ? c : folded.toUcs4().front();
