@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "importers/zipreader.h"
 
+#include "files/faultadvice.h"
 #include "importers/importcommand.h"
 
 #include <QFile>
@@ -246,8 +247,14 @@ Status ZipStream::Part::judge(qint64 fresh)
         return tooMuch(QStringLiteral("what %1 times the whole archive's size would give, which no real collection "
                                       "does")
                            .arg(limits.maxRatio));
-    if (zip.m_inflated > limits.roomBytes)
-        return tooMuch(QStringLiteral("the %1 MB free on the disk that takes it").arg(megabytes(limits.roomBytes)));
+    // A real collection too large for the disk: the disk is full, not the file damaged.
+    if (zip.m_inflated > limits.roomBytes) {
+        Status full = damaged(
+            QStringLiteral("its part %1 unpacks to more than the %2 MB free on the disk that takes it. %3")
+                .arg(quoted(entry.name), megabytes(limits.roomBytes), faultAdvice(Status::fromErrno(ENOSPC))));
+        full.sysErrno = ENOSPC;
+        return full;
+    }
     return Status::success();
 }
 
