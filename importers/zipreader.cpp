@@ -249,9 +249,12 @@ Status ZipStream::Part::judge(qint64 fresh)
                            .arg(limits.maxRatio));
     // A real collection too large for the disk: the disk is full, not the file damaged.
     if (zip.m_inflated > limits.roomBytes) {
-        Status full = damaged(
-            QStringLiteral("its part %1 unpacks to more than the %2 MB free on the disk that takes it. %3")
-                .arg(quoted(entry.name), megabytes(limits.roomBytes), faultAdvice(Status::fromErrno(ENOSPC))));
+        QString advice = faultAdvice(Status::fromErrno(ENOSPC));
+        if (advice.endsWith(u'.'))
+            advice.chop(1); // the message's own full stop follows
+        Status full
+            = damaged(QStringLiteral("its part %1 unpacks to more than the %2 MB free on the disk that takes it. %3")
+                          .arg(quoted(entry.name), megabytes(limits.roomBytes), advice));
         full.sysErrno = ENOSPC;
         return full;
     }
