@@ -19,14 +19,11 @@ namespace panelry {
 
 namespace {
 
-constexpr int CaptionTitleWidth = 40;
-
 } // namespace
 
 QString catalogCaption(const QString& path)
 {
-    return QStringLiteral("'Panelry'").leftJustified(CaptionTitleWidth, u' ') + QStringLiteral(" (") + rtrimmed(path)
-        + QStringLiteral(")");
+    return QStringLiteral("Panelry - ") + QFileInfo(rtrimmed(path)).fileName();
 }
 
 namespace {

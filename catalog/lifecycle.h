@@ -27,8 +27,8 @@ inline const QString NewFileTitle = QStringLiteral("Create a New Panelry File");
 inline const QString OpenFileTitle = QStringLiteral("Open a Different Panelry File");
 inline const QString SaveAsTitle = QStringLiteral("Save Panelry File As ...");
 
-// The window caption for an open file: "'Panelry'" padded to 40 characters,
-// then " (", the path without trailing blanks, ")".
+// The window caption for an open file: "Panelry - name.pnl". The whole path goes
+// to the window's file path, for desktops that show one.
 QString catalogCaption(const QString& path);
 
 // What the user is told once the file chosen at start is open.

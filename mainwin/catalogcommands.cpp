@@ -79,6 +79,7 @@ Status CatalogCommands::openCatalog(Failure failure)
     BrowseController& browse = m_window.browse();
 
     m_window.setWindowTitle(literalTitle(catalogCaption(state.catalogPath)));
+    m_window.setWindowFilePath(rtrimmed(state.catalogPath));
     state.currentText = AllTabText;
     state.currentTab = AllTabNumber;
     m_window.enableNewAndDuplicate();
@@ -321,6 +322,7 @@ void CatalogCommands::showWhetherOpen()
     const bool open = m_window.state().fileOpen;
     if (!open) {
         m_window.setWindowTitle(literalTitle(NoCatalogTitle));
+        m_window.setWindowFilePath({});
         // Every command that needs a catalogue says so when chosen.
         m_window.setEnabled({ "Save", "EntrySave", "Undo", "EntryUndo" }, true);
     }

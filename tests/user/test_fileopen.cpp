@@ -69,7 +69,8 @@ TEST_F(FileOpen, AFailedOpenLeavesTheUserInTheCatalogueTheyHad)
         EXPECT_EQ(shownLines(), (QStringList { "Alpha (Lantern)", "Beta (Lantern)" }));
         EXPECT_EQ(tabTexts(), (QStringList { "ALL", "Horror" }));
         EXPECT_EQ(total(), "2");
-        EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" (%1)").arg(path("Mine.pnl"))));
+        EXPECT_EQ(window->windowTitle(), "Panelry - Mine.pnl");
+        EXPECT_EQ(window->windowFilePath(), path("Mine.pnl"));
         EXPECT_EQ(stored(), absolute(path("Mine.pnl")));
         EXPECT_EQ(testfiles::contents(chosen), before) << "the chosen file was changed";
 
