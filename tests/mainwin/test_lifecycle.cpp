@@ -65,7 +65,7 @@ TEST_F(Lifecycle, FirstStartWithExampleOpensAndRemembersIt)
     EXPECT_FALSE(QFile::exists(path("Newfile.pnl")));
     EXPECT_EQ(storedCatalogPath(app), absolute(path("Example.pnl")));
     EXPECT_EQ(shownLines(), (QStringList { "Atom (DC)", "Spider Tales (Marvel)" }));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("'Panelry'") + QString(31, u' ') + " (Example.pnl)");
+    EXPECT_EQ(window->windowTitle(), "Panelry - Example.pnl");
 }
 
 TEST_F(Lifecycle, RememberedFileIsOpenedWhereverItIs)
@@ -170,7 +170,8 @@ TEST_F(Lifecycle, SaveAsSwitchesToTheCopyAndLeavesTheOriginal)
     EXPECT_EQ(desktop.fileDialogs[0].title, "Save Panelry File As ...");
     EXPECT_EQ(desktop.fileDialogs[0].filter, "Panelry|*.pnl|ALL|*.*");
     EXPECT_EQ(window->state().catalogPath, path("Copy.pnl"));
-    EXPECT_TRUE(window->windowTitle().endsWith(" (" + path("Copy.pnl") + ")"));
+    EXPECT_EQ(window->windowTitle(), "Panelry - Copy.pnl");
+    EXPECT_EQ(window->windowFilePath(), path("Copy.pnl"));
     EXPECT_EQ(storedCatalogPath(app), absolute(path("Copy.pnl")));
 
     // A later save goes to the copy only.
@@ -291,8 +292,8 @@ TEST_F(Lifecycle, EveryOpenEmptiesTheUndoList)
     EXPECT_FALSE(control("Undo")->isEnabled());
 }
 
-TEST(CatalogCaption, PadsTheTitleToFortyCharacters)
+TEST(CatalogCaption, NamesTheFileWithoutItsFolderNorTrailingBlanks)
 {
-    EXPECT_EQ(catalogCaption("C:/x.pnl  "), "'Panelry'                                (C:/x.pnl)");
-    EXPECT_EQ(catalogCaption("a").indexOf('('), 41);
+    EXPECT_EQ(catalogCaption("/home/me/Comics/x.pnl  "), "Panelry - x.pnl");
+    EXPECT_EQ(catalogCaption("a"), "Panelry - a");
 }

@@ -128,7 +128,7 @@ TEST_F(LiteralText, RenamedCaptionsShowAsTypedInPromptsNamesAndMenus)
 TEST_F(LiteralText, TheWindowTitleShowsTheCataloguesPathAsItIs)
 {
     QDir().mkpath(user.path(QStringLiteral("Tom & Jerry [*] box")));
-    const QString odd = user.path(QStringLiteral("Tom & Jerry [*] box/Mine.pnl"));
+    const QString odd = user.path(QStringLiteral("Tom & Jerry [*] box/Tom & Jerry [*].pnl"));
     writeCatalog(odd, { { "Chase", "", "" } });
     user.writeCatalog({ { "Start", "", "" } });
     user.start();
@@ -136,6 +136,6 @@ TEST_F(LiteralText, TheWindowTitleShowsTheCataloguesPathAsItIs)
     UserDriver::press(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(user.rows(), QStringList { "Chase ()" });
     ASSERT_NE(user.window().windowHandle(), nullptr);
-    EXPECT_TRUE(user.window().windowHandle()->title().endsWith(QStringLiteral(" (%1)").arg(odd)))
-        << user.window().windowHandle()->title().toStdString();
+    EXPECT_EQ(user.window().windowHandle()->title(), "Panelry - Tom & Jerry [*].pnl");
+    EXPECT_EQ(user.window().windowFilePath(), odd);
 }
