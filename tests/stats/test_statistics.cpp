@@ -5,6 +5,7 @@
 // the figures printed through the preview, and the chart and table saved.
 #include "print/test_reportrun_support.h"
 #include "support/filebytes.h"
+#include "support/screenchild.h"
 #include "user/userdriver.h"
 
 #include "exchange/conversion.h"
@@ -859,28 +860,12 @@ TEST(StatisticsScreens, EveryHeadingAndNameShowsWholeOnTheExampleAndOn2000Comics
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     for (const Case& c : cases) {
-        const QString config = folder.filePath(QStringLiteral("screen-%1x%2.json").arg(c.width).arg(c.height));
-        QFile json(config);
-        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-        json.write(QStringLiteral("{ \"screens\": [ { \"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
-                                  "\"height\": %2, \"dpi\": 96, \"dpr\": 1 } ] }")
-                       .arg(c.width)
-                       .arg(c.height)
-                       .toUtf8());
-        json.close();
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(StatsScreenChild), QString::fromLatin1(c.collection));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--gtest_filter=Statistics.OneScreenShowsEveryHeadingAndName") });
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << c.collection << " on " << c.width << "x" << c.height << ":\n"
-                                       << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        const ScreenChildRun run = runOnScreen(folder.path(), c.width, c.height,
+            QStringLiteral("Statistics.OneScreenShowsEveryHeadingAndName"),
+            { { QString::fromLatin1(StatsScreenChild), QString::fromLatin1(c.collection) } });
+        EXPECT_EQ(run.exitCode, 0) << c.collection << " on " << c.width << "x" << c.height << ":\n"
+                                   << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << run.output.toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 // lies inside the form, over no other control, and can be brought into view;
 // the cover picture keeps to its own area and leaves the letter buttons usable.
 #include "screenfixture.h"
+#include "support/screenchild.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -65,30 +66,14 @@ TEST(Screens, EveryControlReachableOnEveryScreen)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     for (const Case& c : cases) {
-        const QString config = folder.filePath(QStringLiteral("screen-%1x%2.json").arg(c.width).arg(c.height));
-        QFile json(config);
-        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-        json.write(QStringLiteral("{ \"screens\": [ { \"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
-                                  "\"height\": %2, \"dpi\": 96, \"dpr\": 1 } ] }")
-                       .arg(c.width)
-                       .arg(c.height)
-                       .toUtf8());
-        json.close();
-
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ScreenChild), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.scale));
-        env.remove(QStringLiteral("QT_AUTO_SCREEN_SCALE_FACTOR"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--gtest_filter=ScreenTest.OneScreenCase") });
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << c.width << "x" << c.height << " at scale " << c.scale << ":\n"
-                                       << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        const ScreenChildRun run = runOnScreen(folder.path(), c.width, c.height,
+            QStringLiteral("ScreenTest.OneScreenCase"),
+            { { QString::fromLatin1(ScreenChild), QStringLiteral("1") },
+                { QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.scale) },
+                { QStringLiteral("QT_AUTO_SCREEN_SCALE_FACTOR"), {} } });
+        EXPECT_EQ(run.exitCode, 0) << c.width << "x" << c.height << " at scale " << c.scale << ":\n"
+                                   << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << run.output.toStdString();
     }
 }
 
