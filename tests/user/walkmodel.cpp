@@ -2,6 +2,7 @@
 #include "walkmodel.h"
 
 #include <algorithm>
+#include <array>
 
 namespace panelry::test::walk {
 
@@ -65,10 +66,10 @@ QString Model::lineOf(const Values& v) const
 bool Model::passesFilter(const Values& v) const
 {
     const QStringList words = filter.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return std::all_of(words.begin(), words.end(), [&v](const QString& word) {
-        return std::any_of(std::begin({ v.title, v.publisher, v.category, v.condition }),
-            std::end({ v.title, v.publisher, v.category, v.condition }),
-            [&word](const QString& field) { return field.toLower().contains(word); });
+    const std::array<const QString*, 4> fields { &v.title, &v.publisher, &v.category, &v.condition };
+    return std::all_of(words.begin(), words.end(), [&fields](const QString& word) {
+        return std::any_of(fields.begin(), fields.end(),
+            [&word](const QString* field) { return field->toLower().contains(word); });
     });
 }
 
