@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
@@ -62,6 +63,10 @@ UserDriver::UserDriver()
     m_watchdog.setInterval(500);
     QObject::connect(&m_watchdog, &QTimer::timeout, [this] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        // A progress window waits for the work, not for the user: a slow run
+        // (a sanitized build on a busy machine) keeps it up for long.
+        if (dialog && dialog->findChild<QProgressBar*>())
+            dialog = nullptr;
         if (!dialog || dialog != m_strayCandidate) {
             m_strayCandidate = dialog;
             m_strayDialog.invalidate();
